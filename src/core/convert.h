@@ -1,0 +1,14 @@
+// The conversion run: input file to temporary file to output file.
+#pragma once
+
+#include "core/program.h"
+
+namespace tarnbeck {
+
+// Converts sp.infile (block sp.iblock) within [minx, maxx] (ppm for NMR,
+// file x units otherwise) into sp.tempfile, and with tf copies it to
+// sp.outfile. Returns false when a file could not be opened or the copy was
+// refused or failed; every failure has been reported.
+bool convertfile(Program& pg, bool tf, double minx, double maxx);
+
+}  // namespace tarnbeck

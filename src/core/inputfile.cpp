@@ -1,0 +1,105 @@
+#include "core/inputfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tarnbeck {
+
+std::string errortext(int err) { return std::strerror(err); }
+std::string lasterrortext() { return errortext(errno); }
+
+InputFile::~InputFile() {
+  close();
+  delete[] buf_;
+}
+
+bool InputFile::open(const std::string& path) {
+  close();
+  error_.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = lasterrortext();
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    error_ = S_ISDIR(st.st_mode) ? errortext(EISDIR) : lasterrortext();
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  length_ = st.st_size;
+  if (!buf_) buf_ = new char[kBufSize];
+  bufstart_ = 0;
+  bufpos_ = buflen_ = 0;
+  return true;
+}
+
+void InputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  bufstart_ = 0;
+  bufpos_ = buflen_ = 0;
+}
+
+bool InputFile::fill() {
+  if (fd_ < 0) return false;
+  bufstart_ += static_cast<std::int64_t>(buflen_);
+  bufpos_ = buflen_ = 0;
+  while (true) {
+    ssize_t got = ::pread(fd_, buf_, kBufSize, bufstart_);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buflen_ = static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+bool InputFile::eof() {
+  if (bufpos_ < buflen_) return false;
+  return !fill();
+}
+
+void InputFile::seek(std::int64_t pos) {
+  std::int64_t off = pos - 1;
+  if (off < 0) off = 0;
+  if (off >= bufstart_ && off <= bufstart_ + static_cast<std::int64_t>(buflen_)) {
+    bufpos_ = static_cast<std::size_t>(off - bufstart_);
+    return;
+  }
+  bufstart_ = off;
+  bufpos_ = buflen_ = 0;
+}
+
+void InputFile::readline(std::string& line) {
+  line.clear();
+  while (true) {
+    if (bufpos_ >= buflen_ && !fill()) return;
+    const char* start = buf_ + bufpos_;
+    const char* end = buf_ + buflen_;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(end - start)));
+    if (!cr) {
+      line.append(start, end);
+      bufpos_ = buflen_;
+      continue;
+    }
+    line.append(start, cr);
+    bufpos_ = static_cast<std::size_t>(cr - buf_) + 1;
+    // A line feed right after the carriage return belongs to the line end.
+    if (bufpos_ >= buflen_ && !fill()) return;
+    if (buf_[bufpos_] == '\n') ++bufpos_;
+    return;
+  }
+}
+
+std::string InputFile::readline() {
+  std::string line;
+  readline(line);
+  return line;
+}
+
+}  // namespace tarnbeck

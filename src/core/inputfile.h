@@ -1,0 +1,57 @@
+// A file read as bytes, line by line, with 1-based positions that can be
+// returned to. Lines end at a carriage return; a line feed right after it
+// belongs to the same line end, a lone line feed does not end a line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarnbeck {
+
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens the file; on failure returns false and leaves the platform's
+  // description of the error in error().
+  [[nodiscard]] bool open(const std::string& path);
+  void close();
+  bool isopen() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
+
+  // True when no byte is left to read.
+  bool eof();
+  // The 1-based position of the next byte to be read.
+  std::int64_t pos() const { return bufstart_ + static_cast<std::int64_t>(bufpos_) + 1; }
+  // Makes the line starting at the 1-based position the next one read.
+  // A position past the end leaves the file at its end.
+  void seek(std::int64_t pos);
+  std::int64_t length() const { return length_; }
+
+  // Reads the next line without its line end. At the end of the file, "".
+  std::string readline();
+  // As readline, into a buffer that is reused (no allocation per line).
+  void readline(std::string& line);
+
+ private:
+  bool fill();
+
+  int fd_ = -1;
+  std::string error_;
+  std::int64_t length_ = 0;
+  std::int64_t bufstart_ = 0;  // 0-based file offset of buf_[0]
+  std::size_t bufpos_ = 0;
+  std::size_t buflen_ = 0;
+  char* buf_ = nullptr;
+  static constexpr std::size_t kBufSize = 1 << 16;
+};
+
+// The platform's description of the last error (errno).
+std::string lasterrortext();
+std::string errortext(int err);
+
+}  // namespace tarnbeck

@@ -1,0 +1,34 @@
+// One running instance of the program: the spectrum record, the window model
+// and the platform services, passed explicitly to every operation that needs
+// more than the record. Two instances can live side by side.
+#pragma once
+
+#include <string>
+
+#include "core/services.h"
+#include "core/spectrum.h"
+#include "ui/form.h"
+
+namespace tarnbeck {
+
+// Where this instance keeps its files (see README: paths on Linux).
+struct Folders {
+  std::string temp;    // private temporary folder of this run (mode 0700)
+  std::string config;  // per-user folder of the defaults file autoconvert.txt
+  std::string state;   // per-user folder of the interactive session log
+  std::string current; // current directory, for batch logs and autoconvert.txt
+};
+
+struct Program {
+  explicit Program(Services& services) : svc(services) {}
+
+  Spectrum sp;
+  Form form;
+  Services& svc;
+  Folders folders;
+  std::string buildstamp;  // " " + modification time of the executable, or ""
+  bool quit = false;       // set when the program is to end
+  int exitcode = 0;        // for the console program
+};
+
+}  // namespace tarnbeck

@@ -1,0 +1,43 @@
+// Every platform effect the program needs, behind one small interface that
+// the desktop window, the console program and the tests implement.
+#pragma once
+
+#include <string>
+
+namespace tarnbeck {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// What the file dialog is asked to show and enforce.
+struct FileDialogRequest {
+  std::string title;       // "Open File" or "Create File"
+  std::string directory;   // initial directory
+  std::string filename;    // initial file name (may hold a pattern)
+  std::string filter;      // "desc|pattern|desc|pattern"
+  int filterindex = 1;     // 1-based
+  std::string defaultext;  // "" or "jdx"
+  bool mustexist = false;  // open: the file must exist
+  bool confirmoverwrite = false;  // create: ask before overwriting
+};
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  // A message box with a single OK button.
+  virtual void message(const std::string& text) = 0;
+  // A question with the given buttons and a question icon.
+  virtual Answer ask(const std::string& text, Buttons buttons) = 0;
+  // Hourglass pointer and the main window disabled (true), or back to normal.
+  virtual void setbusy(bool busy) = 0;
+  // Lets the window process pending events (redraw, status text).
+  virtual void doevents() = 0;
+  // Opens a file with the user's default application; errors are ignored.
+  virtual void openfile(const std::string& path) = 0;
+  // The current local date and time, "YYYY-MM-DD HH:MM:SS".
+  virtual std::string now() = 0;
+  // The platform file dialog; returns the chosen path or "" on cancel.
+  virtual std::string filedialog(const FileDialogRequest& request) = 0;
+};
+
+}  // namespace tarnbeck

@@ -1,0 +1,174 @@
+// The spectrum record: everything the converter knows about the spectrum it
+// works on, the conversion options, the paths, and the state of a run.
+//
+// Every reader pass starts by calling resetforread(), which stores the reset
+// values, so nothing of an earlier file survives into the next one. Options
+// are set by the window or a batch command before a conversion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarnbeck {
+
+// A 16-bit flag: -1 true, 0 false; any non-zero value tests true.
+using flag = std::int16_t;
+inline constexpr flag kTrue = -1;
+inline constexpr flag kFalse = 0;
+inline constexpr flag asflag(bool b) { return b ? kTrue : kFalse; }
+
+// The line separator written after every output line and every note.
+inline constexpr const char* crlf = "\r\n";
+
+// The version text written into every output file and the about text.
+inline constexpr const char* kVersionText = "1.0a9 10/3/02";
+
+// The value 1e-99 marks a kept-point statistic that is not set yet.
+inline constexpr double kUnset = 1e-99;
+
+struct xypoint {
+  double x = 0;  // raw x less xoffsetraw
+  double y = 0;  // raw y
+};
+
+struct blockinfo {
+  std::int32_t pos = 0;      // 1-based file position of the block's ##TITLE= line
+  std::int32_t datapos = 0;  // file position of its ##XYDATA=/##XYPOINTS= line; 0 if none
+  std::string datatype = std::string(100, ' ');  // ##DATA TYPE=, cut/padded to 100
+  std::string nucleus = std::string(10, ' ');    // ##.OBSERVE NUCLEUS=, cut/padded to 10
+};
+
+// Window state kept with the record: zoom-box corners and the last Save as choice.
+struct uistate {
+  double downx = 0, downy = 0;  // where the left button went down (plot units)
+  double dragx = 0, dragy = 0;  // the moving corner; after release the right edge
+  std::string saveasfrom;       // input file the last Save as name was chosen for
+  std::string saveasto;         // that name
+};
+
+// Values that persist between calls of the ordinate decoder, the DIFDUP line
+// builder and the plot. Each of the three reads and writes only its own group.
+struct codecstate {
+  // decoder
+  double lasty = 0;           // last ordinate decoded on the current line
+  flag difmode = kFalse;      // a repeat adds lastdiff again
+  double lastdiff = 0;        // difference of the last two ordinates
+  std::int32_t dupcount = 0;  // repeats of the last ordinate still to deliver
+  // encoder
+  std::string outline;         // the DIFDUP line being built
+  std::int32_t outcount = 0;   // ordinates in outline; 0 = no line open
+  std::int64_t outlasty = 0;   // integer ordinate last added to the open line
+  std::string outtoken;        // last value token written, for repeat detection
+  std::int32_t outdups = 1;    // occurrences of outtoken in a row; 1 = no repeat pending
+  // plot
+  flag pendown = kFalse;  // a point of the current curve has been drawn
+};
+
+struct Spectrum {
+  // Header values of the input.
+  std::string jcampdx;           // ##JCAMP-DX= value
+  std::string owner;             // ##OWNER=
+  std::string origin;            // ##ORIGIN=
+  std::string dataclass;         // ##DATA CLASS=
+  std::string datatype = "DATA"; // ##DATA TYPE=; "LINK" marks a compound input
+  std::string dataform;          // ##XYDATA=/##XYPOINTS= variable list; "UNKNOWN" set by the check
+  std::int32_t npoints = 0;      // ##NPOINTS= or the X column's VAR_DIM
+  double firstx = 0;             // file x, less brukeroffset
+  double lastx = 0;              // file x, less brukeroffset
+  uistate ui;                    // window state
+  double deltax = 0;             // file x; recomputed after every read
+  double xfactor = 1;
+  double yfactor = 1;
+  std::string yunits;
+  std::string xunits;            // for NMR "PPM" is turned into "HZ"
+  std::vector<xypoint> pts = std::vector<xypoint>(20001);  // line buffer, filled from 1; grows
+  std::int32_t nkeptline = 0;    // points kept from the line just scanned
+  std::vector<blockinfo> blocks = std::vector<blockinfo>(1);  // entries 0..nblocks; 0 unused
+  std::int32_t nblocks = 0;
+  std::string cmpdheader;        // spectrum block header re-emitted before integral blocks
+  std::string description;       // " " + datatype + " " + yunits
+
+  // Description of the ordinate table.
+  flag isir = kFalse;            // DATA TYPE contains "INFRARED"
+  flag istransdata = kFalse;     // yunits lacks "ABS": IR ordinates are transmittances
+  std::int16_t totrans = 2;      // before a read: wished IR form (-1 trans, 0 abs, 2 as file);
+                                 // after the header pass: -1 when abs data become trans
+  flag toabs = kFalse;           // transmittance data are written as absorbance
+  double obsfreq = 0;            // .OBSERVE FREQUENCY, MHz; 1 when PPM became HZ
+  double xmult = 1;              // file x to output x
+  std::string nucleus;           // .OBSERVE NUCLEUS
+  flag isnmr = kFalse;           // DATA TYPE contains "NMR"
+  std::int16_t isxypairs = -2;   // -2 unknown, -1 X,Y pairs, 0 X followed by ordinates
+  flag isntuples = kFalse;
+  std::string ntuplerecs;        // "##" + label + "=" + value + crlf per NTUPLES attribute
+  std::int16_t ntuplecol = 0;    // chosen variable's position in the data list
+  std::string ntuplesym = "R";   // symbol of the chosen variable, one character
+  double datadeltax = 0;         // step measured on the first data lines; file x
+  double shiftref = -999;        // .SHIFT REFERENCE shift value; -999 none
+  std::int32_t xoffsetraw = 0;   // raw-x offset subtracted from every decoded abscissa
+  flag isbruker = kFalse;        // a "$$ BRUKER SPECIFIC" line was read
+  double brukeroffset = 0;       // Hz subtracted from the abscissas
+
+  // Options and integral state.
+  flag dointegral = kTrue;
+  flag fixintegral = kTrue;
+  std::int16_t integralpass = 0; // 0 spectrum pass, 1 integral pass
+  double integral = 0;           // running sum
+  double integraltotal = 0;      // sum at the end of the spectrum pass
+  double integralmaxy = 0;
+  double integralcutoff = 0;     // raw ordinates at or below it are not summed
+  std::int16_t ikeep = 2;        // keep one point in ikeep
+  double fromx = 0;              // range in file x (NMR: Hz)
+  double tox = 0;
+  double intfactor = 0.5;
+  double intoffset = 0.3;
+  double intmin = 0.001;
+  flag savecompound = kFalse;
+
+  // Paths.
+  std::string infile;            // input path, trimmed
+  std::string tempfile;          // converted temporary file; "" = no current conversion
+  std::string outfile;           // final output path
+  std::string logfile;           // session log
+
+  // Range and kept-point statistics.
+  double rangelo = 0;            // raw x, inclusive
+  double rangehi = 0;
+  double miny = 1e9;             // raw y of the kept points
+  double maxy = -1e9;
+  double plotyrange = 0;
+  double plotymin = 0;
+  double youtfactor = 1;         // YFACTOR written
+  double outminy = 0;            // MINY written, real units
+  double outmaxy = 0;            // MAXY written, real units
+  double ymult = 1;              // 1 or 10000 for spectra neither NMR nor IR
+  std::string notes = "NO FILE"; // "$$ " correction notes, each ending with crlf
+  std::int32_t datastart = 0;    // position of the first data line with a kept point; 0 none
+  std::int32_t dataend = 0;      // position where the data to convert end
+  double firstkeptx = kUnset;    // raw x of the first kept point
+  double firstkepty = kUnset;
+  double lastkeptx = kUnset;
+  std::int16_t iblock = -1;      // -1 none chosen, 0 the file's start, n block n
+  flag showplot = kTrue;
+  flag integrating = kFalse;     // isnmr and dointegral; cleared after the integral pass
+  flag xyout = kFalse;           // "real X,Y"
+  flag ycheck = kFalse;          // compressed lines end with a y-check value
+  flag difdup = kTrue;           // DIFDUP
+  flag xyyout = kFalse;          // "real X Y Y"
+  std::int32_t ipoint = 0;       // in-range points met in the current pass
+  std::int32_t nkept = 0;        // points kept; written as NPOINTS
+  codecstate codec;
+
+  // The last ordinate of a compressed line decoded in DIF mode: a y-check
+  // value when another data line follows, a point when the table ends.
+  flag hasheld = kFalse;         // an ordinate is held
+  xypoint held;                  // it, with its abscissa
+  flag heldatend = kFalse;       // the full pass ended its table with a held point
+                                 // taken as a point: the loading pass does the same
+};
+
+// Stores the reset values that every read of a file starts with.
+void resetforread(Spectrum& sp);
+
+}  // namespace tarnbeck

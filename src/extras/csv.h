@@ -1,0 +1,18 @@
+// CSV export of a converted file.
+#pragma once
+
+#include <string>
+
+#include "core/program.h"
+
+namespace tarnbeck {
+
+// The print form of a number: general number text without the "0" before the
+// point (".5"), a blank before a non-negative number and after every number.
+std::string printnumber(double v);
+
+// Exports the first data table of sfile as <sfile before its first ".">.csv
+// and opens it.
+void savecsv(Program& pg, const std::string& sfile);
+
+}  // namespace tarnbeck

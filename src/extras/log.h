@@ -1,0 +1,18 @@
+// The session log.
+#pragma once
+
+#include <string>
+
+#include "core/program.h"
+
+namespace tarnbeck {
+
+// Starts the log: for an empty command line a fresh log in the per-user state
+// folder, otherwise the current folder's log appended to; writes "INIT" and
+// the command line.
+void initlogfile(Program& pg, const std::string& s);
+
+// Appends one entry and CR LF; "INIT" becomes the separator. Failures are silent.
+void writelog(Program& pg, const std::string& s);
+
+}  // namespace tarnbeck

@@ -1,0 +1,13 @@
+// The block table of a compound (LINK) input.
+#pragma once
+
+#include "core/inputfile.h"
+#include "core/program.h"
+
+namespace tarnbeck {
+
+// Reads the rest of the open file and records every inner block (from its
+// ##TITLE= line) in sp.blocks[1..n]; returns n.
+int scanblocks(Program& pg, InputFile& file);
+
+}  // namespace tarnbeck

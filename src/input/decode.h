@@ -1,0 +1,65 @@
+// Ordinate decoding: the data-form decision, the abscissa at the front of a
+// data line, the ordinates in plain, SQZ, DIF and DUP form with the y-check,
+// X,Y pairs, and the scanning and loading passes over one data line.
+// Everything here is in raw file units (before XFACTOR and YFACTOR), less
+// the abscissa offset xoffsetraw.
+#pragma once
+
+#include <string_view>
+
+#include "core/program.h"
+
+namespace tarnbeck {
+
+// Decides the table's form on its first data line: sets sp.isxypairs (-1 when
+// the line holds a ",", else 0) and sp.ycheck (-1 when it holds an SQZ
+// character, other than the "e"/"E" of a number's exponent).
+void detectdataform(Spectrum& sp, std::string_view line);
+
+// Reads the abscissa at the front of text; text loses it and is trimmed.
+// Returns the abscissa less xoffsetraw. In compressed form also resets the
+// decoder state, so every line starts fresh.
+double readabscissa(Spectrum& sp, std::string_view& text);
+
+// Reads the leading numeral of text (text loses it). A numeral that cannot be
+// converted gives 0 after the message "<reason> in EXTRACTJDXINT".
+double EXTRACTJDXINT(Program& pg, std::string_view& text);
+
+// Decodes the next ordinate of the rest of a line; text loses what was used.
+// An empty text resets the decoder and gives 0. A pending DUP repeat is
+// decoder state (sp.codec.dupcount), not text.
+double nextordinate(Program& pg, std::string_view& text);
+
+// True while the rest of a line still holds an ordinate (text left, or a
+// DUP repeat pending).
+bool ordinatesleft(const Spectrum& sp, std::string_view text);
+
+// Number of ordinates on a data line, a check value included; 0 for pairs.
+int countordinates(Program& pg, std::string_view line);
+
+// Scanning pass over one data line: counts, thins and gathers the statistics
+// of the in-range points (sp.nkept, sp.miny, sp.maxy, sp.firstkeptx, ...),
+// shows "Reading Data... N" every 100 points. Returns the points kept from
+// the line (also in sp.nkeptline).
+int scandataline(Program& pg, std::string_view line);
+
+// Loading pass over one data line: stores its in-range points into
+// sp.pts[1..n] (growing pts for a longer line) and returns n.
+int loaddataline(Program& pg, std::string_view line);
+
+// The last ordinate of a compressed line that was decoded in DIF mode is held
+// back: a following data line makes it a y-check value (dropped), the end of
+// the table makes it a point. These take the held ordinate as a point at the
+// end of the table: scanheldpoint counts it like scandataline (returns the
+// points kept, 0 or 1); loadheldpoint stores it in sp.pts[1] when in range
+// (returns 0 or 1). Both clear the hold; without a hold they return 0.
+int scanheldpoint(Program& pg);
+int loadheldpoint(Program& pg);
+// Forgets a held ordinate (a new table or pass starts).
+void dropheldpoint(Spectrum& sp);
+
+// First-abscissa check on the first data line: may set sp.xoffsetraw and
+// append the x-offset note to sp.notes.
+void checkfirstx(Program& pg, std::string_view line);
+
+}  // namespace tarnbeck

@@ -1,0 +1,202 @@
+#include "input/records.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tarnbeck {
+
+namespace {
+
+bool isblank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string_view trimview(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && isblank(s[b])) ++b;
+  while (e > b && isblank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::string trim(std::string_view s) { return std::string(trimview(s)); }
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool startsupper(std::string_view line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(line[i])) != static_cast<unsigned char>(prefix[i]))
+      return false;
+  return true;
+}
+
+std::string splitatkey(std::string& text, std::string_view key) {
+  std::size_t p = text.find(key);
+  if (p == std::string::npos) {
+    std::string r = trim(text);
+    text.clear();
+    return r;
+  }
+  std::string before = trim(std::string_view(text).substr(0, p));
+  text = trim(std::string_view(text).substr(p + key.size()));
+  return before;
+}
+
+std::string recordvalue(std::string_view line) {
+  std::size_t p = line.find('=');
+  if (p == std::string_view::npos) return "";
+  return trim(line.substr(p + 1));
+}
+
+std::string findrecord(std::string_view block, std::string_view key) {
+  std::string k = "##";
+  k += key;
+  k += '=';
+  std::size_t p = block.find(k);
+  if (p == std::string_view::npos) return "";
+  std::string_view rest = trimview(block.substr(p + k.size()));
+  std::size_t e = rest.find(crlf);
+  return trim(rest.substr(0, e));
+}
+
+std::string ntuplesfield(const Spectrum& sp, std::string_view key, int n) {
+  std::string v = findrecord(sp.ntuplerecs, key);
+  std::string field;
+  for (int i = 0; i <= n; ++i) field = splitatkey(v, ",");
+  return field;
+}
+
+namespace {
+
+// One left-to-right pass replacing every occurrence present in the text.
+void replaceonce(std::string& text, std::string_view find, std::string_view repl) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  while (true) {
+    std::size_t p = text.find(find, start);
+    if (p == std::string::npos) break;
+    out.append(text, start, p - start);
+    out.append(repl);
+    start = p + find.size();
+  }
+  if (start == 0) return;
+  out.append(text, start, std::string::npos);
+  text.swap(out);
+}
+
+}  // namespace
+
+void replaceall(std::string& text, std::string_view find, std::string_view repl) {
+  if (find.empty()) return;
+  if (repl.find(find) != std::string_view::npos) {
+    const std::string placeholder(1, '\x1f');
+    replaceonce(text, find, placeholder);
+    replaceonce(text, placeholder, repl);
+    return;
+  }
+  // Every search restarts at the beginning, so an occurrence that a
+  // replacement forms is replaced too. Such an occurrence overlaps the
+  // replaced text, so resuming find.size() - 1 characters before it finds
+  // the same first occurrence without rescanning the whole text.
+  std::size_t p = text.find(find);
+  while (p != std::string::npos) {
+    text.replace(p, find.size(), repl);
+    std::size_t back = find.size() - 1;
+    p = text.find(find, p > back ? p - back : 0);
+  }
+}
+
+std::string normlabel(std::string_view line) {
+  std::string_view s = line;
+  if (s.size() >= 2 && s[0] == '#' && s[1] == '#') s.remove_prefix(2);
+  std::size_t eq = s.find('=');
+  if (eq != std::string_view::npos) s = s.substr(0, eq);
+  s = trimview(s);
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s) {
+    if (c == ' ' || c == '\t' || c == '-' || c == '/' || c == '_') continue;
+    r += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (r.empty()) r = "comment";
+  return r;
+}
+
+std::string readjdxline(Spectrum& sp, InputFile* file, std::string& label, bool stripcomment) {
+  std::string line;
+  if (file)
+    file->readline(line);
+  else
+    line = label;
+  // Blanks (and tabs) in front of an "=" go, as in "##TITLE = x".
+  if (line.find(" =") != std::string::npos || line.find("\t=") != std::string::npos) {
+    replaceall(line, " =", "=");
+    replaceall(line, "\t=", "=");
+  }
+  if (stripcomment) {
+    if (startsupper(line, "$$ BRUKER SPECIFIC")) sp.isbruker = kTrue;
+    std::size_t p = line.find("$$");
+    line = trim(p == std::string::npos ? std::string_view(line) : std::string_view(line).substr(0, p));
+  }
+  if (line.size() >= 2 && line[0] == '#' && line[1] == '#')
+    label = normlabel(line);
+  else
+    label.clear();
+  return line;
+}
+
+}  // namespace tarnbeck
+
+namespace tarnbeck {
+
+bool commentopensregion(InputFile& file) {
+  const std::int64_t back = file.pos();
+  bool opens = false;
+  std::string line;
+  // Headers are short; a bounded look-ahead keeps a file of nothing but
+  // comment records from costing quadratic time.
+  for (int n = 0; n < 20000 && !file.eof(); ++n) {
+    file.readline(line);
+    std::string_view t = line;
+    std::size_t c = t.find("$$");
+    if (c != std::string_view::npos) t = t.substr(0, c);
+    t = trimview(t);
+    if (t.size() < 2 || t[0] != '#' || t[1] != '#') continue;
+    std::string label = normlabel(t);
+    if (label == "comment") {
+      opens = true;
+      break;
+    }
+    if (label == "XYDATA" || label == "XYPOINTS" || label == "DATATABLE" || label == "END") break;
+  }
+  file.seek(back);
+  return opens;
+}
+
+std::string CommentRegions::apply(const std::string& label, InputFile& file) {
+  if (label == "comment") {
+    if (inregion_) {
+      inregion_ = false;
+      return label;  // the closing line keeps its label
+    }
+    if (commentopensregion(file)) {
+      inregion_ = true;
+      return "";
+    }
+    return label;  // a comment line of its own
+  }
+  return inregion_ ? "" : label;
+}
+
+}  // namespace tarnbeck

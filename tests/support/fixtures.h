@@ -1,0 +1,39 @@
+// Helpers shared by the tests: temporary folders and files, a program with
+// recording services.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/program.h"
+#include "core/recordingservices.h"
+
+namespace tarnbeck::testing {
+
+// A fresh folder under the system's temporary folder, removed on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes a file (bytes as given) and returns its path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readfile(const std::string& path);
+
+// A program with recording services whose folders all lie in one TempDir.
+struct TestProgram {
+  TestProgram();
+  TempDir dir;
+  RecordingServices svc;
+  Program pg{svc};
+};
+
+}  // namespace tarnbeck::testing
