@@ -1,0 +1,43 @@
+// The window's logic on the window model: start-up, options, commands, the
+// file-name handling, menus, zoom and cursor. A view (the Qt window or the
+// console program) calls only these and the controls' own handlers
+// (Button::click, TextBox::settext, CheckBox::setvalue, ListBox::setlistindex,
+// Label::click), which formload wires.
+#pragma once
+
+#include <string>
+
+#include "core/program.h"
+
+namespace tarnbeck {
+
+// Window load: prepares the controls, wires every handler, starts the log,
+// applies the defaults, and runs batch mode when cmdline is not empty.
+// Batch mode may set pg.quit.
+void formload(Program& pg, const std::string& cmdline);
+
+// Window unload ("E&xit" or closing): shows "Session log is saved as <log>"
+// and sets pg.quit.
+void formunload(Program& pg);
+
+// Command buttons: index -1 preview, 0 Convert, 1 View TXT, 2 View HTML,
+// 3 Check, 4 Open CSV, 5 Save as.
+void command(Program& pg, int index);
+
+// Menus: "&File" entries 0 "&Open as text", 1 "&Translate to CSV" (no
+// action), 2 "E&xit"; "&Help" entries 0..2 show the help texts.
+void menufile(Program& pg, int index);
+void menuhelp(Program& pg, int index);
+
+// Mouse on the plot, in plot units (twips); button 1 is the left button,
+// 2 the right one (0 none held).
+void plotmousedown(Program& pg, int button, double x, double y);
+void plotmousemove(Program& pg, int button, double x, double y);
+void plotmouseup(Program& pg, int button, double x, double y);
+// The mouse moved over the window outside the plot.
+void formmousemove(Program& pg);
+
+// A file dropped on the window: taken into the file-name box as if typed.
+void filedropped(Program& pg, const std::string& path);
+
+}  // namespace tarnbeck
