@@ -3,6 +3,7 @@
 // more than the record. Two instances can live side by side.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "core/services.h"
@@ -29,6 +30,18 @@ struct Program {
   std::string buildstamp;  // " " + modification time of the executable, or ""
   bool quit = false;       // set when the program is to end
   int exitcode = 0;        // for the console program
+
+  // Lets the window process pending events, at most every 30 ms: long loops
+  // call it once a line, and a redraw per line would slow large files down.
+  void doevents() {
+    auto t = std::chrono::steady_clock::now();
+    if (t - lastevents_ < std::chrono::milliseconds(30)) return;
+    lastevents_ = t;
+    svc.doevents();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point lastevents_{};
 };
 
 }  // namespace tarnbeck
