@@ -24,12 +24,37 @@ namespace {
 
 // Records the run writes itself, or that describe the input's data table.
 bool isdroppedlabel(const std::string& label) {
-  static const std::set<std::string, std::less<>> dropped = {
-      ".SHIFTREFERENCE", "BLOCKID", "DATACLASS", "ORIGIN",  "OWNER",  "YUNITS", "XUNITS",
-      "NPOINTS",         "XFACTOR", "YFACTOR",   "FIRSTX",  "LASTX",  "FIRSTY", "LASTY",
-      "MAXX",            "MINX",    "MINY",      "MAXY",    "DELTAX", "NTUPLES", "VARNAME",
-      "VARDIM",          "VARFORM", "SYMBOL",    "UNITS",   "FIRST",  "LAST",   "MIN",
-      "MAX",             "FACTOR",  "PAGE"};
+  static const std::set<std::string, std::less<>> dropped = {".SHIFTREFERENCE",
+                                                             "BLOCKID",
+                                                             "DATACLASS",
+                                                             "ORIGIN",
+                                                             "OWNER",
+                                                             "YUNITS",
+                                                             "XUNITS",
+                                                             "NPOINTS",
+                                                             "XFACTOR",
+                                                             "YFACTOR",
+                                                             "FIRSTX",
+                                                             "LASTX",
+                                                             "FIRSTY",
+                                                             "LASTY",
+                                                             "MAXX",
+                                                             "MINX",
+                                                             "MINY",
+                                                             "MAXY",
+                                                             "DELTAX",
+                                                             "NTUPLES",
+                                                             "VARNAME",
+                                                             "VARDIM",
+                                                             "VARFORM",
+                                                             "SYMBOL",
+                                                             "UNITS",
+                                                             "FIRST",
+                                                             "LAST",
+                                                             "MIN",
+                                                             "MAX",
+                                                             "FACTOR",
+                                                             "PAGE"};
   return dropped.count(label) > 0;
 }
 
@@ -210,8 +235,8 @@ struct CopyPass {
         }
       } else {
         if (label == "JCAMPDX") {
-          text = jcampheader(pg, true) + "##OWNER= " + s.owner + crlf + "##ORIGIN= " + s.origin +
-                 crlf;
+          text =
+              jcampheader(pg, true) + "##OWNER= " + s.owner + crlf + "##ORIGIN= " + s.origin + crlf;
         } else if (isdroppedlabel(label)) {
           text.clear();
         } else if (isdatatablelabel(label)) {
