@@ -48,7 +48,9 @@ void setoutputscale(Spectrum& sp) {
     }
   } else if (sp.isir) {
     sp.ikeep = 1;
-    if (sp.totrans || sp.toabs) {
+    // totrans is -1 when absorbances become transmittances; before a read it
+    // holds the wish, where 2 (as in the file) converts nothing.
+    if (sp.totrans == kTrue || sp.toabs) {
       // Both conversions give a fixed scale: a real ordinate of 1 is 10000.
       sp.plotymin = 0;
       sp.plotyrange = 10000;
@@ -78,6 +80,23 @@ void setoutputscale(Spectrum& sp) {
   sp.integrating = asflag(sp.isnmr && sp.dointegral);
 }
 
+double outputordinate(const Spectrum& sp, double y) {
+  double v = y;
+  if (sp.isnmr) {
+    if (scalable(sp)) v = y / sp.maxy * 10 / sp.youtfactor;
+  } else if (sp.isir && sp.totrans == kTrue) {
+    if (scalable(sp)) v = std::exp(-y / sp.maxy) * 10000;
+  } else if (sp.isir && sp.toabs) {
+    if (scalable(sp) && y != 0) v = -std::log(std::fabs(y / sp.maxy)) * 1000;
+  } else {
+    v = y * sp.ymult;
+  }
+  // Where the conversion has no value (an overflowing exponential, say), the
+  // ordinate is written as it was read.
+  if (!std::isfinite(v)) v = std::isfinite(y) ? y : 0;
+  return v;
+}
+
 std::string cvtpoints(Program& pg, int npts) {
   Spectrum& sp = pg.sp;
   std::string text;
@@ -90,20 +109,8 @@ std::string cvtpoints(Program& pg, int npts) {
     if (sp.ipoint % keep == 0) {
       const double x = sp.pts[static_cast<std::size_t>(i)].x;
       double y = sp.pts[static_cast<std::size_t>(i)].y;
-      const double raw = y;
-      if (sp.isnmr) {
-        if (sp.integrating) y = integralstep(sp, y);
-        if (scalable(sp)) y = y / sp.maxy * 10 / sp.youtfactor;
-      } else if (sp.isir && sp.totrans) {
-        if (scalable(sp)) y = std::exp(-y / sp.maxy) * 10000;
-      } else if (sp.isir && sp.toabs) {
-        if (scalable(sp) && y != 0) y = -std::log(std::fabs(y / sp.maxy)) * 1000;
-      } else {
-        y = y * sp.ymult;
-      }
-      // Where the conversion has no value (an overflowing exponential, say),
-      // the ordinate is written as it was read.
-      if (!std::isfinite(y)) y = std::isfinite(raw) ? raw : 0;
+      if (sp.isnmr && sp.integrating) y = integralstep(sp, y);
+      y = outputordinate(sp, y);
       if (sp.showplot) plotpoint(pg, i, y);
       if (xyy) {
         if (text.empty()) text = numtext(x);
