@@ -18,7 +18,9 @@ namespace tarnbeck {
 
 namespace {
 
-bool isblank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isblank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string infolder(const std::string& name, const std::string& current) {
   if (isabsolute(name) || current.empty()) return name;

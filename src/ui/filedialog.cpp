@@ -25,8 +25,8 @@ std::string askfilename(Program& pg, const std::string& sfile, bool bopen) {
   return filedialog(pg, "Create File", name, kCreateFlags, kFileFilter);
 }
 
-std::string filedialog(Program& pg, const std::string& title, const std::string& sfile,
-                       int flags, const std::string& filter) {
+std::string filedialog(Program& pg, const std::string& title, const std::string& sfile, int flags,
+                       const std::string& filter) {
   std::string work = sfile;
   // Each round shows the dialog once; a chosen folder or pattern starts the
   // next round there. The bound only guards against a dialog that keeps
@@ -57,7 +57,8 @@ std::string filedialog(Program& pg, const std::string& title, const std::string&
     }
     int bars = 0;
     if (pos != std::string::npos)
-      bars = static_cast<int>(std::count(filter.begin(), filter.begin() + static_cast<long>(pos) + 1, '|'));
+      bars = static_cast<int>(
+          std::count(filter.begin(), filter.begin() + static_cast<long>(pos) + 1, '|'));
     rq.filterindex = bars / 2 + 1;
     rq.title = title;
     rq.directory = dir;

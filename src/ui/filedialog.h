@@ -26,7 +26,7 @@ std::string askfilename(Program& pg, const std::string& sfile, bool bopen);
 // fits its extension preselected; a chosen folder or pattern shows the
 // dialog again there. Returns the chosen path or "" (cancel, or a folder
 // that does not exist).
-std::string filedialog(Program& pg, const std::string& title, const std::string& sfile,
-                       int flags, const std::string& filter);
+std::string filedialog(Program& pg, const std::string& title, const std::string& sfile, int flags,
+                       const std::string& filter);
 
 }  // namespace tarnbeck

@@ -10,6 +10,7 @@
 #include "extras/log.h"
 #include "extras/paths.h"
 #include "input/filecheck.h"
+#include "input/lineends.h"
 #include "input/records.h"
 #include "ui/filedialog.h"
 #include "ui/help.h"
@@ -22,7 +23,9 @@ namespace {
 
 constexpr const char* kClickToSee = "Click here to see data.";
 
-bool contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+bool contains(const std::string& s, const char* what) {
+  return s.find(what) != std::string::npos;
+}
 
 void selectcompression(Program& pg) {
   Spectrum& sp = pg.sp;
@@ -175,12 +178,15 @@ void rangeboxfocus(TextBox& box) {
   box.sellength = 1000;
 }
 
-bool filenamekeypress(int key) { return key != 13; }
+bool filenamekeypress(int key) {
+  return key != 13;
+}
 
 void wireform(Program& pg) {
   Form& f = pg.form;
   Program* p = &pg;
-  for (int i = 0; i < 6; ++i) f.command1[static_cast<std::size_t>(i)].onclick = [p, i] { command(*p, i); };
+  for (int i = 0; i < 6; ++i)
+    f.command1[static_cast<std::size_t>(i)].onclick = [p, i] { command(*p, i); };
   f.cmdBrowse.onclick = [p] { browse(*p); };
   f.txtFile.onchange = [p] { filenamechanged(*p); };
   for (TextBox* t : {&f.txtminx, &f.txtmaxx, &f.txtCutOff, &f.txtIntFactor, &f.txtIntOffset})
@@ -300,7 +306,9 @@ void menufile(Program& pg, int index) {
   }
 }
 
-void menuhelp(Program& pg, int index) { showhelp(pg, index); }
+void menuhelp(Program& pg, int index) {
+  showhelp(pg, index);
+}
 
 void plotmousedown(Program& pg, int button, double x, double y) {
   if (button == 1) domousebox(pg, 0, x, y);

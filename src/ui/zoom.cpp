@@ -17,7 +17,9 @@ double userx(const Program& pg, double x) {
   return sp.fromx + (1 - x / w) * (sp.tox - sp.fromx);
 }
 
-int twips(double v) { return static_cast<int>(roundeven32(v)); }
+int twips(double v) {
+  return static_cast<int>(roundeven32(v));
+}
 
 }  // namespace
 
