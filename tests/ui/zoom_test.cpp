@@ -54,6 +54,7 @@ TEST_F(Zoom, DragSetsTheRangeEitherDirection) {
   EXPECT_EQ(f.txtminx.text, "6.00");
   EXPECT_FALSE(f.Shape1.visible);
   f.txtmaxx.text = f.txtminx.text = "";
+  nmrrange(t.pg);  // the preview after the first zoom read the (empty) file name
   drag(w / 2, w / 4);
   EXPECT_EQ(f.txtmaxx.text, "9.00");
   EXPECT_EQ(f.txtminx.text, "6.00");
@@ -92,11 +93,13 @@ TEST_F(Zoom, SmallDragOrClickChangesNothing) {
 TEST_F(Zoom, ReleaseUsesTheReleasePoint) {
   nmrrange(t.pg);
   Form& f = t.pg.form;
+  const std::string right = cvttouserx(t.pg, w / 2 + 10);
+  ASSERT_EQ(right, "5.98");
   plotmousedown(t.pg, 1, w / 2, 100);
   plotmousemove(t.pg, 1, w / 2 + 500, 600);  // the box shows
   plotmouseup(t.pg, 1, w / 2 + 10, 100);     // back within the threshold
   EXPECT_EQ(f.txtmaxx.text, "6.00");
-  EXPECT_EQ(f.txtminx.text, cvttouserx(t.pg, w / 2 + 10));
+  EXPECT_EQ(f.txtminx.text, right);
 }
 
 TEST_F(Zoom, NothingBeforeARangeIsSet) {
