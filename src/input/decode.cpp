@@ -49,19 +49,35 @@ constexpr CharTables makecharTables() {
 
 constexpr CharTables kTables = makecharTables();
 
-int sqzvalue(char c) { return kTables.sqz[static_cast<unsigned char>(c)]; }
-int difvalue(char c) { return kTables.dif[static_cast<unsigned char>(c)]; }
-int dupvalue(char c) { return kTables.dup[static_cast<unsigned char>(c)]; }
+int sqzvalue(char c) {
+  return kTables.sqz[static_cast<unsigned char>(c)];
+}
+int difvalue(char c) {
+  return kTables.dif[static_cast<unsigned char>(c)];
+}
+int dupvalue(char c) {
+  return kTables.dup[static_cast<unsigned char>(c)];
+}
 
-bool isdigitch(char c) { return c >= '0' && c <= '9'; }
-bool isblankch(char c) { return c == ' ' || c == '\t'; }
+bool isdigitch(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isblankch(char c) {
+  return c == ' ' || c == '\t';
+}
 // Characters that may continue a numeral after its first character: digits
 // and the point. A minus always starts a value of its own.
-bool isnumeralch(char c) { return isdigitch(c) || c == '.'; }
+bool isnumeralch(char c) {
+  return isdigitch(c) || c == '.';
+}
 // Characters that begin a number.
-bool isnumberstart(char c) { return isdigitch(c) || c == '-' || c == '.'; }
+bool isnumberstart(char c) {
+  return isdigitch(c) || c == '-' || c == '.';
+}
 
-bool ispairs(const Spectrum& sp) { return sp.isxypairs == -1; }
+bool ispairs(const Spectrum& sp) {
+  return sp.isxypairs == -1;
+}
 
 // Characters between values. Pair lines separate with "," and ";"; other
 // lines run signed plain values together ("100+5-3"), so a "+" there only
@@ -86,7 +102,9 @@ bool isexponentat(std::string_view t, std::size_t i) {
 }
 
 // A sign at i that belongs to such an exponent.
-bool isexponentsign(std::string_view t, std::size_t i) { return i >= 1 && isexponentat(t, i - 1); }
+bool isexponentsign(std::string_view t, std::size_t i) {
+  return i >= 1 && isexponentat(t, i - 1);
+}
 
 // Skips an exponent at i ("E-05"), returning the position after it, or i.
 std::size_t skipexponent(std::string_view t, std::size_t i) {
@@ -103,7 +121,9 @@ void resetdecoder(codecstate& st) {
   st.dupcount = 0;
 }
 
-std::string overflowtext() { return std::string(std::strerror(ERANGE)) + " in EXTRACTJDXINT"; }
+std::string overflowtext() {
+  return std::string(std::strerror(ERANGE)) + " in EXTRACTJDXINT";
+}
 
 // The value of a number text; an overflow is reported and counts as 0.
 double checkedvalue(Program& pg, std::string_view numtext) {
@@ -299,7 +319,9 @@ double decodeordinate(Program& pg, std::string_view& text, bool& dif) {
   return v;
 }
 
-bool inrange(const Spectrum& sp, double x) { return sp.rangelo <= x && x <= sp.rangehi; }
+bool inrange(const Spectrum& sp, double x) {
+  return sp.rangelo <= x && x <= sp.rangehi;
+}
 
 // Counts an eligible point of the scanning pass: thinning across lines,
 // kept-point statistics, status text.
@@ -316,7 +338,8 @@ void scanpoint(Program& pg, double x, double y) {
     if (y > sp.maxy) sp.maxy = y;
   }
   if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
-  if (sp.ipoint % 100 == 0) pg.form.lblStatus.caption = "Reading Data... " + std::to_string(sp.ipoint);
+  if (sp.ipoint % 100 == 0)
+    pg.form.lblStatus.caption = "Reading Data... " + std::to_string(sp.ipoint);
 }
 
 // Walks the points of one data line, the same way for every pass: calls
