@@ -190,8 +190,8 @@ double readnumeral(Program& pg, std::string_view head, char lead, std::string_vi
 
   char small[128];
   if (head.size() + run.size() <= sizeof small) {
-    std::memcpy(small, head.data(), head.size());
-    std::memcpy(small + head.size(), run.data(), run.size());
+    if (!head.empty()) std::memcpy(small, head.data(), head.size());
+    if (!run.empty()) std::memcpy(small + head.size(), run.data(), run.size());
     return checkedvalue(pg, std::string_view(small, head.size() + run.size()));
   }
   std::string joined(head);
