@@ -1,7 +1,9 @@
 #include "input/decode.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -33,7 +35,7 @@ struct CharTables {
   std::array<std::int8_t, 256> dup{};
 };
 
-constexpr CharTables makecharTables() {
+constexpr CharTables makechartables() {
   CharTables t;
   for (auto& v : t.sqz) v = kNone;
   for (auto& v : t.dif) v = kNone;
@@ -47,7 +49,7 @@ constexpr CharTables makecharTables() {
   return t;
 }
 
-constexpr CharTables kTables = makecharTables();
+constexpr CharTables kTables = makechartables();
 
 int sqzvalue(char c) {
   return kTables.sqz[static_cast<unsigned char>(c)];
@@ -139,9 +141,9 @@ double checkedvalue(Program& pg, std::string_view numtext) {
 // character as text: the decimal value of a pseudo-digit ("-1", "0", "9") or
 // the character itself. The numeral continues over the digits and points
 // that follow in text (and an exponent after them); text loses them. A head
-// of "0" is not part of the value, so "@-5"-like oddities and "05" read as
-// the rest alone. lead is the head's character as it stood in the line, to
-// tell an exponent from a pseudo-digit "E".
+// of "0" adds nothing ("@5", "%5" and "05" read 5). lead is the head's
+// character as it stood in the line, to tell an exponent from a pseudo-digit
+// "E" ("A5E-3" is 0.015, "AE-3" is 1 and then 5).
 double readnumeral(Program& pg, std::string_view head, char lead, std::string_view& text) {
   std::size_t i = 0;
   while (i < text.size() && isnumeralch(text[i])) ++i;
@@ -508,7 +510,7 @@ void checkfirstx(Program& pg, std::string_view line) {
   const double x = readabscissa(sp, text);
   const double shift = x - sp.firstx / sp.xfactor;
   // A zero XFACTOR gives no usable offset.
-  if (!(shift - shift == 0)) return;
+  if (!std::isfinite(shift)) return;
   sp.xoffsetraw = roundeven32(shift);
   if (sp.xoffsetraw != 0) {
     sp.notes += "$$ correcting for firstx,first abscissa inconsistencies with an x-offset of ";
