@@ -75,6 +75,7 @@ TEST(NextOrdinate, DecodesCompressedForms) {
       {"1 @0005", {5}, "leading zeros"},
       {"1 A5E-3", {0.015}, "an E after a digit and before a signed digit is an exponent"},
       {"1 A5E3", {15, 53}, "an E without a sign is a pseudo-digit"},
+      {"1 AE-3", {1, 5, -3}, "an E after a pseudo-digit is a pseudo-digit"},
       {"1 A5 1.5E-3", {15, 0.0015}, "an exponent after a digit is part of the number"},
       {"1 A9999999999999999999", {19999999999999999999.0}, "more digits than an integer holds"},
   };
