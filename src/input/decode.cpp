@@ -145,27 +145,15 @@ double checkedvalue(Program& pg, std::string_view numtext) {
 // character as it stood in the line, to tell an exponent from a pseudo-digit
 // "E" ("A5E-3" is 0.015, "AE-3" is 1 and then 5).
 double readnumeral(Program& pg, std::string_view head, char lead, std::string_view& text) {
-  std::size_t i = 0;
-  while (i < text.size() && isnumeralch(text[i])) ++i;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    const char before = i > 0 ? text[i - 1] : lead;
-    if (isnumeralch(before) && i + 2 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') &&
-        isdigitch(text[i + 2])) {
-      i += 2;
-      while (i < text.size() && isdigitch(text[i])) ++i;
-    }
-  }
-  std::string_view run = text.substr(0, i);
-  text.remove_prefix(i);
   if (head == "0") head = {};
 
-  // Fast path: an integer of up to 15 digits is exact in a double.
+  // The head's digits, for the common case of a plain integer.
   bool simple = true;
   bool negative = false;
   std::uint64_t acc = 0;
   int ndigits = 0;
-  for (std::size_t k = 0; k < head.size() && simple; ++k) {
-    char c = head[k];
+  for (std::size_t k = 0; k < head.size(); ++k) {
+    const char c = head[k];
     if (k == 0 && c == '-') {
       negative = true;
     } else if (isdigitch(c)) {
@@ -175,21 +163,41 @@ double readnumeral(Program& pg, std::string_view head, char lead, std::string_vi
       simple = false;
     }
   }
-  for (std::size_t k = 0; k < run.size() && simple; ++k) {
-    char c = run[k];
-    if (!isdigitch(c) || ndigits >= 15) {
+
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (isdigitch(c)) {
+      // Up to 15 digits an integer is exact in a double.
+      if (ndigits < 15) {
+        acc = acc * 10 + static_cast<std::uint64_t>(c - '0');
+        ++ndigits;
+      } else {
+        simple = false;
+      }
+    } else if (c == '.') {
       simple = false;
     } else {
-      acc = acc * 10 + static_cast<std::uint64_t>(c - '0');
-      ++ndigits;
+      break;
     }
   }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    const char before = i > 0 ? text[i - 1] : lead;
+    if (isnumeralch(before) && i + 2 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') &&
+        isdigitch(text[i + 2])) {
+      simple = false;
+      i += 2;
+      while (i < text.size() && isdigitch(text[i])) ++i;
+    }
+  }
+  const std::string_view run = text.substr(0, i);
+  text.remove_prefix(i);
+
   if (simple) {
     if (ndigits == 0) return 0;
-    double v = static_cast<double>(acc);
+    const double v = static_cast<double>(acc);
     return negative ? -v : v;
   }
-
   char small[128];
   if (head.size() + run.size() <= sizeof small) {
     if (!head.empty()) std::memcpy(small, head.data(), head.size());
