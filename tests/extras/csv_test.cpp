@@ -119,6 +119,19 @@ TEST_F(CsvFixture, MissingFileWritesNothing) {
   EXPECT_EQ(t.svc.messages[0], "No such file or directory opening " + path);
 }
 
+TEST_F(CsvFixture, CsvThatCannotBeWrittenIsReportedAndNotOpened) {
+  std::string path = t.dir.write("spec.jdx", "##TITLE= t\r\n##END=\r\n");
+  fs::create_directory(t.dir.file("spec.csv"));  // in the way of the export
+  savecsv(t.pg, path);
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0], "Is a directory opening file" + t.dir.file("spec.csv"));
+  EXPECT_TRUE(t.svc.opened.empty());
+  EXPECT_FALSE(t.svc.busy());
+  int entries = 0;  // no temporary file left beside it
+  for (auto& e : fs::directory_iterator(t.dir.path())) entries += e.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 5);  // spec.jdx, spec.csv and the three program folders
+}
+
 TEST_F(CsvFixture, DotInAFolderNameDoesNotMoveTheExport) {
   const std::string jdx = "##TITLE= empty\r\n##END=\r\n";
   EXPECT_EQ(run("j.doe/spec.jdx", jdx, "j.doe/spec.csv"), kHead);
