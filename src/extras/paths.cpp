@@ -103,7 +103,8 @@ bool AtomicFile::open(const std::string& target, std::string& reason) {
   }
   fs::path tp(target_);
   fs::path folder = tp.parent_path();
-  std::string name = tp.filename().string();
+  // The temporary name must stay within the file system's limit on names.
+  std::string name = tp.filename().string().substr(0, 200);
   std::string tmpl =
       (folder.empty() ? std::string(".") : folder.string()) + "/.~" + name + ".XXXXXX";
   int fd = mkostemp(tmpl.data(), O_CLOEXEC);

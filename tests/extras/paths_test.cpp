@@ -160,6 +160,12 @@ TEST(AtomicWrite, KeepsPermissionsAndLeavesNothingBehindOnFailure) {
   ASSERT_TRUE(writefileatomic(target, big, reason));
   EXPECT_EQ(readfile(target), big);
 
+  // A name as long as the file system allows still gets its temporary file.
+  std::string longname = dir.path() + "/" + std::string(250, 'n');
+  ASSERT_TRUE(writefileatomic(longname, "long", reason)) << reason;
+  EXPECT_EQ(readfile(longname), "long");
+  fs::remove(longname);
+
   EXPECT_FALSE(writefileatomic(dir.path() + "/missing/t.txt", "x", reason));
   EXPECT_EQ(reason, "No such file or directory");
 
