@@ -1,0 +1,703 @@
+// Whole files written by the conversion run: integrals, compound output, the
+// IR directions, other spectra, NTUPLES pages, blocks of a compound input,
+// Bruker offsets, ranges, thinning and the ways a data table ends.
+//
+// Fixtures and expected texts are written with "\n" and turned into CR LF
+// line ends, which is what every file of this kind uses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/convert.h"
+#include "input/reader.h"
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+std::string crlfs(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+enum class Form { difdup, xyy, xy };
+
+const char* formname(Form f) {
+  return f == Form::difdup ? "DIFDUP" : f == Form::xyy ? "real X Y Y" : "real X,Y";
+}
+
+// An NMR spectrum of eight points, 10 20 30 40 50 40 30 20 from 1000 Hz down
+// to 300 Hz at 100 MHz.
+const char* const kNmr =
+    "##TITLE= test nmr\n"
+    "##JCAMP-DX= 4.24 $$ written by hand\n"
+    "##DATA TYPE= NMR SPECTRUM\n"
+    "##ORIGIN= lab\n"
+    "##OWNER= me\n"
+    "##.OBSERVE FREQUENCY= 100\n"
+    "##.OBSERVE NUCLEUS= ^1H\n"
+    "##XUNITS= HZ\n"
+    "##YUNITS= ARBITRARY UNITS\n"
+    "##XFACTOR= 1\n"
+    "##YFACTOR= 1\n"
+    "##FIRSTX= 1000\n"
+    "##LASTX= 300\n"
+    "##DELTAX= -100\n"
+    "##NPOINTS= 8\n"
+    "$$ a comment line disappears\n"
+    "##XYDATA= (X++(Y..Y))\n"
+    "1000 10 20 30 40\n"
+    "600 50 40 30 20\n"
+    "##END=\n";
+
+// The header shared by the small NMR tables below; the table's own records
+// follow it.
+const char* const kNmrHead =
+    "##TITLE= t\n"
+    "##JCAMP-DX= 4.24\n"
+    "##DATA TYPE= NMR SPECTRUM\n"
+    "##.OBSERVE FREQUENCY= 100\n"
+    "##XUNITS= HZ\n"
+    "##YUNITS= ARBITRARY UNITS\n"
+    "##XFACTOR= 1\n"
+    "##YFACTOR= 1\n";
+
+// Thirteen points 1 to 13, from 1000 Hz down to -200 Hz, on four lines.
+const char* const kLinesTable =
+    "##FIRSTX= 1000\n"
+    "##LASTX= -200\n"
+    "##DELTAX= -100\n"
+    "##NPOINTS= 13\n"
+    "##XYDATA= (X++(Y..Y))\n"
+    "1000 1 2 3 4\n"
+    "600 5 6 7 8\n"
+    "200 9 10 11\n"
+    "-100 12 13\n";
+
+// A compressed table whose lines end on a DIF value: the first line's is a
+// y-check, the last line's is the point at 600 Hz.
+const char* const kDifTable =
+    "##FIRSTX= 1000\n"
+    "##LASTX= 600\n"
+    "##DELTAX= -100\n"
+    "##NPOINTS= 5\n"
+    "##XYDATA= (X++(Y..Y))\n"
+    "1000A0J0J0\n"
+    "800C0J0J0\n"
+    "##END=\n";
+
+const char* const kIrTransmittance =
+    "##TITLE= ir\n"
+    "##JCAMP-DX= 4.24\n"
+    "##DATA TYPE= INFRARED SPECTRUM\n"
+    "##XUNITS= 1/CM\n"
+    "##YUNITS= TRANSMITTANCE\n"
+    "##XFACTOR= 1\n"
+    "##YFACTOR= 0.01\n"
+    "##FIRSTX= 4000\n"
+    "##LASTX= 3995\n"
+    "##DELTAX= -1\n"
+    "##NPOINTS= 6\n"
+    "##XYDATA= (X++(Y..Y))\n"
+    "4000 100 50 10 1\n"
+    "3996 100 25\n"
+    "##END=\n";
+
+const char* const kIrAbsorbance =
+    "##TITLE= ir\n"
+    "##JCAMP-DX= 4.24\n"
+    "##DATA TYPE= INFRARED SPECTRUM\n"
+    "##XUNITS= 1/CM\n"
+    "##YUNITS= ABSORBANCE\n"
+    "##XFACTOR= 1\n"
+    "##YFACTOR= 0.01\n"
+    "##FIRSTX= 4000\n"
+    "##LASTX= 3995\n"
+    "##DELTAX= -1\n"
+    "##NPOINTS= 6\n"
+    "##XYDATA= (X++(Y..Y))\n"
+    "4000 0 50 100 200\n"
+    "3996 400 100\n"
+    "##END=\n";
+
+// Neither NMR nor IR, with small ordinates that DIFDUP scales up.
+const char* const kUv =
+    "##TITLE= uv\n"
+    "##JCAMP-DX= 4.24\n"
+    "##DATA TYPE= UV/VIS SPECTRUM\n"
+    "##DATA CLASS= XYDATA\n"
+    "##XUNITS= NANOMETERS\n"
+    "##YUNITS= ABSORBANCE\n"
+    "##XFACTOR= 1\n"
+    "##YFACTOR= 0.5\n"
+    "##FIRSTX= 200\n"
+    "##LASTX= 203\n"
+    "##DELTAX= 1\n"
+    "##NPOINTS= 4\n"
+    "##XYDATA= (X++(Y..Y))\n"
+    "200 0.1 2.5 4.25\n"
+    "203 3\n"
+    "##END=\n";
+
+// Real and imaginary pages; the imaginary one is converted.
+const char* const kNtuples =
+    "##TITLE= nt\n"
+    "##JCAMP-DX= 5.00\n"
+    "##DATA TYPE= NMR SPECTRUM\n"
+    "##DATA CLASS= NTUPLES\n"
+    "##.OBSERVE FREQUENCY= 100\n"
+    "##NTUPLES= NMR SPECTRUM\n"
+    "##VAR_NAME= FREQUENCY, SPECTRUM/REAL, SPECTRUM/IMAG\n"
+    "##SYMBOL= X, R, I\n"
+    "##VAR_DIM= 4, 4, 4\n"
+    "##UNITS= HZ, ARBITRARY UNITS, ARBITRARY UNITS\n"
+    "##FIRST= 400, 1, 2\n"
+    "##LAST= 100, 4, 6\n"
+    "##FACTOR= 1, 1, 0.5\n"
+    "##PAGE= N=1\n"
+    "##DATA TABLE= (X++(R..R)), XYDATA\n"
+    "400 1 2 3 4\n"
+    "##PAGE= N=2\n"
+    "##DATA TABLE= (X++(I..I)), XYDATA\n"
+    "400 2 4 8 6\n"
+    "##END NTUPLES= NMR SPECTRUM\n"
+    "##END=\n";
+
+// A compound input: an IR block, then a UV block in X,Y pairs.
+const char* const kLink =
+    "##TITLE= link file\n"
+    "##JCAMP-DX= 5.01\n"
+    "##DATA TYPE= LINK\n"
+    "##BLOCKS= 2\n"
+    "##TITLE= first block\n"
+    "##JCAMP-DX= 5.01\n"
+    "##DATA TYPE= INFRARED SPECTRUM\n"
+    "##BLOCK_ID= 1\n"
+    "##XUNITS= 1/CM\n"
+    "##YUNITS= ABSORBANCE\n"
+    "##FIRSTX= 1000\n"
+    "##LASTX= 999\n"
+    "##NPOINTS= 2\n"
+    "##XYDATA= (X++(Y..Y))\n"
+    "1000 1 2\n"
+    "##END=\n"
+    "##TITLE= second block\n"
+    "##JCAMP-DX= 5.01\n"
+    "##DATA TYPE= UV/VIS SPECTRUM\n"
+    "##BLOCK_ID= 2\n"
+    "##XUNITS= NANOMETERS\n"
+    "##YUNITS= ABSORBANCE\n"
+    "##XFACTOR= 1\n"
+    "##YFACTOR= 2\n"
+    "##FIRSTX= 200\n"
+    "##LASTX= 230\n"
+    "##NPOINTS= 4\n"
+    "##XYPOINTS= (XY..XY)\n"
+    "200, 1.5; 210, 2.5\n"
+    "220, 0.5; 230, 1\n"
+    "##END=\n"
+    "##END=\n";
+
+// $OFFSET puts the first point at 12 ppm: 1200 Hz at 100 MHz, so the
+// abscissas move down by 300 Hz.
+const char* const kBruker =
+    "##TITLE= bruker\n"
+    "##JCAMP-DX= 5.0\n"
+    "##DATA TYPE= NMR SPECTRUM\n"
+    "##.OBSERVE FREQUENCY= 100\n"
+    "##ORIGIN= Bruker\n"
+    "##OWNER= nobody\n"
+    "$$ Bruker specific parameters\n"
+    "##$OFFSET= 12\n"
+    "##$SW= 7\n"
+    "$$ End of Bruker specific parameters\n"
+    "##XUNITS= HZ\n"
+    "##YUNITS= ARBITRARY UNITS\n"
+    "##XFACTOR= 1\n"
+    "##YFACTOR= 1\n"
+    "##FIRSTX= 1500\n"
+    "##LASTX= 900\n"
+    "##DELTAX= -200\n"
+    "##NPOINTS= 4\n"
+    "##XYDATA= (X++(Y..Y))\n"
+    "1500 5 10 20 15\n"
+    "##END=\n";
+
+struct ConversionEndToEnd : ::testing::Test {
+  testing::TestProgram t;
+  Spectrum& sp = t.pg.sp;
+
+  void SetUp() override {
+    t.pg.buildstamp = "";
+    sp.ikeep = 1;
+    sp.dointegral = kFalse;
+    sp.savecompound = kFalse;
+  }
+
+  void setform(Form f) {
+    sp.difdup = asflag(f == Form::difdup);
+    sp.xyyout = asflag(f == Form::xyy);
+    sp.xyout = asflag(f == Form::xy);
+  }
+
+  void input(const std::string& text) {
+    sp.infile = t.dir.write("in.jdx", crlfs(text));
+    sp.outfile = t.dir.file("new/in.jdx");
+  }
+
+  std::string run(double minx, double maxx) {
+    EXPECT_TRUE(convertfile(t.pg, false, minx, maxx));
+    EXPECT_EQ(sp.tempfile, t.pg.folders.temp + "/~in.jdx");
+    return testing::readfile(sp.tempfile);
+  }
+
+  std::string convert(const std::string& text, double minx, double maxx) {
+    input(text);
+    return run(minx, maxx);
+  }
+
+  // The version line and the comment block; extra holds the kind's own lines.
+  std::string comments(const std::string& version, const std::string& description,
+                       const std::string& extra) {
+    return "##JCAMPDX= " + version + " $$ TARNBECK version 1.0a9 10/3/02\n$$ " + sp.outfile +
+           "\n$$ created by TARNBECK 2002-10-03 12:00:00\n$$ original file " + sp.infile + " was " +
+           description + "\n$$ all y-values are relative\n" + extra;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// NMR integral: the three forms, fixed or not, in the spectrum's own block or
+// as a compound file.
+
+TEST_F(ConversionEndToEnd, NmrIntegralInEveryFormAndLayout) {
+  sp.dointegral = kTrue;
+  // Spectrum 10 20 30 40 50 40 30 20: maxy 50, YFACTOR 10/50, cut-off 0.05,
+  // sum 240. The abscissas decrease, so the curve is (0.3 + 0.5 f) * 50 with
+  // f the running sum over 240: 16.04 18.125 21.25 25.42 30.625 34.79 37.92 40.
+  // Full height 10 / 0.2 = 50, in SQZ E0.
+  struct FormData {
+    Form form;
+    std::string records, spectrum, integral, frameoff, frameon, fullheight;
+  } forms[] = {
+      {Form::difdup, "##XFACTOR= 1\n##YFACTOR= 0.2\n##FIRSTY= 2\n##XYDATA= (X++(Y..Y))\n",
+       "1000A0J0Vj0U\n", "1000A6KLMOMLK\n", "300@@\n1000@@\n", "300@E0\n1000E0%\n1000E0@\n",
+       "1000E0%Y\n"},
+      {Form::xyy, "##XFACTOR= 1\n##YFACTOR= 0.2\n##FIRSTY= 2\n##XYDATA= (X++(Y..Y))\n",
+       "1000 10 20 30 40\n600 50 40 30 20\n",
+       "1000 16.0416666666667 18.125 21.25 25.4166666666667\n"
+       "600 30.625 34.7916666666667 37.9166666666667 40\n",
+       "300 0\n1000 0\n", "300 0\n1000 0\n1000 50\n300 50\n1000 50\n1000 0\n", "1000 50\n300 50\n"},
+      {Form::xy, "##XFACTOR= 1\n##YFACTOR= 1\n##FIRSTY= 2\n##XYPOINTS= (XY..XY)\n",
+       "1000,2\n900,4\n800,6\n700,8\n600,10\n500,8\n400,6\n300,4\n",
+       "1000,3.20833333333333\n900,3.625\n800,4.25\n700,5.08333333333333\n600,6.125\n"
+       "500,6.95833333333333\n400,7.58333333333333\n300,8\n",
+       "300,0\n1000,0\n", "300,0\n1000,0\n1000,10\n300,10\n1000,10\n1000,0\n", "1000,10\n300,10\n"},
+  };
+  for (const auto& f : forms) {
+    for (bool fix : {false, true}) {
+      for (bool compound : {false, true}) {
+        SCOPED_TRACE(std::string(formname(f.form)) + (fix ? ", fixed" : ", not fixed") +
+                     (compound ? ", compound" : ", one block"));
+        setform(f.form);
+        sp.fixintegral = asflag(fix);
+        sp.savecompound = asflag(compound);
+        input(kNmr);
+        std::string extra =
+            "$$ integrals are approximations only (values less than 0.05 were ignored)\n";
+        if (!compound) {
+          extra +=
+              "$$ the presence of integrals violates JCAMP-DX protocol. \n"
+              "$$ this is not a compound file and therefor may not be properly read by some "
+              "software. \n";
+        }
+        const std::string header = "##TITLE= test nmr\n" +
+                                   comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", extra) +
+                                   "##OWNER= me\n"
+                                   "##ORIGIN= lab\n"
+                                   "##DATA TYPE= NMR SPECTRUM\n"
+                                   "##.OBSERVE FREQUENCY= 100\n"
+                                   "##.OBSERVE NUCLEUS= ^1H\n"
+                                   "$$ the following records were modified by TARNBECK:\n"
+                                   "##XUNITS= HZ\n"
+                                   "##YUNITS= ARBITRARY UNITS\n"
+                                   "##NPOINTS= 8\n"
+                                   "##FIRSTX=1000\n"
+                                   "##LASTX=300\n"
+                                   "##DELTAX= -100\n"
+                                   "##MINX= 300 $$ (3.00 ppm)\n"
+                                   "##MAXX= 1000 $$ (10.00 ppm)\n"
+                                   "##MINY= 0\n"
+                                   "##MAXY= 10\n" +
+                                   f.records;
+        // The plain forms write their lines with their own line ends, so a
+        // piece that starts with one leaves an empty line.
+        const std::string gap = f.form == Form::difdup ? "" : "\n";
+        std::string expected;
+        if (!compound) {
+          expected = header + f.spectrum + gap +
+                     "$$ TARNBECK INTEGRAL FOLLOWS\n"
+                     "$$ NOTE! INTEGRALS ARE NOT CONSISTENT WITH JCAMP-DX PROTOCOL\n"
+                     "$$ (use the compound file option if this is desired.)\n" +
+                     (fix ? f.frameon : f.frameoff) + f.integral + gap + "##END=\n";
+        } else {
+          expected = "##TITLE= from " + sp.infile +
+                     "\n"
+                     "##JCAMPDX= 4.24 $$ TARNBECK version 1.0a9 10/3/02\n"
+                     "##DATA TYPE= LINK\n"
+                     "##BLOCKS= " +
+                     (fix ? "3" : "2") +
+                     "\n"
+                     "##OWNER= me\n"
+                     "##ORIGIN= lab\n"
+                     "\n" +
+                     header + f.spectrum + gap + "##END= $$end of this block\n";
+          if (fix) expected += header + f.fullheight + "##END= $$end of this block\n";
+          expected += header + f.integral + gap + "##END=\n##END= $$end of compound file\n";
+        }
+        EXPECT_EQ(run(3, 10), crlfs(expected));
+        EXPECT_EQ(sp.integrating, kFalse);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// IR: each kind of input with each wish. The keep choice never thins IR.
+
+TEST_F(ConversionEndToEnd, IrInEveryDirection) {
+  struct Row {
+    const char* input;
+    std::int16_t totrans;
+    std::string description, yunits, maxy, yfactor, firsty, data;
+  } rows[] = {
+      // Transmittance to absorbance: -ln(y / 100) * 1000.
+      {kIrTransmittance, 0, " INFRARED SPECTRUM TRANSMITTANCE", "ABSORBANCE $$ by TARNBECK", "1",
+       "0.0001", "0", "4000@O93J610K302m605J386\n"},
+      // Transmittance kept, scaled so that the largest is 100.
+      {kIrTransmittance, 2, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE", "100", "1", "100",
+       "4000A00n0m0rR9p5\n"},
+      {kIrTransmittance, -1, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE", "100", "1", "100",
+       "4000A00n0m0rR9p5\n"},
+      // Absorbance to transmittance: e^(-y / 400) * 10000.
+      {kIrAbsorbance, -1, " INFRARED SPECTRUM ABSORBANCE", "TRANSMITTANCE $$ by TARNBECK", "1",
+       "0.0001", "1", "4000A0000j175j037j723k386M109\n"},
+      // Absorbance kept, scaled so that the largest is 1.
+      {kIrAbsorbance, 2, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "0.0025", "0",
+       "4000@N0TJ00K00l00\n"},
+      {kIrAbsorbance, 0, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "0.0025", "0",
+       "4000@N0TJ00K00l00\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.description + " wished " + std::to_string(row.totrans));
+    setform(Form::difdup);
+    sp.ikeep = 3;
+    sp.totrans = row.totrans;
+    input(row.input);
+    const std::string expected =
+        "##TITLE= ir\n" +
+        comments("4.24", row.description,
+                 "$$ absorbances and transmittances have been scaled for educational purposes\n") +
+        "##OWNER= \n"
+        "##ORIGIN= \n"
+        "##DATA TYPE= INFRARED SPECTRUM\n"
+        "$$ the following records were modified by TARNBECK:\n"
+        "##XUNITS= 1/CM\n"
+        "##YUNITS= " +
+        row.yunits +
+        "\n"
+        "##NPOINTS= 6\n"
+        "##FIRSTX=4000\n"
+        "##LASTX=3995\n"
+        "##DELTAX= -1\n"
+        "##MINX= 3995\n"
+        "##MAXX= 4000\n"
+        "##MINY= 0\n"
+        "##MAXY= " +
+        row.maxy + "\n##XFACTOR= 1\n##YFACTOR= " + row.yfactor + "\n##FIRSTY= " + row.firsty +
+        "\n##XYDATA= (X++(Y..Y))\n" + row.data + "##END=\n";
+    EXPECT_EQ(run(3995, 4000), crlfs(expected));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A spectrum that is neither NMR nor IR: DIFDUP keeps four more decimals by
+// writing the ordinates times 10000; the plain forms write them as read.
+
+TEST_F(ConversionEndToEnd, OtherSpectrumScaledUpOnlyInDifdup) {
+  struct Row {
+    Form form;
+    std::string dataclass, factors, table;
+  } rows[] = {
+      {Form::difdup, "XYDATA", "##XFACTOR= 1\n##YFACTOR= 5E-05\n",
+       "##XYDATA= (X++(Y..Y))\n200A000K4000J7500j2500\n##END=\n"},
+      {Form::xyy, "XYDATA", "##XFACTOR= 1\n##YFACTOR= 0.5\n",
+       "##XYDATA= (X++(Y..Y))\n200 0.1 2.5 4.25\n203 3\n\n##END=\n"},
+      {Form::xy, "XYPOINTS", "##XFACTOR= 1\n##YFACTOR= 1\n",
+       "##XYPOINTS= (XY..XY)\n200,0.05\n201,1.25\n202,2.125\n203,1.5\n\n##END=\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(formname(row.form));
+    setform(row.form);
+    sp.ikeep = 2;  // thinning is for NMR only
+    input(kUv);
+    const std::string expected = "##TITLE= uv\n" +
+                                 comments("4.24", " UV/VIS SPECTRUM ABSORBANCE", "") +
+                                 "##OWNER= \n"
+                                 "##ORIGIN= \n"
+                                 "##DATA TYPE= UV/VIS SPECTRUM\n"
+                                 "$$ the following records were modified by TARNBECK:\n"
+                                 "##DATA CLASS= " +
+                                 row.dataclass +
+                                 "\n"
+                                 "##XUNITS= NANOMETERS\n"
+                                 "##YUNITS= ABSORBANCE\n"
+                                 "##NPOINTS= 4\n"
+                                 "##FIRSTX=200\n"
+                                 "##LASTX=203\n"
+                                 "##DELTAX= 1\n"
+                                 "##MINX= 200\n"
+                                 "##MAXX= 203\n"
+                                 "##MINY= 0.05\n"
+                                 "##MAXY= 2.125\n" +
+                                 row.factors + "##FIRSTY= 0.05\n" + row.table;
+    EXPECT_EQ(run(200, 203), crlfs(expected));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// NTUPLES: the imaginary page is chosen; the real page's table is skipped by
+// moving to the first line of the chosen one, and every NTUPLES record and
+// page record is left out.
+
+TEST_F(ConversionEndToEnd, NtuplesImaginaryPage) {
+  setform(Form::difdup);
+  sp.ntuplesym = "I";
+  sp.ntuplecol = 1;
+  input(kNtuples);
+  // Ordinates 2 4 8 6 with the page's factor 0.5: maxy 8, YFACTOR 10/8.
+  const std::string expected = "##TITLE= nt\n" +
+                               comments("5.00", " NMR SPECTRUM ARBITRARY UNITS", "") +
+                               "##OWNER= \n"
+                               "##ORIGIN= \n"
+                               "##DATA TYPE= NMR SPECTRUM\n"
+                               "##.OBSERVE FREQUENCY= 100\n"
+                               "$$ the following records were modified by TARNBECK:\n"
+                               "##DATA CLASS= XYDATA\n"
+                               "##XUNITS= HZ\n"
+                               "##YUNITS= ARBITRARY UNITS\n"
+                               "##NPOINTS= 4\n"
+                               "##FIRSTX=400\n"
+                               "##LASTX=100\n"
+                               "##DELTAX= -100\n"
+                               "##MINX= 100 $$ (1.00 ppm)\n"
+                               "##MAXX= 400 $$ (4.00 ppm)\n"
+                               "##MINY= 0\n"
+                               "##MAXY= 10\n"
+                               "##XFACTOR= 1\n"
+                               "##YFACTOR= 1.25\n"
+                               "##FIRSTY= 2.5\n"
+                               "##XYDATA= (X++(Y..Y))\n"
+                               "400BKMk\n"
+                               "##END=\n";
+  EXPECT_EQ(run(1, 4), crlfs(expected));
+}
+
+// ---------------------------------------------------------------------------
+// One block of a compound input, after a header pass that learned the block
+// table: copying starts at the block's title and ends with its table.
+
+TEST_F(ConversionEndToEnd, SecondBlockOfACompoundInput) {
+  setform(Form::xy);
+  input(kLink);
+  ASSERT_TRUE(readspectrum(t.pg, sp.infile, 0, false));
+  ASSERT_EQ(sp.nblocks, 2);
+  sp.iblock = 2;
+  const std::string expected = "##TITLE= second block\n" +
+                               comments("5.01", " UV/VIS SPECTRUM ABSORBANCE", "") +
+                               "##OWNER= \n"
+                               "##ORIGIN= \n"
+                               "##DATA TYPE= UV/VIS SPECTRUM\n"
+                               "$$ the following records were modified by TARNBECK:\n"
+                               "##XUNITS= NANOMETERS\n"
+                               "##YUNITS= ABSORBANCE\n"
+                               "##NPOINTS= 4\n"
+                               "##FIRSTX=200\n"
+                               "##LASTX=230\n"
+                               "##DELTAX= 10\n"
+                               "##MINX= 200\n"
+                               "##MAXX= 230\n"
+                               "##MINY= 1\n"
+                               "##MAXY= 5\n"
+                               "##XFACTOR= 1\n"
+                               "##YFACTOR= 1\n"
+                               "##FIRSTY= 3\n"
+                               "##XYPOINTS= (XY..XY)\n"
+                               "200,3\n"
+                               "210,5\n"
+                               "220,1\n"
+                               "230,2\n"
+                               "\n"
+                               "##END=\n";
+  EXPECT_EQ(run(200, 230), crlfs(expected));
+  EXPECT_EQ(sp.nblocks, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Bruker: the offset moves FIRSTX, LASTX and every abscissa, the note says by
+// how much, and the Bruker block is left out of the file, though not out of
+// the header that the later blocks of a compound file repeat.
+
+TEST_F(ConversionEndToEnd, BrukerOffsetAndBlock) {
+  setform(Form::difdup);
+  for (bool compound : {false, true}) {
+    SCOPED_TRACE(compound ? "compound with integral" : "plain");
+    sp.dointegral = asflag(compound);
+    sp.savecompound = asflag(compound);
+    sp.fixintegral = kFalse;
+    input(kBruker);
+    auto header = [&](const std::string& brukerlines) {
+      return "##TITLE= bruker\n" +
+             comments("5.0", " NMR SPECTRUM ARBITRARY UNITS",
+                      compound ? "$$ integrals are approximations only (values less than 0.02 "
+                                 "were ignored)\n"
+                               : "") +
+             "##OWNER= nobody\n"
+             "##ORIGIN= Bruker\n"
+             "##DATA TYPE= NMR SPECTRUM\n"
+             "##.OBSERVE FREQUENCY= 100\n" +
+             brukerlines +
+             "$$ the following records were modified by TARNBECK:\n"
+             "$$ Correcting x-axis for Bruker offset of 300 Hz\n"
+             "##XUNITS= HZ\n"
+             "##YUNITS= ARBITRARY UNITS\n"
+             "##NPOINTS= 4\n"
+             "##FIRSTX=1200\n"
+             "##LASTX=600\n"
+             "##DELTAX= -200\n"
+             "##MINX= 600 $$ (6.00 ppm)\n"
+             "##MAXX= 1200 $$ (12.00 ppm)\n"
+             "##MINY= 0\n"
+             "##MAXY= 10\n"
+             "##XFACTOR= 1\n"
+             "##YFACTOR= 0.5\n"
+             "##FIRSTY= 2.5\n"
+             "##XYDATA= (X++(Y..Y))\n";
+    };
+    // Spectrum 5 10 20 15 at 1200 1000 800 600 Hz; integral (0.3 + 0.5 f) * 20
+    // with f = 5/50, 15/50, 35/50, 1: 7 9 13 16.
+    std::string expected;
+    if (!compound) {
+      expected = header("") + "1200ENJ0n\n##END=\n";
+    } else {
+      expected = "##TITLE= from " + sp.infile +
+                 "\n"
+                 "##JCAMPDX= 5.0 $$ TARNBECK version 1.0a9 10/3/02\n"
+                 "##DATA TYPE= LINK\n"
+                 "##BLOCKS= 2\n"
+                 "##OWNER= nobody\n"
+                 "##ORIGIN= Bruker\n"
+                 "\n" +
+                 header("") + "1200ENJ0n\n##END= $$end of this block\n" +
+                 header("##$OFFSET= 12\n##$SW= 7\n") +
+                 "1200GKML\n##END=\n##END= $$end of compound file\n";
+    }
+    EXPECT_EQ(run(6, 12), crlfs(expected));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Where the data to convert begin and end: a narrow range, thinning across
+// lines, a file that ends inside its table, a last line that ends on a DIF
+// value, and a range without any point.
+
+TEST_F(ConversionEndToEnd, TableBoundaries) {
+  // The header of the small NMR tables up to the records that depend on the
+  // points kept.
+  auto header = [&](const std::string& extra) {
+    return "##TITLE= t\n" + comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", extra) +
+           "##OWNER= \n"
+           "##ORIGIN= \n"
+           "##DATA TYPE= NMR SPECTRUM\n"
+           "##.OBSERVE FREQUENCY= 100\n"
+           "$$ the following records were modified by TARNBECK:\n"
+           "##XUNITS= HZ\n"
+           "##YUNITS= ARBITRARY UNITS\n";
+  };
+  // All thirteen points: maxy 13.
+  const std::string allrecords =
+      "##NPOINTS= 13\n##FIRSTX=1000\n##LASTX=-200\n##DELTAX= -100\n"
+      "##MINX= -200 $$ (-2.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+      "##XFACTOR= 1\n##YFACTOR= 0.769230769230769\n##FIRSTY= 0.769230769230769\n";
+  // Points 1, 4, 7, 10, 13 (every third from the first): maxy 13.
+  const std::string thirdrecords =
+      "##NPOINTS= 5\n##FIRSTX=1000\n##LASTX=-200\n##DELTAX= -300\n"
+      "##MINX= -200 $$ (-2.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+      "##XFACTOR= 1\n##YFACTOR= 0.769230769230769\n##FIRSTY= 0.769230769230769\n";
+  const std::string third = "$$ only 1 in 3 points were used\n";
+  const std::string lines = std::string(kNmrHead) + kLinesTable;
+  struct Row {
+    const char* name;
+    std::string input;
+    double minx, maxx;
+    std::int16_t ikeep;
+    Form form;
+    std::string extra;  // the kind's own comment lines
+    std::string rest;   // the records that depend on the points, and the table
+  } rows[] = {
+      // 2 to 5 ppm holds 500 400 300 of the second line and 200 of the third;
+      // the first line lies before the data, the fourth ends them.
+      {"narrow range", lines + "##END=\n", 2, 5, 1, Form::xyy, "",
+       "##NPOINTS= 4\n##FIRSTX=500\n##LASTX=200\n##DELTAX= -100\n"
+       "##MINX= 200 $$ (2.00 ppm)\n##MAXX= 500 $$ (5.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+       "##XFACTOR= 1\n##YFACTOR= 1.11111111111111\n##FIRSTY= 6.66666666666667\n"
+       "##XYDATA= (X++(Y..Y))\n500 6 7 8\n200 9\n\n##END=\n"},
+      {"keep 1 in 3, DIFDUP", lines + "##END=\n", -2, 10, 3, Form::difdup, third,
+       thirdrecords + "##XYDATA= (X++(Y..Y))\n1000ALV\n##END=\n"},
+      // Each line starts with its first kept point.
+      {"keep 1 in 3, real X Y Y", lines + "##END=\n", -2, 10, 3, Form::xyy, third,
+       thirdrecords + "##XYDATA= (X++(Y..Y))\n1000 1 4\n400 7\n100 10\n-200 13\n\n##END=\n"},
+      // The last line of the file is a data line: its points are written.
+      {"no end record, DIFDUP", lines, -2, 10, 1, Form::difdup, "",
+       allrecords + "##XYDATA= (X++(Y..Y))\n1000AJS2\n##END=\n"},
+      {"no end record, real X Y Y", lines, -2, 10, 1, Form::xyy, "",
+       allrecords + "##XYDATA= (X++(Y..Y))\n1000 1 2 3 4\n600 5 6 7 8\n200 9 10 11\n-100 12 13\n"
+                    "\n##END=\n"},
+      // 10 20 30 | 30 40 50: the first 30 is a check value, the last 50 a
+      // point of its own.
+      {"last line ends on a DIF value, DIFDUP", std::string(kNmrHead) + kDifTable, 6, 10, 1,
+       Form::difdup, "",
+       "##NPOINTS= 5\n##FIRSTX=1000\n##LASTX=600\n##DELTAX= -100\n"
+       "##MINX= 600 $$ (6.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+       "##XFACTOR= 1\n##YFACTOR= 0.2\n##FIRSTY= 2\n"
+       "##XYDATA= (X++(Y..Y))\n1000A0J0V\n##END=\n"},
+      // The held point makes a line of its own.
+      {"last line ends on a DIF value, real X Y Y", std::string(kNmrHead) + kDifTable, 6, 10, 1,
+       Form::xyy, "",
+       "##NPOINTS= 5\n##FIRSTX=1000\n##LASTX=600\n##DELTAX= -100\n"
+       "##MINX= 600 $$ (6.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+       "##XFACTOR= 1\n##YFACTOR= 0.2\n##FIRSTY= 2\n"
+       "##XYDATA= (X++(Y..Y))\n1000 10 20\n800 30 40\n600 50\n\n##END=\n"},
+      // Nothing between 20 and 30 ppm: the records describe no point (the
+      // sentinels of an empty scan: first point 1E-99, maxy -1E9) and the
+      // table is empty.
+      {"range without a point", lines + "##END=\n", 20, 30, 1, Form::difdup, "",
+       "##NPOINTS= 0\n##FIRSTX=1E-99\n##LASTX=1E-99\n##DELTAX= -100\n"
+       "##MINX= 2000 $$ (20.00 ppm)\n##MAXX= 3000 $$ (30.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+       "##XFACTOR= 1\n##YFACTOR= -1E-08\n##FIRSTY= -1E-107\n"
+       "##XYDATA= (X++(Y..Y))\n\n##END=\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    setform(row.form);
+    sp.ikeep = row.ikeep;
+    input(row.input);
+    EXPECT_EQ(run(row.minx, row.maxx), crlfs(header(row.extra) + row.rest));
+  }
+}
+
+}  // namespace
+}  // namespace tarnbeck
