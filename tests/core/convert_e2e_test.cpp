@@ -267,6 +267,19 @@ struct ConversionEndToEnd : ::testing::Test {
            "\n$$ created by TARNBECK 2002-10-03 12:00:00\n$$ original file " + sp.infile + " was " +
            description + "\n$$ all y-values are relative\n" + extra;
   }
+
+  // The header of the small NMR tables up to the records that depend on the
+  // points kept.
+  std::string tableheader(const std::string& extra) {
+    return "##TITLE= t\n" + comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", extra) +
+           "##OWNER= \n"
+           "##ORIGIN= \n"
+           "##DATA TYPE= NMR SPECTRUM\n"
+           "##.OBSERVE FREQUENCY= 100\n"
+           "$$ the following records were modified by TARNBECK:\n"
+           "##XUNITS= HZ\n"
+           "##YUNITS= ARBITRARY UNITS\n";
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -615,18 +628,6 @@ TEST_F(ConversionEndToEnd, BrukerOffsetAndBlock) {
 // value, and a range without any point.
 
 TEST_F(ConversionEndToEnd, TableBoundaries) {
-  // The header of the small NMR tables up to the records that depend on the
-  // points kept.
-  auto header = [&](const std::string& extra) {
-    return "##TITLE= t\n" + comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", extra) +
-           "##OWNER= \n"
-           "##ORIGIN= \n"
-           "##DATA TYPE= NMR SPECTRUM\n"
-           "##.OBSERVE FREQUENCY= 100\n"
-           "$$ the following records were modified by TARNBECK:\n"
-           "##XUNITS= HZ\n"
-           "##YUNITS= ARBITRARY UNITS\n";
-  };
   // All thirteen points: maxy 13.
   const std::string allrecords =
       "##NPOINTS= 13\n##FIRSTX=1000\n##LASTX=-200\n##DELTAX= -100\n"
@@ -695,7 +696,97 @@ TEST_F(ConversionEndToEnd, TableBoundaries) {
     setform(row.form);
     sp.ikeep = row.ikeep;
     input(row.input);
-    EXPECT_EQ(run(row.minx, row.maxx), crlfs(header(row.extra) + row.rest));
+    EXPECT_EQ(run(row.minx, row.maxx), crlfs(tableheader(row.extra) + row.rest));
+  }
+}
+
+// The integral pass reads the same lines again: from the first line in range,
+// to the same end, with the same thinning, and with the held last ordinate
+// of a compressed table as its last point again.
+TEST_F(ConversionEndToEnd, IntegralOverTableBoundaries) {
+  sp.dointegral = kTrue;
+  const std::string lines = std::string(kNmrHead) + kLinesTable + "##END=\n";
+  const std::string dif = std::string(kNmrHead) + kDifTable;
+  const std::string difnoend = dif.substr(0, dif.size() - std::string("##END=\n").size());
+  const std::string difrecords =
+      "##NPOINTS= 5\n##FIRSTX=1000\n##LASTX=600\n##DELTAX= -100\n"
+      "##MINX= 600 $$ (6.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n";
+  const std::string warnings =
+      "$$ the presence of integrals violates JCAMP-DX protocol. \n"
+      "$$ this is not a compound file and therefor may not be properly read by some "
+      "software. \n";
+  struct Row {
+    const char* name;
+    std::string input;
+    double minx, maxx;
+    std::int16_t ikeep;
+    Form form;
+    bool fix, compound;
+    std::string extra;     // comment lines of the block
+    std::string records;   // from NPOINTS to the data-table record
+    std::string spectrum;  // the spectrum's data lines
+    std::string between;   // frame lines, or the full-height block's data
+    std::string integral;  // the curve's data lines
+  } rows[] = {
+      // 10 20 30 40 50 (the last one held): sum 150, curve (0.3 + 0.5 f) * 50
+      // = 16.67 20 25 31.67 40; the held point ends both passes.
+      {"held last ordinate, real X Y Y", dif, 6, 10, 1, Form::xyy, false, false,
+       "$$ integrals are approximations only (values less than 0.05 were ignored)\n" + warnings,
+       difrecords + "##XFACTOR= 1\n##YFACTOR= 0.2\n##FIRSTY= 2\n##XYDATA= (X++(Y..Y))\n",
+       "1000 10 20\n800 30 40\n600 50\n", "600 0\n1000 0\n",
+       "1000 16.6666666666667 20\n800 25 31.6666666666667\n600 40\n"},
+      // 6 7 8 9 from 500 to 200 Hz: sum 30, curve (0.3 + 0.5 f) * 9 = 3.6
+      // 4.65 5.85 7.2; full height 10 / (10 / 9) = 9, in SQZ I.
+      {"narrow range, DIFDUP", lines, 2, 5, 1, Form::difdup, true, false,
+       "$$ integrals are approximations only (values less than 0.009 were ignored)\n" + warnings,
+       "##NPOINTS= 4\n##FIRSTX=500\n##LASTX=200\n##DELTAX= -100\n"
+       "##MINX= 200 $$ (2.00 ppm)\n##MAXX= 500 $$ (5.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+       "##XFACTOR= 1\n##YFACTOR= 1.11111111111111\n##FIRSTY= 6.66666666666667\n"
+       "##XYDATA= (X++(Y..Y))\n",
+       "500FJU\n", "200@I\n500I%\n500I@\n", "500DJU\n"},
+      // 1 4 7 10 13 kept: sum 35, curve 3.9 + 6.5 f = 4.09 4.83 6.13 7.99
+      // 10.4; full height 13 (A3) for five points.
+      {"keep 1 in 3, compound, DIFDUP", lines, -2, 10, 3, Form::difdup, true, true,
+       "$$ only 1 in 3 points were used\n"
+       "$$ integrals are approximations only (values less than 0.013 were ignored)\n",
+       "##NPOINTS= 5\n##FIRSTX=1000\n##LASTX=-200\n##DELTAX= -300\n"
+       "##MINX= -200 $$ (-2.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+       "##XFACTOR= 1\n##YFACTOR= 0.769230769230769\n##FIRSTY= 0.769230769230769\n"
+       "##XYDATA= (X++(Y..Y))\n",
+       "1000ALV\n", "1000A3%V\n", "1000DJTKT\n"},
+      // The file ends on its last data line, whose last ordinate is held.
+      {"no end record, compound, real X,Y", difnoend, 6, 10, 1, Form::xy, false, true,
+       "$$ integrals are approximations only (values less than 0.05 were ignored)\n",
+       difrecords + "##XFACTOR= 1\n##YFACTOR= 1\n##FIRSTY= 2\n##XYPOINTS= (XY..XY)\n",
+       "1000,2\n900,4\n800,6\n700,8\n600,10\n", "",
+       "1000,3.33333333333333\n900,4\n800,5\n700,6.33333333333333\n600,8\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    setform(row.form);
+    sp.ikeep = row.ikeep;
+    sp.fixintegral = asflag(row.fix);
+    sp.savecompound = asflag(row.compound);
+    input(row.input);
+    const std::string header = tableheader(row.extra) + row.records;
+    const std::string gap = row.form == Form::difdup ? "" : "\n";
+    std::string expected;
+    if (row.compound) {
+      expected = "##TITLE= from " + sp.infile +
+                 "\n##JCAMPDX= 4.24 $$ TARNBECK version 1.0a9 10/3/02\n##DATA TYPE= LINK\n"
+                 "##BLOCKS= " +
+                 (row.fix ? "3" : "2") + "\n##OWNER= \n##ORIGIN= \n\n" + header + row.spectrum +
+                 gap + "##END= $$end of this block\n";
+      if (row.fix) expected += header + row.between + "##END= $$end of this block\n";
+      expected += header + row.integral + gap + "##END=\n##END= $$end of compound file\n";
+    } else {
+      expected = header + row.spectrum + gap +
+                 "$$ TARNBECK INTEGRAL FOLLOWS\n"
+                 "$$ NOTE! INTEGRALS ARE NOT CONSISTENT WITH JCAMP-DX PROTOCOL\n"
+                 "$$ (use the compound file option if this is desired.)\n" +
+                 row.between + row.integral + gap + "##END=\n";
+    }
+    EXPECT_EQ(run(row.minx, row.maxx), crlfs(expected));
   }
 }
 
