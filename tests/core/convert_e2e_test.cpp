@@ -790,5 +790,117 @@ TEST_F(ConversionEndToEnd, IntegralOverTableBoundaries) {
   }
 }
 
+// ppm abscissas of an NMR spectrum are written in Hz through the observe
+// frequency: the raw abscissas stay, XFACTOR takes the frequency, and the
+// range given in ppm applies to them unchanged.
+TEST_F(ConversionEndToEnd, PpmAbscissasInTheThreeForms) {
+  const char* const ppm =
+      "##TITLE= ppm\n"
+      "##JCAMP-DX= 4.24\n"
+      "##DATA TYPE= NMR SPECTRUM\n"
+      "##.OBSERVE FREQUENCY= 400\n"
+      "##XUNITS= PPM\n"
+      "##YUNITS= ARBITRARY UNITS\n"
+      "##XFACTOR= 0.01\n"
+      "##YFACTOR= 1\n"
+      "##FIRSTX= 8\n"
+      "##LASTX= 5\n"
+      "##DELTAX= -1\n"
+      "##NPOINTS= 4\n"
+      "##XYDATA= (X++(Y..Y))\n"
+      "800 1 2 4 2\n"
+      "##END=\n";
+  struct Row {
+    Form form;
+    std::string tail;
+  } rows[] = {
+      {Form::difdup,
+       "##XFACTOR= 4\n##YFACTOR= 2.5\n##FIRSTY= 2.5\n##XYDATA= (X++(Y..Y))\n800AJKk\n##END=\n"},
+      {Form::xyy,
+       "##XFACTOR= 4\n##YFACTOR= 2.5\n##FIRSTY= 2.5\n##XYDATA= (X++(Y..Y))\n800 1 2 4 2\n\n"
+       "##END=\n"},
+      {Form::xy,
+       "##XFACTOR= 1\n##YFACTOR= 1\n##FIRSTY= 2.5\n##XYPOINTS= (XY..XY)\n"
+       "3200,2.5\n2800,5\n2400,10\n2000,5\n\n##END=\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(formname(row.form));
+    setform(row.form);
+    input(ppm);
+    const std::string expected = "##TITLE= ppm\n" +
+                                 comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", "") +
+                                 "##OWNER= \n"
+                                 "##ORIGIN= \n"
+                                 "##DATA TYPE= NMR SPECTRUM\n"
+                                 "##.OBSERVE FREQUENCY= 400\n"
+                                 "$$ the following records were modified by TARNBECK:\n"
+                                 "$$ xunits are PPM. This will be fixed.\n"
+                                 "##XUNITS= HZ\n"
+                                 "##YUNITS= ARBITRARY UNITS\n"
+                                 "##NPOINTS= 4\n"
+                                 "##FIRSTX=3200\n"
+                                 "##LASTX=2000\n"
+                                 "##DELTAX= -400\n"
+                                 "##MINX= 2000 $$ (5.00 ppm)\n"
+                                 "##MAXX= 3200 $$ (8.00 ppm)\n"
+                                 "##MINY= 0\n"
+                                 "##MAXY= 10\n" +
+                                 row.tail;
+    EXPECT_EQ(run(5, 8), crlfs(expected));
+  }
+}
+
+// Header lines: comments cut, comment-only lines gone, an indented record
+// seen as a record, the records of a comment region copied as they stand,
+// and without a ##JCAMP-DX= record no version line, comment block, OWNER or
+// ORIGIN.
+TEST_F(ConversionEndToEnd, HeaderCopyRules) {
+  setform(Form::difdup);
+  input(
+      "##TITLE= copy rules $$ title comment\n"
+      "  ##DATA TYPE= NMR SPECTRUM\n"
+      "$$ only a comment\n"
+      "##.OBSERVE FREQUENCY= 100\n"
+      "##OWNER= dropped\n"
+      "##= region opens\n"
+      "##XUNITS= stays\n"
+      "##YFACTOR= 7 $$ stays without its comment\n"
+      "##= region closes\n"
+      "##XUNITS= HZ\n"
+      "##YUNITS= ARBITRARY UNITS\n"
+      "##FIRSTX= 1000\n"
+      "##LASTX= 700\n"
+      "##DELTAX= -100\n"
+      "##NPOINTS= 4\n"
+      "##XYDATA= (X++(Y..Y))\n"
+      "1000 1 2 3 4\n"
+      "##END=\n"
+      "##TITLE= not copied\n");
+  EXPECT_EQ(run(7, 10), crlfs("##TITLE= copy rules\n"
+                              "##DATA TYPE= NMR SPECTRUM\n"
+                              "##.OBSERVE FREQUENCY= 100\n"
+                              "##= region opens\n"
+                              "##XUNITS= stays\n"
+                              "##YFACTOR= 7\n"
+                              "##= region closes\n"
+                              "$$ the following records were modified by TARNBECK:\n"
+                              "##XUNITS= HZ\n"
+                              "##YUNITS= ARBITRARY UNITS\n"
+                              "##NPOINTS= 4\n"
+                              "##FIRSTX=1000\n"
+                              "##LASTX=700\n"
+                              "##DELTAX= -100\n"
+                              "##MINX= 700 $$ (7.00 ppm)\n"
+                              "##MAXX= 1000 $$ (10.00 ppm)\n"
+                              "##MINY= 0\n"
+                              "##MAXY= 10\n"
+                              "##XFACTOR= 1\n"
+                              "##YFACTOR= 2.5\n"
+                              "##FIRSTY= 2.5\n"
+                              "##XYDATA= (X++(Y..Y))\n"
+                              "1000AJU\n"
+                              "##END=\n"));
+}
+
 }  // namespace
 }  // namespace tarnbeck
