@@ -276,6 +276,10 @@ bool convertfile(Program& pg, bool tf, double minx, double maxx) {
   sp.integralpass = 0;
   sp.cmpdheader.clear();
   readspectrum(pg, sp.infile, sp.iblock, true);
+  // A range without a point leaves nothing to integrate: the file is written
+  // as a plain one with an empty table, not as a compound file whose link
+  // block announces blocks that never follow.
+  if (sp.datastart == 0) sp.integrating = kFalse;
 
   sp.tempfile = pg.folders.temp + kSep + "~" + namepart(sp.infile);
   InputFile in;

@@ -682,6 +682,20 @@ TEST_F(ConversionEndToEnd, TableBoundaries) {
        "##MINX= 600 $$ (6.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
        "##XFACTOR= 1\n##YFACTOR= 0.2\n##FIRSTY= 2\n"
        "##XYDATA= (X++(Y..Y))\n1000 10 20\n800 30 40\n600 50\n\n##END=\n"},
+      // The range ends inside a compressed table: the third line holds no
+      // point in range and ends the data, and, being a data line, makes the
+      // second line's last ordinate (50 at 600 Hz) a check value.
+      {"range ends inside a compressed table",
+       std::string(kNmrHead) + "##FIRSTX= 1000\n##LASTX= 400\n"
+                               "##DELTAX= -100\n##NPOINTS= 7\n"
+                               "##XYDATA= (X++(Y..Y))\n"
+                               "1000A0J0J0\n800C0J0J0\n600E0J0J0\n"
+                               "##END=\n",
+       6.5, 10, 1, Form::difdup, "",
+       "##NPOINTS= 4\n##FIRSTX=1000\n##LASTX=700\n##DELTAX= -100\n"
+       "##MINX= 650 $$ (6.50 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+       "##XFACTOR= 1\n##YFACTOR= 0.25\n##FIRSTY= 2.5\n"
+       "##XYDATA= (X++(Y..Y))\n1000A0J0U\n##END=\n"},
       // Nothing between 20 and 30 ppm: the records describe no point (the
       // sentinels of an empty scan: first point 1E-99, maxy -1E9) and the
       // table is empty.
@@ -754,6 +768,18 @@ TEST_F(ConversionEndToEnd, IntegralOverTableBoundaries) {
        "##XFACTOR= 1\n##YFACTOR= 0.769230769230769\n##FIRSTY= 0.769230769230769\n"
        "##XYDATA= (X++(Y..Y))\n",
        "1000ALV\n", "1000A3%V\n", "1000DJTKT\n"},
+      // Increasing abscissas: the curve (0.3 + 0.5 (1 - f)) * 50 falls from
+      // 38.96 to 15 along the data, rising towards smaller abscissas.
+      {"increasing abscissas, DIFDUP",
+       std::string(kNmrHead) + "##FIRSTX= 300\n##LASTX= 1000\n##DELTAX= 100\n"
+                               "##NPOINTS= 8\n##XYDATA= (X++(Y..Y))\n"
+                               "300 10 20 30 40\n700 50 40 30 20\n##END=\n",
+       3, 10, 1, Form::difdup, false, false,
+       "$$ integrals are approximations only (values less than 0.05 were ignored)\n" + warnings,
+       "##NPOINTS= 8\n##FIRSTX=300\n##LASTX=1000\n##DELTAX= 100\n"
+       "##MINX= 300 $$ (3.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
+       "##XFACTOR= 1\n##YFACTOR= 0.2\n##FIRSTY= 2\n##XYDATA= (X++(Y..Y))\n",
+       "300A0J0Vj0U\n", "1000@@\n300@@\n", "300C9klmomlk\n"},
       // The file ends on its last data line, whose last ordinate is held.
       {"no end record, compound, real X,Y", difnoend, 6, 10, 1, Form::xy, false, true,
        "$$ integrals are approximations only (values less than 0.05 were ignored)\n",
@@ -761,6 +787,23 @@ TEST_F(ConversionEndToEnd, IntegralOverTableBoundaries) {
        "1000,2\n900,4\n800,6\n700,8\n600,10\n", "",
        "1000,3.33333333333333\n900,4\n800,5\n700,6.33333333333333\n600,8\n"},
   };
+  // Nothing to integrate in a range without a point: the file is a plain one
+  // with an empty table, not a compound file that announces three blocks
+  // and holds one.
+  {
+    SCOPED_TRACE("range without a point, compound");
+    setform(Form::difdup);
+    sp.fixintegral = kTrue;
+    sp.savecompound = kTrue;
+    input(lines);
+    EXPECT_EQ(run(20, 30),
+              crlfs(tableheader("$$ integrals are approximations only (values less than "
+                                "-1000000 were ignored)\n") +
+                    "##NPOINTS= 0\n##FIRSTX=1E-99\n##LASTX=1E-99\n##DELTAX= -100\n"
+                    "##MINX= 2000 $$ (20.00 ppm)\n##MAXX= 3000 $$ (30.00 ppm)\n##MINY= 0\n"
+                    "##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= -1E-08\n##FIRSTY= -1E-107\n"
+                    "##XYDATA= (X++(Y..Y))\n\n##END=\n"));
+  }
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     setform(row.form);
