@@ -851,45 +851,68 @@ TEST_F(ConversionEndToEnd, PpmAbscissasInTheThreeForms) {
       "##DELTAX= -1\n"
       "##NPOINTS= 4\n"
       "##XYDATA= (X++(Y..Y))\n"
-      "800 1 2 4 2\n"
+      "800 1 1 2 4\n"
       "##END=\n";
+  // Raw abscissas 800 to 500, real ones 3200 to 2000 Hz; ordinates 1 1 2 4,
+  // maxy 4. The integral (sum 8) is 1.2 + 2 f = 1.45 1.7 2.2 3.2, real
+  // 3 + 5 f = 3.625 4.25 5.5 8; full height 10 / 2.5 = 4.
   struct Row {
     Form form;
-    std::string tail;
+    std::string records, spectrum, frame, integral;
   } rows[] = {
-      {Form::difdup,
-       "##XFACTOR= 4\n##YFACTOR= 2.5\n##FIRSTY= 2.5\n##XYDATA= (X++(Y..Y))\n800AJKk\n##END=\n"},
-      {Form::xyy,
-       "##XFACTOR= 4\n##YFACTOR= 2.5\n##FIRSTY= 2.5\n##XYDATA= (X++(Y..Y))\n800 1 2 4 2\n\n"
-       "##END=\n"},
-      {Form::xy,
-       "##XFACTOR= 1\n##YFACTOR= 1\n##FIRSTY= 2.5\n##XYPOINTS= (XY..XY)\n"
-       "3200,2.5\n2800,5\n2400,10\n2000,5\n\n##END=\n"},
+      {Form::difdup, "##XFACTOR= 4\n##YFACTOR= 2.5\n##FIRSTY= 2.5\n##XYDATA= (X++(Y..Y))\n",
+       "800A%JK\n", "500@D\n800D%\n800D@\n", "800AJ%J\n"},
+      {Form::xyy, "##XFACTOR= 4\n##YFACTOR= 2.5\n##FIRSTY= 2.5\n##XYDATA= (X++(Y..Y))\n",
+       "800 1 1 2 4\n", "500 0\n800 0\n800 4\n500 4\n800 4\n800 0\n", "800 1.45 1.7 2.2 3.2\n"},
+      {Form::xy, "##XFACTOR= 1\n##YFACTOR= 1\n##FIRSTY= 2.5\n##XYPOINTS= (XY..XY)\n",
+       "3200,2.5\n2800,2.5\n2400,5\n2000,10\n",
+       "2000,0\n3200,0\n3200,10\n2000,10\n3200,10\n3200,0\n",
+       "3200,3.625\n2800,4.25\n2400,5.5\n2000,8\n"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(formname(row.form));
-    setform(row.form);
-    input(ppm);
-    const std::string expected = "##TITLE= ppm\n" +
-                                 comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", "") +
-                                 "##OWNER= \n"
-                                 "##ORIGIN= \n"
-                                 "##DATA TYPE= NMR SPECTRUM\n"
-                                 "##.OBSERVE FREQUENCY= 400\n"
-                                 "$$ the following records were modified by TARNBECK:\n"
-                                 "$$ xunits are PPM. This will be fixed.\n"
-                                 "##XUNITS= HZ\n"
-                                 "##YUNITS= ARBITRARY UNITS\n"
-                                 "##NPOINTS= 4\n"
-                                 "##FIRSTX=3200\n"
-                                 "##LASTX=2000\n"
-                                 "##DELTAX= -400\n"
-                                 "##MINX= 2000 $$ (5.00 ppm)\n"
-                                 "##MAXX= 3200 $$ (8.00 ppm)\n"
-                                 "##MINY= 0\n"
-                                 "##MAXY= 10\n" +
-                                 row.tail;
-    EXPECT_EQ(run(5, 8), crlfs(expected));
+    for (bool integral : {false, true}) {
+      SCOPED_TRACE(std::string(formname(row.form)) + (integral ? ", integral" : ""));
+      setform(row.form);
+      sp.dointegral = asflag(integral);
+      sp.fixintegral = kTrue;
+      input(ppm);
+      const std::string extra =
+          integral ? "$$ integrals are approximations only (values less than 0.004 were "
+                     "ignored)\n"
+                     "$$ the presence of integrals violates JCAMP-DX protocol. \n"
+                     "$$ this is not a compound file and therefor may not be properly read by "
+                     "some software. \n"
+                   : "";
+      const std::string gap = row.form == Form::difdup ? "" : "\n";
+      std::string expected = "##TITLE= ppm\n" +
+                             comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", extra) +
+                             "##OWNER= \n"
+                             "##ORIGIN= \n"
+                             "##DATA TYPE= NMR SPECTRUM\n"
+                             "##.OBSERVE FREQUENCY= 400\n"
+                             "$$ the following records were modified by TARNBECK:\n"
+                             "$$ xunits are PPM. This will be fixed.\n"
+                             "##XUNITS= HZ\n"
+                             "##YUNITS= ARBITRARY UNITS\n"
+                             "##NPOINTS= 4\n"
+                             "##FIRSTX=3200\n"
+                             "##LASTX=2000\n"
+                             "##DELTAX= -400\n"
+                             "##MINX= 2000 $$ (5.00 ppm)\n"
+                             "##MAXX= 3200 $$ (8.00 ppm)\n"
+                             "##MINY= 0\n"
+                             "##MAXY= 10\n" +
+                             row.records + row.spectrum;
+      if (integral) {
+        expected += gap +
+                    "$$ TARNBECK INTEGRAL FOLLOWS\n"
+                    "$$ NOTE! INTEGRALS ARE NOT CONSISTENT WITH JCAMP-DX PROTOCOL\n"
+                    "$$ (use the compound file option if this is desired.)\n" +
+                    row.frame + row.integral;
+      }
+      expected += gap + "##END=\n";
+      EXPECT_EQ(run(5, 8), crlfs(expected));
+    }
   }
 }
 
