@@ -520,10 +520,10 @@ TEST_F(ConversionEndToEnd, NtuplesImaginaryPage) {
 }
 
 // ---------------------------------------------------------------------------
-// One block of a compound input, after a header pass that learned the block
+// Blocks of a compound input, after a header pass that learned the block
 // table: copying starts at the block's title and ends with its table.
 
-TEST_F(ConversionEndToEnd, SecondBlockOfACompoundInput) {
+TEST_F(ConversionEndToEnd, BlocksOfACompoundInput) {
   setform(Form::xy);
   input(kLink);
   ASSERT_TRUE(readspectrum(t.pg, sp.infile, 0, false));
@@ -557,6 +557,36 @@ TEST_F(ConversionEndToEnd, SecondBlockOfACompoundInput) {
                                "##END=\n";
   EXPECT_EQ(run(200, 230), crlfs(expected));
   EXPECT_EQ(sp.nblocks, 2);
+
+  // The first block ends with its own table; the second is not copied.
+  setform(Form::difdup);
+  sp.totrans = 2;
+  sp.iblock = 1;
+  EXPECT_EQ(run(999, 1000),
+            crlfs("##TITLE= first block\n" +
+                  comments("5.01", " INFRARED SPECTRUM ABSORBANCE",
+                           "$$ absorbances and transmittances have been scaled for educational "
+                           "purposes\n") +
+                  "##OWNER= \n"
+                  "##ORIGIN= \n"
+                  "##DATA TYPE= INFRARED SPECTRUM\n"
+                  "$$ the following records were modified by TARNBECK:\n"
+                  "##XUNITS= 1/CM\n"
+                  "##YUNITS= ABSORBANCE\n"
+                  "##NPOINTS= 2\n"
+                  "##FIRSTX=1000\n"
+                  "##LASTX=999\n"
+                  "##DELTAX= -1\n"
+                  "##MINX= 999\n"
+                  "##MAXX= 1000\n"
+                  "##MINY= 0\n"
+                  "##MAXY= 1\n"
+                  "##XFACTOR= 1\n"
+                  "##YFACTOR= 0.5\n"
+                  "##FIRSTY= 0.5\n"
+                  "##XYDATA= (X++(Y..Y))\n"
+                  "1000AJ\n"
+                  "##END=\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -566,18 +596,24 @@ TEST_F(ConversionEndToEnd, SecondBlockOfACompoundInput) {
 
 TEST_F(ConversionEndToEnd, BrukerOffsetAndBlock) {
   setform(Form::difdup);
-  for (bool compound : {false, true}) {
-    SCOPED_TRACE(compound ? "compound with integral" : "plain");
-    sp.dointegral = asflag(compound);
-    sp.savecompound = asflag(compound);
-    sp.fixintegral = kFalse;
+  struct Case {
+    const char* name;
+    bool compound, fix;
+  } cases[] = {{"plain", false, false},
+               {"compound with integral", true, false},
+               {"compound with fixed integral", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sp.dointegral = asflag(c.compound);
+    sp.savecompound = asflag(c.compound);
+    sp.fixintegral = asflag(c.fix);
     input(kBruker);
     auto header = [&](const std::string& brukerlines) {
       return "##TITLE= bruker\n" +
              comments("5.0", " NMR SPECTRUM ARBITRARY UNITS",
-                      compound ? "$$ integrals are approximations only (values less than 0.02 "
-                                 "were ignored)\n"
-                               : "") +
+                      c.compound ? "$$ integrals are approximations only (values less than 0.02 "
+                                   "were ignored)\n"
+                                 : "") +
              "##OWNER= nobody\n"
              "##ORIGIN= Bruker\n"
              "##DATA TYPE= NMR SPECTRUM\n"
@@ -601,25 +637,61 @@ TEST_F(ConversionEndToEnd, BrukerOffsetAndBlock) {
              "##XYDATA= (X++(Y..Y))\n";
     };
     // Spectrum 5 10 20 15 at 1200 1000 800 600 Hz; integral (0.3 + 0.5 f) * 20
-    // with f = 5/50, 15/50, 35/50, 1: 7 9 13 16.
+    // with f = 5/50, 15/50, 35/50, 1: 7 9 13 16; full height 10 / 0.5 = 20
+    // (B0) for four points.
+    const std::string copied = header("##$OFFSET= 12\n##$SW= 7\n");
     std::string expected;
-    if (!compound) {
+    if (!c.compound) {
       expected = header("") + "1200ENJ0n\n##END=\n";
     } else {
       expected = "##TITLE= from " + sp.infile +
                  "\n"
                  "##JCAMPDX= 5.0 $$ TARNBECK version 1.0a9 10/3/02\n"
                  "##DATA TYPE= LINK\n"
-                 "##BLOCKS= 2\n"
+                 "##BLOCKS= " +
+                 (c.fix ? "3" : "2") +
+                 "\n"
                  "##OWNER= nobody\n"
                  "##ORIGIN= Bruker\n"
                  "\n" +
-                 header("") + "1200ENJ0n\n##END= $$end of this block\n" +
-                 header("##$OFFSET= 12\n##$SW= 7\n") +
-                 "1200GKML\n##END=\n##END= $$end of compound file\n";
+                 header("") + "1200ENJ0n\n##END= $$end of this block\n";
+      if (c.fix) expected += copied + "1200B0%U\n##END= $$end of this block\n";
+      expected += copied + "1200GKML\n##END=\n##END= $$end of compound file\n";
     }
     EXPECT_EQ(run(6, 12), crlfs(expected));
   }
+}
+
+// A shift reference before ##$OFFSET= means the abscissas are referenced
+// already: no correction and no note, but the Bruker block still stays out.
+TEST_F(ConversionEndToEnd, BrukerWithShiftReference) {
+  setform(Form::difdup);
+  std::string text = kBruker;
+  text.insert(text.find("$$ Bruker specific"), "##.SHIFT REFERENCE= INTERNAL, TMS, 1, 0.0\n");
+  input(text);
+  EXPECT_EQ(run(9, 15),
+            crlfs("##TITLE= bruker\n" + comments("5.0", " NMR SPECTRUM ARBITRARY UNITS", "") +
+                  "##OWNER= nobody\n"
+                  "##ORIGIN= Bruker\n"
+                  "##DATA TYPE= NMR SPECTRUM\n"
+                  "##.OBSERVE FREQUENCY= 100\n"
+                  "$$ the following records were modified by TARNBECK:\n"
+                  "##XUNITS= HZ\n"
+                  "##YUNITS= ARBITRARY UNITS\n"
+                  "##NPOINTS= 4\n"
+                  "##FIRSTX=1500\n"
+                  "##LASTX=900\n"
+                  "##DELTAX= -200\n"
+                  "##MINX= 900 $$ (9.00 ppm)\n"
+                  "##MAXX= 1500 $$ (15.00 ppm)\n"
+                  "##MINY= 0\n"
+                  "##MAXY= 10\n"
+                  "##XFACTOR= 1\n"
+                  "##YFACTOR= 0.5\n"
+                  "##FIRSTY= 2.5\n"
+                  "##XYDATA= (X++(Y..Y))\n"
+                  "1500ENJ0n\n"
+                  "##END=\n"));
 }
 
 // ---------------------------------------------------------------------------
