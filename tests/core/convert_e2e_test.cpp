@@ -481,6 +481,49 @@ TEST_F(ConversionEndToEnd, OtherSpectrumScaledUpOnlyInDifdup) {
   }
 }
 
+// A negative XFACTOR: the range in raw units comes out reversed and is put
+// the right way round, so every point is kept.
+TEST_F(ConversionEndToEnd, NegativeXFactor) {
+  setform(Form::difdup);
+  input(
+      "##TITLE= uv\n"
+      "##JCAMP-DX= 4.24\n"
+      "##DATA TYPE= UV/VIS SPECTRUM\n"
+      "##XUNITS= NANOMETERS\n"
+      "##YUNITS= ABSORBANCE\n"
+      "##XFACTOR= -1\n"
+      "##YFACTOR= 1\n"
+      "##FIRSTX= -200\n"
+      "##LASTX= -203\n"
+      "##DELTAX= -1\n"
+      "##NPOINTS= 4\n"
+      "##XYDATA= (X++(Y..Y))\n"
+      "200 1 2 3 4\n"
+      "##END=\n");
+  EXPECT_EQ(run(-203, -200),
+            crlfs("##TITLE= uv\n" + comments("4.24", " UV/VIS SPECTRUM ABSORBANCE", "") +
+                  "##OWNER= \n"
+                  "##ORIGIN= \n"
+                  "##DATA TYPE= UV/VIS SPECTRUM\n"
+                  "$$ the following records were modified by TARNBECK:\n"
+                  "##XUNITS= NANOMETERS\n"
+                  "##YUNITS= ABSORBANCE\n"
+                  "##NPOINTS= 4\n"
+                  "##FIRSTX=-200\n"
+                  "##LASTX=-203\n"
+                  "##DELTAX= -1\n"
+                  "##MINX= -203\n"
+                  "##MAXX= -200\n"
+                  "##MINY= 1\n"
+                  "##MAXY= 4\n"
+                  "##XFACTOR= -1\n"
+                  "##YFACTOR= 0.0001\n"
+                  "##FIRSTY= 1\n"
+                  "##XYDATA= (X++(Y..Y))\n"
+                  "200A0000J0000U\n"
+                  "##END=\n"));
+}
+
 // ---------------------------------------------------------------------------
 // NTUPLES: the imaginary page is chosen; the real page's table is skipped by
 // moving to the first line of the chosen one, and every NTUPLES record and
@@ -739,6 +782,8 @@ TEST_F(ConversionEndToEnd, TableBoundaries) {
       {"no end record, real X Y Y", lines, -2, 10, 1, Form::xyy, "",
        allrecords + "##XYDATA= (X++(Y..Y))\n1000 1 2 3 4\n600 5 6 7 8\n200 9 10 11\n-100 12 13\n"
                     "\n##END=\n"},
+      {"no end record, no line end after the last line", lines.substr(0, lines.size() - 1), -2, 10,
+       1, Form::difdup, "", allrecords + "##XYDATA= (X++(Y..Y))\n1000AJS2\n##END=\n"},
       // 10 20 30 | 30 40 50: the first 30 is a check value, the last 50 a
       // point of its own.
       {"last line ends on a DIF value, DIFDUP", std::string(kNmrHead) + kDifTable, 6, 10, 1,
