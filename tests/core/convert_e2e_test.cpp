@@ -525,41 +525,54 @@ TEST_F(ConversionEndToEnd, NegativeXFactor) {
 }
 
 // ---------------------------------------------------------------------------
-// NTUPLES: the imaginary page is chosen; the real page's table is skipped by
-// moving to the first line of the chosen one, and every NTUPLES record and
-// page record is left out.
+// NTUPLES: the chosen page is converted; a page before it is skipped by
+// moving to the chosen page's first line, a page after it is not read, and
+// every NTUPLES record and page record is left out.
 
-TEST_F(ConversionEndToEnd, NtuplesImaginaryPage) {
-  setform(Form::difdup);
-  sp.ntuplesym = "I";
-  sp.ntuplecol = 1;
-  input(kNtuples);
-  // Ordinates 2 4 8 6 with the page's factor 0.5: maxy 8, YFACTOR 10/8.
-  const std::string expected = "##TITLE= nt\n" +
-                               comments("5.00", " NMR SPECTRUM ARBITRARY UNITS", "") +
-                               "##OWNER= \n"
-                               "##ORIGIN= \n"
-                               "##DATA TYPE= NMR SPECTRUM\n"
-                               "##.OBSERVE FREQUENCY= 100\n"
-                               "$$ the following records were modified by TARNBECK:\n"
-                               "##DATA CLASS= XYDATA\n"
-                               "##XUNITS= HZ\n"
-                               "##YUNITS= ARBITRARY UNITS\n"
-                               "##NPOINTS= 4\n"
-                               "##FIRSTX=400\n"
-                               "##LASTX=100\n"
-                               "##DELTAX= -100\n"
-                               "##MINX= 100 $$ (1.00 ppm)\n"
-                               "##MAXX= 400 $$ (4.00 ppm)\n"
-                               "##MINY= 0\n"
-                               "##MAXY= 10\n"
-                               "##XFACTOR= 1\n"
-                               "##YFACTOR= 1.25\n"
-                               "##FIRSTY= 2.5\n"
-                               "##XYDATA= (X++(Y..Y))\n"
-                               "400BKMk\n"
-                               "##END=\n";
-  EXPECT_EQ(run(1, 4), crlfs(expected));
+TEST_F(ConversionEndToEnd, NtuplesPages) {
+  struct Row {
+    const char* sym;
+    std::int16_t col;
+    std::string yfactor, data;
+  } rows[] = {
+      // Real page 1 2 3 4, ended by the next page record: maxy 4.
+      {"R", 0, "2.5", "400AJU\n"},
+      // Imaginary page 2 4 8 6, reached by skipping the real one: maxy 8.
+      {"I", 1, "1.25", "400BKMk\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.sym);
+    setform(Form::difdup);
+    sp.ntuplesym = row.sym;
+    sp.ntuplecol = row.col;
+    input(kNtuples);
+    const std::string expected = "##TITLE= nt\n" +
+                                 comments("5.00", " NMR SPECTRUM ARBITRARY UNITS", "") +
+                                 "##OWNER= \n"
+                                 "##ORIGIN= \n"
+                                 "##DATA TYPE= NMR SPECTRUM\n"
+                                 "##.OBSERVE FREQUENCY= 100\n"
+                                 "$$ the following records were modified by TARNBECK:\n"
+                                 "##DATA CLASS= XYDATA\n"
+                                 "##XUNITS= HZ\n"
+                                 "##YUNITS= ARBITRARY UNITS\n"
+                                 "##NPOINTS= 4\n"
+                                 "##FIRSTX=400\n"
+                                 "##LASTX=100\n"
+                                 "##DELTAX= -100\n"
+                                 "##MINX= 100 $$ (1.00 ppm)\n"
+                                 "##MAXX= 400 $$ (4.00 ppm)\n"
+                                 "##MINY= 0\n"
+                                 "##MAXY= 10\n"
+                                 "##XFACTOR= 1\n"
+                                 "##YFACTOR= " +
+                                 row.yfactor +
+                                 "\n"
+                                 "##FIRSTY= 2.5\n"
+                                 "##XYDATA= (X++(Y..Y))\n" +
+                                 row.data + "##END=\n";
+    EXPECT_EQ(run(1, 4), crlfs(expected));
+  }
 }
 
 // ---------------------------------------------------------------------------
