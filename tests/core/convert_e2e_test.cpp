@@ -255,11 +255,6 @@ struct ConversionEndToEnd : ::testing::Test {
     return testing::readfile(sp.tempfile);
   }
 
-  std::string convert(const std::string& text, double minx, double maxx) {
-    input(text);
-    return run(minx, maxx);
-  }
-
   // The version line and the comment block; extra holds the kind's own lines.
   std::string comments(const std::string& version, const std::string& description,
                        const std::string& extra) {
