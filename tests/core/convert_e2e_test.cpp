@@ -474,6 +474,38 @@ TEST_F(ConversionEndToEnd, OtherSpectrumScaledUpOnlyInDifdup) {
                                  row.factors + "##FIRSTY= 0.05\n" + row.table;
     EXPECT_EQ(run(200, 203), crlfs(expected));
   }
+
+  // Ordinates that span 10000 or more keep their precision as integers: no
+  // scale-up.
+  SCOPED_TRACE("DIFDUP, ordinates spanning 10000");
+  setform(Form::difdup);
+  std::string wide = kUv;
+  const std::string table = "200 0.1 2.5 4.25\n203 3\n";
+  wide.replace(wide.find(table), table.size(), "200 0 10000 5\n203 3\n");
+  input(wide);
+  EXPECT_EQ(run(200, 203),
+            crlfs("##TITLE= uv\n" + comments("4.24", " UV/VIS SPECTRUM ABSORBANCE", "") +
+                  "##OWNER= \n"
+                  "##ORIGIN= \n"
+                  "##DATA TYPE= UV/VIS SPECTRUM\n"
+                  "$$ the following records were modified by TARNBECK:\n"
+                  "##DATA CLASS= XYDATA\n"
+                  "##XUNITS= NANOMETERS\n"
+                  "##YUNITS= ABSORBANCE\n"
+                  "##NPOINTS= 4\n"
+                  "##FIRSTX=200\n"
+                  "##LASTX=203\n"
+                  "##DELTAX= 1\n"
+                  "##MINX= 200\n"
+                  "##MAXX= 203\n"
+                  "##MINY= 0\n"
+                  "##MAXY= 5000\n"
+                  "##XFACTOR= 1\n"
+                  "##YFACTOR= 0.5\n"
+                  "##FIRSTY= 0\n"
+                  "##XYDATA= (X++(Y..Y))\n"
+                  "200@J0000r995k\n"
+                  "##END=\n"));
 }
 
 // A negative XFACTOR: the range in raw units comes out reversed and is put
