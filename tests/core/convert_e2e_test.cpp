@@ -1125,5 +1125,33 @@ TEST_F(ConversionEndToEnd, HeaderCopyRules) {
                               "##END=\n"));
 }
 
+// Every conversion logs, when it reaches the data table, a separator, the
+// comment block and the rewritten records, each as one entry.
+TEST_F(ConversionEndToEnd, LogReceivesTheNewHeader) {
+  setform(Form::difdup);
+  sp.logfile = t.dir.file("tarnbeck.log");
+  input(kNmr);
+  run(3, 10);
+  EXPECT_EQ(testing::readfile(sp.logfile),
+            crlfs("\n-------------------2002-10-03 12:00:00\n\n" +
+                  comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", "") +
+                  "\n"
+                  "$$ the following records were modified by TARNBECK:\n"
+                  "##XUNITS= HZ\n"
+                  "##YUNITS= ARBITRARY UNITS\n"
+                  "##NPOINTS= 8\n"
+                  "##FIRSTX=1000\n"
+                  "##LASTX=300\n"
+                  "##DELTAX= -100\n"
+                  "##MINX= 300 $$ (3.00 ppm)\n"
+                  "##MAXX= 1000 $$ (10.00 ppm)\n"
+                  "##MINY= 0\n"
+                  "##MAXY= 10\n"
+                  "##XFACTOR= 1\n"
+                  "##YFACTOR= 0.2\n"
+                  "##FIRSTY= 2\n"
+                  "##XYDATA= (X++(Y..Y))\n"));
+}
+
 }  // namespace
 }  // namespace tarnbeck
