@@ -9,8 +9,12 @@
 
 namespace tarnbeck {
 
-std::string errortext(int err) { return std::strerror(err); }
-std::string lasterrortext() { return errortext(errno); }
+std::string errortext(int err) {
+  return std::strerror(err);
+}
+std::string lasterrortext() {
+  return errortext(errno);
+}
 
 InputFile::~InputFile() {
   close();
@@ -81,7 +85,8 @@ void InputFile::readline(std::string& line) {
     if (bufpos_ >= buflen_ && !fill()) return;
     const char* start = buf_ + bufpos_;
     const char* end = buf_ + buflen_;
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(end - start)));
+    const char* cr =
+        static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(end - start)));
     if (!cr) {
       line.append(start, end);
       bufpos_ = buflen_;

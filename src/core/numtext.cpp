@@ -10,8 +10,12 @@ namespace tarnbeck {
 
 namespace {
 
-bool skippable(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+bool skippable(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+bool isdigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -171,7 +175,9 @@ std::string numtext(double v) {
   return out;
 }
 
-std::string inttext(std::int64_t v) { return std::to_string(v); }
+std::string inttext(std::int64_t v) {
+  return std::to_string(v);
+}
 
 std::int64_t roundeven(double v) {
   if (std::isnan(v)) return 0;
@@ -214,7 +220,11 @@ std::string fixeddecimals(double v, int decimals) {
 
 }  // namespace
 
-std::string fixed2(double v) { return fixeddecimals(v, 2); }
-std::string fixed0(double v) { return fixeddecimals(v, 0); }
+std::string fixed2(double v) {
+  return fixeddecimals(v, 2);
+}
+std::string fixed0(double v) {
+  return fixeddecimals(v, 0);
+}
 
 }  // namespace tarnbeck

@@ -14,10 +14,10 @@ namespace tarnbeck {
 
 // Where this instance keeps its files (see README: paths on Linux).
 struct Folders {
-  std::string temp;    // private temporary folder of this run (mode 0700)
-  std::string config;  // per-user folder of the defaults file autoconvert.txt
-  std::string state;   // per-user folder of the interactive session log
-  std::string current; // current directory, for batch logs and autoconvert.txt
+  std::string temp;     // private temporary folder of this run (mode 0700)
+  std::string config;   // per-user folder of the defaults file autoconvert.txt
+  std::string state;    // per-user folder of the interactive session log
+  std::string current;  // current directory, for batch logs and autoconvert.txt
 };
 
 struct Program {

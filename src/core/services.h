@@ -11,13 +11,13 @@ enum class Answer { Ok, Cancel, Yes, No };
 
 // What the file dialog is asked to show and enforce.
 struct FileDialogRequest {
-  std::string title;       // "Open File" or "Create File"
-  std::string directory;   // initial directory
-  std::string filename;    // initial file name (may hold a pattern)
-  std::string filter;      // "desc|pattern|desc|pattern"
-  int filterindex = 1;     // 1-based
-  std::string defaultext;  // "" or "jdx"
-  bool mustexist = false;  // open: the file must exist
+  std::string title;              // "Open File" or "Create File"
+  std::string directory;          // initial directory
+  std::string filename;           // initial file name (may hold a pattern)
+  std::string filter;             // "desc|pattern|desc|pattern"
+  int filterindex = 1;            // 1-based
+  std::string defaultext;         // "" or "jdx"
+  bool mustexist = false;         // open: the file must exist
   bool confirmoverwrite = false;  // create: ask before overwriting
 };
 

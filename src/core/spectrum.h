@@ -16,7 +16,9 @@ namespace tarnbeck {
 using flag = std::int16_t;
 inline constexpr flag kTrue = -1;
 inline constexpr flag kFalse = 0;
-inline constexpr flag asflag(bool b) { return b ? kTrue : kFalse; }
+inline constexpr flag asflag(bool b) {
+  return b ? kTrue : kFalse;
+}
 
 // The line separator written after every output line and every note.
 inline constexpr const char* crlf = "\r\n";
@@ -56,70 +58,70 @@ struct codecstate {
   double lastdiff = 0;        // difference of the last two ordinates
   std::int32_t dupcount = 0;  // repeats of the last ordinate still to deliver
   // encoder
-  std::string outline;         // the DIFDUP line being built
-  std::int32_t outcount = 0;   // ordinates in outline; 0 = no line open
-  std::int64_t outlasty = 0;   // integer ordinate last added to the open line
-  std::string outtoken;        // last value token written, for repeat detection
-  std::int32_t outdups = 1;    // occurrences of outtoken in a row; 1 = no repeat pending
+  std::string outline;        // the DIFDUP line being built
+  std::int32_t outcount = 0;  // ordinates in outline; 0 = no line open
+  std::int64_t outlasty = 0;  // integer ordinate last added to the open line
+  std::string outtoken;       // last value token written, for repeat detection
+  std::int32_t outdups = 1;   // occurrences of outtoken in a row; 1 = no repeat pending
   // plot
   flag pendown = kFalse;  // a point of the current curve has been drawn
 };
 
 struct Spectrum {
   // Header values of the input.
-  std::string jcampdx;           // ##JCAMP-DX= value
-  std::string owner;             // ##OWNER=
-  std::string origin;            // ##ORIGIN=
-  std::string dataclass;         // ##DATA CLASS=
-  std::string datatype = "DATA"; // ##DATA TYPE=; "LINK" marks a compound input
-  std::string dataform;          // ##XYDATA=/##XYPOINTS= variable list; "UNKNOWN" set by the check
-  std::int32_t npoints = 0;      // ##NPOINTS= or the X column's VAR_DIM
-  double firstx = 0;             // file x, less brukeroffset
-  double lastx = 0;              // file x, less brukeroffset
-  uistate ui;                    // window state
-  double deltax = 0;             // file x; recomputed after every read
+  std::string jcampdx;            // ##JCAMP-DX= value
+  std::string owner;              // ##OWNER=
+  std::string origin;             // ##ORIGIN=
+  std::string dataclass;          // ##DATA CLASS=
+  std::string datatype = "DATA";  // ##DATA TYPE=; "LINK" marks a compound input
+  std::string dataform;           // ##XYDATA=/##XYPOINTS= variable list; "UNKNOWN" set by the check
+  std::int32_t npoints = 0;       // ##NPOINTS= or the X column's VAR_DIM
+  double firstx = 0;              // file x, less brukeroffset
+  double lastx = 0;               // file x, less brukeroffset
+  uistate ui;                     // window state
+  double deltax = 0;              // file x; recomputed after every read
   double xfactor = 1;
   double yfactor = 1;
   std::string yunits;
-  std::string xunits;            // for NMR "PPM" is turned into "HZ"
+  std::string xunits;                                      // for NMR "PPM" is turned into "HZ"
   std::vector<xypoint> pts = std::vector<xypoint>(20001);  // line buffer, filled from 1; grows
-  std::int32_t nkeptline = 0;    // points kept from the line just scanned
+  std::int32_t nkeptline = 0;                              // points kept from the line just scanned
   std::vector<blockinfo> blocks = std::vector<blockinfo>(1);  // entries 0..nblocks; 0 unused
   std::int32_t nblocks = 0;
-  std::string cmpdheader;        // spectrum block header re-emitted before integral blocks
-  std::string description;       // " " + datatype + " " + yunits
+  std::string cmpdheader;   // spectrum block header re-emitted before integral blocks
+  std::string description;  // " " + datatype + " " + yunits
 
   // Description of the ordinate table.
-  flag isir = kFalse;            // DATA TYPE contains "INFRARED"
-  flag istransdata = kFalse;     // yunits lacks "ABS": IR ordinates are transmittances
-  std::int16_t totrans = 2;      // before a read: wished IR form (-1 trans, 0 abs, 2 as file);
-                                 // after the header pass: -1 when abs data become trans
-  flag toabs = kFalse;           // transmittance data are written as absorbance
-  double obsfreq = 0;            // .OBSERVE FREQUENCY, MHz; 1 when PPM became HZ
-  double xmult = 1;              // file x to output x
-  std::string nucleus;           // .OBSERVE NUCLEUS
-  flag isnmr = kFalse;           // DATA TYPE contains "NMR"
-  std::int16_t isxypairs = -2;   // -2 unknown, -1 X,Y pairs, 0 X followed by ordinates
+  flag isir = kFalse;           // DATA TYPE contains "INFRARED"
+  flag istransdata = kFalse;    // yunits lacks "ABS": IR ordinates are transmittances
+  std::int16_t totrans = 2;     // before a read: wished IR form (-1 trans, 0 abs, 2 as file);
+                                // after the header pass: -1 when abs data become trans
+  flag toabs = kFalse;          // transmittance data are written as absorbance
+  double obsfreq = 0;           // .OBSERVE FREQUENCY, MHz; 1 when PPM became HZ
+  double xmult = 1;             // file x to output x
+  std::string nucleus;          // .OBSERVE NUCLEUS
+  flag isnmr = kFalse;          // DATA TYPE contains "NMR"
+  std::int16_t isxypairs = -2;  // -2 unknown, -1 X,Y pairs, 0 X followed by ordinates
   flag isntuples = kFalse;
-  std::string ntuplerecs;        // "##" + label + "=" + value + crlf per NTUPLES attribute
-  std::int16_t ntuplecol = 0;    // chosen variable's position in the data list
-  std::string ntuplesym = "R";   // symbol of the chosen variable, one character
-  double datadeltax = 0;         // step measured on the first data lines; file x
-  double shiftref = -999;        // .SHIFT REFERENCE shift value; -999 none
-  std::int32_t xoffsetraw = 0;   // raw-x offset subtracted from every decoded abscissa
-  flag isbruker = kFalse;        // a "$$ BRUKER SPECIFIC" line was read
-  double brukeroffset = 0;       // Hz subtracted from the abscissas
+  std::string ntuplerecs;       // "##" + label + "=" + value + crlf per NTUPLES attribute
+  std::int16_t ntuplecol = 0;   // chosen variable's position in the data list
+  std::string ntuplesym = "R";  // symbol of the chosen variable, one character
+  double datadeltax = 0;        // step measured on the first data lines; file x
+  double shiftref = -999;       // .SHIFT REFERENCE shift value; -999 none
+  std::int32_t xoffsetraw = 0;  // raw-x offset subtracted from every decoded abscissa
+  flag isbruker = kFalse;       // a "$$ BRUKER SPECIFIC" line was read
+  double brukeroffset = 0;      // Hz subtracted from the abscissas
 
   // Options and integral state.
   flag dointegral = kTrue;
   flag fixintegral = kTrue;
-  std::int16_t integralpass = 0; // 0 spectrum pass, 1 integral pass
-  double integral = 0;           // running sum
-  double integraltotal = 0;      // sum at the end of the spectrum pass
+  std::int16_t integralpass = 0;  // 0 spectrum pass, 1 integral pass
+  double integral = 0;            // running sum
+  double integraltotal = 0;       // sum at the end of the spectrum pass
   double integralmaxy = 0;
-  double integralcutoff = 0;     // raw ordinates at or below it are not summed
-  std::int16_t ikeep = 2;        // keep one point in ikeep
-  double fromx = 0;              // range in file x (NMR: Hz)
+  double integralcutoff = 0;  // raw ordinates at or below it are not summed
+  std::int16_t ikeep = 2;     // keep one point in ikeep
+  double fromx = 0;           // range in file x (NMR: Hz)
   double tox = 0;
   double intfactor = 0.5;
   double intoffset = 0.3;
@@ -127,45 +129,45 @@ struct Spectrum {
   flag savecompound = kFalse;
 
   // Paths.
-  std::string infile;            // input path, trimmed
-  std::string tempfile;          // converted temporary file; "" = no current conversion
-  std::string outfile;           // final output path
-  std::string logfile;           // session log
+  std::string infile;    // input path, trimmed
+  std::string tempfile;  // converted temporary file; "" = no current conversion
+  std::string outfile;   // final output path
+  std::string logfile;   // session log
 
   // Range and kept-point statistics.
-  double rangelo = 0;            // raw x, inclusive
+  double rangelo = 0;  // raw x, inclusive
   double rangehi = 0;
-  double miny = 1e9;             // raw y of the kept points
+  double miny = 1e9;  // raw y of the kept points
   double maxy = -1e9;
   double plotyrange = 0;
   double plotymin = 0;
-  double youtfactor = 1;         // YFACTOR written
-  double outminy = 0;            // MINY written, real units
-  double outmaxy = 0;            // MAXY written, real units
-  double ymult = 1;              // 1 or 10000 for spectra neither NMR nor IR
-  std::string notes = "NO FILE"; // "$$ " correction notes, each ending with crlf
-  std::int32_t datastart = 0;    // position of the first data line with a kept point; 0 none
-  std::int32_t dataend = 0;      // position where the data to convert end
-  double firstkeptx = kUnset;    // raw x of the first kept point
+  double youtfactor = 1;          // YFACTOR written
+  double outminy = 0;             // MINY written, real units
+  double outmaxy = 0;             // MAXY written, real units
+  double ymult = 1;               // 1 or 10000 for spectra neither NMR nor IR
+  std::string notes = "NO FILE";  // "$$ " correction notes, each ending with crlf
+  std::int32_t datastart = 0;     // position of the first data line with a kept point; 0 none
+  std::int32_t dataend = 0;       // position where the data to convert end
+  double firstkeptx = kUnset;     // raw x of the first kept point
   double firstkepty = kUnset;
   double lastkeptx = kUnset;
-  std::int16_t iblock = -1;      // -1 none chosen, 0 the file's start, n block n
+  std::int16_t iblock = -1;  // -1 none chosen, 0 the file's start, n block n
   flag showplot = kTrue;
-  flag integrating = kFalse;     // isnmr and dointegral; cleared after the integral pass
-  flag xyout = kFalse;           // "real X,Y"
-  flag ycheck = kFalse;          // compressed lines end with a y-check value
-  flag difdup = kTrue;           // DIFDUP
-  flag xyyout = kFalse;          // "real X Y Y"
-  std::int32_t ipoint = 0;       // in-range points met in the current pass
-  std::int32_t nkept = 0;        // points kept; written as NPOINTS
+  flag integrating = kFalse;  // isnmr and dointegral; cleared after the integral pass
+  flag xyout = kFalse;        // "real X,Y"
+  flag ycheck = kFalse;       // compressed lines end with a y-check value
+  flag difdup = kTrue;        // DIFDUP
+  flag xyyout = kFalse;       // "real X Y Y"
+  std::int32_t ipoint = 0;    // in-range points met in the current pass
+  std::int32_t nkept = 0;     // points kept; written as NPOINTS
   codecstate codec;
 
   // The last ordinate of a compressed line decoded in DIF mode: a y-check
   // value when another data line follows, a point when the table ends.
-  flag hasheld = kFalse;         // an ordinate is held
-  xypoint held;                  // it, with its abscissa
-  flag heldatend = kFalse;       // the full pass ended its table with a held point
-                                 // taken as a point: the loading pass does the same
+  flag hasheld = kFalse;    // an ordinate is held
+  xypoint held;             // it, with its abscissa
+  flag heldatend = kFalse;  // the full pass ended its table with a held point
+                            // taken as a point: the loading pass does the same
 };
 
 // Stores the reset values that every read of a file starts with.

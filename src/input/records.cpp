@@ -7,7 +7,9 @@ namespace tarnbeck {
 
 namespace {
 
-bool isblank(char c) { return c == ' ' || c == '\t'; }
+bool isblank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -18,7 +20,9 @@ std::string_view trimview(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-std::string trim(std::string_view s) { return std::string(trimview(s)); }
+std::string trim(std::string_view s) {
+  return std::string(trimview(s));
+}
 
 std::string upper(std::string_view s) {
   std::string r(s);
@@ -147,7 +151,8 @@ std::string readjdxline(Spectrum& sp, InputFile* file, std::string& label, bool 
   if (stripcomment) {
     if (startsupper(line, "$$ BRUKER SPECIFIC")) sp.isbruker = kTrue;
     std::size_t p = line.find("$$");
-    line = trim(p == std::string::npos ? std::string_view(line) : std::string_view(line).substr(0, p));
+    line =
+        trim(p == std::string::npos ? std::string_view(line) : std::string_view(line).substr(0, p));
   }
   if (line.size() >= 2 && line[0] == '#' && line[1] == '#')
     label = normlabel(line);

@@ -85,7 +85,8 @@ struct ListBox : Control {
   }
   int listcount() const { return static_cast<int>(items.size()); }
   std::string text() const {
-    return listindex >= 0 && listindex < listcount() ? items[static_cast<std::size_t>(listindex)] : "";
+    return listindex >= 0 && listindex < listcount() ? items[static_cast<std::size_t>(listindex)]
+                                                     : "";
   }
   void setlistindex(int i) {
     listindex = i;

@@ -22,8 +22,8 @@ Form::Form() {
 
   static const char* const names[6] = {"command1_0", "command1_1", "command1_2",
                                        "command1_3", "command1_4", "command1_5"};
-  static const char* const captions[6] = {"&Convert",  "View &TXT", "&View HTML",
-                                          "Chec&k",    "&Open CSV", "&Save as..."};
+  static const char* const captions[6] = {"&Convert", "View &TXT", "&View HTML",
+                                          "Chec&k",   "&Open CSV", "&Save as..."};
   static const int lefts[6] = {3240, 5640, 6840, 8160, 4440, 8040};
   for (int i = 0; i < 6; ++i) {
     auto& b = command1[static_cast<std::size_t>(i)];

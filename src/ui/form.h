@@ -19,7 +19,8 @@ struct Form {
   Label Label1;
   TextBox txtFile;
   Button cmdBrowse;
-  std::array<Button, 6> command1;  // 0 Convert, 1 View TXT, 2 View HTML, 3 Check, 4 Open CSV, 5 Save as
+  std::array<Button, 6>
+      command1;  // 0 Convert, 1 View TXT, 2 View HTML, 3 Check, 4 Open CSV, 5 Save as
   TextBox txtInfo;
   Label lblOutfile;
   Frame FraCompound;

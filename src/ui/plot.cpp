@@ -1,12 +1,15 @@
 #include "ui/plot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/numtext.h"
 
 namespace tarnbeck {
 
-void clearplot(Program& pg) { pg.form.Picture1.cls(); }
+void clearplot(Program& pg) {
+  pg.form.Picture1.cls();
+}
 
 void plotpoint(Program& pg, int i, double value) {
   Spectrum& sp = pg.sp;
@@ -35,7 +38,23 @@ void plotpoint(Program& pg, int i, double value) {
     if (!c.points.empty()) plot.curves.push_back(Curve{plot.forecolor, {}});
     sp.codec.pendown = kTrue;
   }
-  plot.curves.back().points.emplace_back(roundeven32(px), roundeven32(py));
+  const std::int32_t ix = roundeven32(px), iy = roundeven32(py);
+  auto& v = plot.curves.back().points;
+  const std::size_t n = v.size();
+  // Many points fall on one column of a long spectrum. Lines within a column
+  // cover the range of its points, so a column keeps its entry point, its
+  // lowest and highest point and its latest point: the curve looks the same
+  // and its memory does not grow with the file.
+  if (n >= 4 && v[n - 1].first == ix && v[n - 2].first == ix && v[n - 3].first == ix &&
+      v[n - 4].first == ix) {
+    std::int32_t lo = std::min({v[n - 3].second, v[n - 2].second, v[n - 1].second});
+    std::int32_t hi = std::max({v[n - 3].second, v[n - 2].second, v[n - 1].second});
+    v[n - 3].second = lo;
+    v[n - 2].second = hi;
+    v[n - 1].second = iy;
+  } else {
+    v.emplace_back(ix, iy);
+  }
   ++plot.revision;
 }
 

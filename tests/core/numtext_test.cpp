@@ -10,24 +10,24 @@ TEST(TextValue, ReadsLeniently) {
     const char* text;
     double value;
   } rows[] = {
-      {"12 34", 1234},        // blanks inside are skipped
-      {"1.5E 3", 1500},       // also inside the exponent
-      {"110-5", 110},         // a sign cannot continue a number
-      {"1.5e-3", 0.0015},     // lower-case exponent letters, as real files write
-      {"2.5D2", 250},         // FORTRAN exponent
+      {"12 34", 1234},     // blanks inside are skipped
+      {"1.5E 3", 1500},    // also inside the exponent
+      {"110-5", 110},      // a sign cannot continue a number
+      {"1.5e-3", 0.0015},  // lower-case exponent letters, as real files write
+      {"2.5D2", 250},      // FORTRAN exponent
       {"2.5d-1", 0.25},
-      {"\t-4.5\n", -4.5},     // tabs and line feeds too
+      {"\t-4.5\n", -4.5},  // tabs and line feeds too
       {"+7", 7},
       {".5", 0.5},
       {"-.25", -0.25},
       {"5.", 5},
-      {"abc", 0},             // no leading number
+      {"abc", 0},  // no leading number
       {"", 0},
-      {"1.2.3", 1.2},         // one decimal point only
-      {"12E", 12},            // an exponent letter without digits ends the number
+      {"1.2.3", 1.2},  // one decimal point only
+      {"12E", 12},     // an exponent letter without digits ends the number
       {"3E+", 3},
       {"0001234", 1234},
-      {"1E-400", 0},          // underflow reads as zero
+      {"1E-400", 0},  // underflow reads as zero
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
@@ -62,7 +62,7 @@ TEST(NumText, GeneralNumberText) {
       {1.0 / 3, "0.333333333333333"},
       {2.0 / 3, "0.666666666666667"},
       {-1234.5678, "-1234.5678"},
-      {0.1 + 0.2, "0.3"},     // 15 digits hide the binary noise
+      {0.1 + 0.2, "0.3"},  // 15 digits hide the binary noise
       {2.38e-9, "2.38E-09"},
       {1e100, "1E+100"},
       {-6.7e-16, "-6.7E-16"},

@@ -55,10 +55,12 @@ TEST(ReplaceAll, RescansOrReplacesOnce) {
     const char* result;
   } rows[] = {
       {"1-2--3", "-", " -", "1 -2 - -3"},  // repl holds find: each original once
-      {"a     b", "  ", " ", "a b"},        // a run of any length collapses
-      {"aab", "ab", "ba", "baa"},           // an occurrence formed by a replacement
+      {"a     b", "  ", " ", "a b"},       // a run of any length collapses
+      {"aab", "ab", "ba", "baa"},          // an occurrence formed by a replacement
       {"x =  =y", " =", "=", "x==y"},
-      {"a\x1f" "b-", "-", " -", "a -b -"},  // a placeholder already present turns into repl
+      {"a\x1f"
+       "b-",
+       "-", " -", "a -b -"},  // a placeholder already present turns into repl
       {"\r\n\r\n\r\nx", "\r\n\r\n", "\r\n", "\r\nx"},
       {"abc", "z", "y", "abc"},
   };
@@ -129,9 +131,10 @@ TEST(ReadJdxLine, ReadsLinesEndingAtCarriageReturn) {
 
 TEST(CommentRegions, OpenOnlyWithAPartnerBeforeTheTable) {
   testing::TempDir dir;
-  std::string path = dir.write("f.jdx",
-                               "##TITLE= a\r\n##=one-line remark\r\n##XUNITS= HZ\r\n"
-                               "##=\r\n##YUNITS= X\r\n##=\r\n##XYDATA=(X++(Y..Y))\r\n1 2\r\n##END=\r\n");
+  std::string path =
+      dir.write("f.jdx",
+                "##TITLE= a\r\n##=one-line remark\r\n##XUNITS= HZ\r\n"
+                "##=\r\n##YUNITS= X\r\n##=\r\n##XYDATA=(X++(Y..Y))\r\n1 2\r\n##END=\r\n");
   InputFile f;
   ASSERT_TRUE(f.open(path));
   Spectrum sp;
@@ -144,8 +147,8 @@ TEST(CommentRegions, OpenOnlyWithAPartnerBeforeTheTable) {
   }
   // The first "##=" has a partner before the data table and opens a region
   // that the second closes; the third has none and stands alone.
-  std::vector<std::string> expected = {"TITLE", "", "", "comment", "YUNITS", "comment",
-                                       "XYDATA", "", "END"};
+  std::vector<std::string> expected = {"TITLE",   "",       "", "comment", "YUNITS",
+                                       "comment", "XYDATA", "", "END"};
   EXPECT_EQ(labels, expected);
 }
 

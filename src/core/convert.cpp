@@ -1,0 +1,323 @@
+#include "core/convert.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "core/inputfile.h"
+#include "extras/log.h"
+#include "extras/paths.h"
+#include "input/decode.h"
+#include "input/reader.h"
+#include "input/records.h"
+#include "output/compound.h"
+#include "output/encode.h"
+#include "output/header.h"
+#include "processing/integral.h"
+#include "processing/points.h"
+#include "ui/plot.h"
+
+namespace tarnbeck {
+
+namespace {
+
+// Records the run writes itself, or that describe the input's data table.
+bool isdroppedlabel(const std::string& label) {
+  static const std::set<std::string, std::less<>> dropped = {".SHIFTREFERENCE",
+                                                             "BLOCKID",
+                                                             "DATACLASS",
+                                                             "ORIGIN",
+                                                             "OWNER",
+                                                             "YUNITS",
+                                                             "XUNITS",
+                                                             "NPOINTS",
+                                                             "XFACTOR",
+                                                             "YFACTOR",
+                                                             "FIRSTX",
+                                                             "LASTX",
+                                                             "FIRSTY",
+                                                             "LASTY",
+                                                             "MAXX",
+                                                             "MINX",
+                                                             "MINY",
+                                                             "MAXY",
+                                                             "DELTAX",
+                                                             "NTUPLES",
+                                                             "VARNAME",
+                                                             "VARDIM",
+                                                             "VARFORM",
+                                                             "SYMBOL",
+                                                             "UNITS",
+                                                             "FIRST",
+                                                             "LAST",
+                                                             "MIN",
+                                                             "MAX",
+                                                             "FACTOR",
+                                                             "PAGE"};
+  return dropped.count(label) > 0;
+}
+
+bool isdatatablelabel(const std::string& label) {
+  return label == "DATATABLE" || label == "XYDATA" || label == "XYPOINTS";
+}
+
+// The output file, written through a large buffer.
+class OutputFile {
+ public:
+  ~OutputFile() { close(); }
+  bool open(const std::string& path, std::string& reason) {
+    f_ = std::fopen(path.c_str(), "wb");
+    if (!f_) {
+      reason = lasterrortext();
+      return false;
+    }
+    std::setvbuf(f_, nullptr, _IOFBF, 1 << 20);
+    return true;
+  }
+  void write(std::string_view s) {
+    if (f_ && !s.empty()) std::fwrite(s.data(), 1, s.size(), f_);
+  }
+  // False when a write failed (a full disk): the file is then incomplete.
+  bool close(std::string* reason = nullptr) {
+    if (!f_) return true;
+    bool ok = !std::ferror(f_);
+    if (std::fclose(f_) != 0) ok = false;
+    if (!ok && reason) *reason = lasterrortext();
+    f_ = nullptr;
+    return ok;
+  }
+
+ private:
+  std::FILE* f_ = nullptr;
+};
+
+// Widens the raw range outward by one part in 1e9 so that points lying on a
+// limit are inside, and by at least a billionth of the range's width, so a
+// limit at 0 still takes in a point a rounding error beyond it.
+void widenrange(Spectrum& sp) {
+  if (sp.rangelo > sp.rangehi) std::swap(sp.rangelo, sp.rangehi);
+  const double lo = sp.rangelo, hi = sp.rangehi;
+  const double w = (hi - lo) * 1e-9;
+  double whi = hi > 0 ? hi * 1.000000001 : hi / 1.000000001;
+  double wlo = lo > 0 ? lo / 1.000000001 : lo * 1.000000001;
+  sp.rangehi = std::max(whi, hi + w);
+  sp.rangelo = std::min(wlo, lo - w);
+}
+
+// State of one copying pass.
+struct CopyPass {
+  CopyPass(Program& program, InputFile& input, OutputFile& output)
+      : pg(program), in(input), out(output) {}
+  Program& pg;
+  InputFile& in;
+  OutputFile& out;
+  bool intable = false;
+  bool inbruker = false;
+  CommentRegions regions;
+
+  Spectrum& sp() { return pg.sp; }
+
+  // Writes one piece of output text: runs of line ends collapse into one,
+  // and the piece ends with a line end.
+  void writepiece(std::string text) {
+    if (text.empty()) return;
+    replaceall(text, "\r\n\r\n", "\r\n");
+    out.write(text);
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, crlf) != 0) out.write(crlf);
+  }
+
+  // Moves to the first data line in range, starts a new curve, and returns
+  // the rewritten header records, logging the new header.
+  std::string startdatatable() {
+    if (sp().datastart > 0) in.seek(sp().datastart);
+    plotpoint(pg, -1, 0);
+    // The encoder starts fresh for every table, also one without points.
+    adddifdup(sp().codec, 0, 0, -1);
+    dropheldpoint(sp());
+    std::string records = modifiedrecords(sp());
+    sp().ipoint = 0;
+    writelog(pg, "INIT");
+    writelog(pg, jcampheader(pg, true));
+    writelog(pg, records);
+    return records;
+  }
+
+  // The held last ordinate of a compressed table, taken as a point at the
+  // table's end when the reader counted it so.
+  std::string convertheldpoint() {
+    if (!sp().heldatend) {
+      dropheldpoint(sp());
+      return "";
+    }
+    int n = loadheldpoint(pg);
+    return n > 0 ? cvtpoints(pg, n) : std::string();
+  }
+
+  void skiptoend() { in.seek(in.length() + 1); }
+
+  // The end of a data section: the encoder's finish, then either the switch
+  // to the integral pass or the end record.
+  std::string endtable() {
+    Spectrum& s = sp();
+    std::string text = s.difdup ? adddifdup(s.codec, 0, 0, 1) : std::string();
+    if (s.integrating) {
+      if (s.integralpass == 0) {
+        s.integralpass = 1;
+        s.integraltotal = s.integral;
+        s.integral = 0;
+        s.ipoint = 0;
+        in.seek(s.datastart);
+        if (s.showplot) plotpoint(pg, -1, 255);
+        text += integralstart(pg);
+      } else {
+        skiptoend();
+        s.integrating = kFalse;
+      }
+    }
+    if (!s.integrating) {
+      text += crlf;
+      text += "##END=";
+    }
+    return text;
+  }
+
+  void run() {
+    Spectrum& s = sp();
+    std::string raw, label;
+    while (!in.eof()) {
+      const std::int64_t p = in.pos();
+      raw = readjdxline(s, &in, label, false);
+      // The label is taken after leading blanks and without the comment, as
+      // the reader takes it, so indented records and "##$$" lines count alike.
+      std::string_view t = raw;
+      if (std::size_t c = t.find("$$"); c != std::string_view::npos) t = t.substr(0, c);
+      t = trimview(t);
+      label = (t.size() >= 2 && t[0] == '#' && t[1] == '#') ? normlabel(t) : std::string();
+      const std::string line(t);  // the line without its comment, trimmed
+
+      const bool atend = in.eof();
+      const bool lastdataline = atend && intable && label.empty() && !line.empty();
+      // The last line of a file always closes what is open.
+      if (atend && label.rfind("END", 0) != 0) label = "END";
+      label = regions.apply(label, in);
+
+      if (s.isbruker) {
+        if (startsupper(raw, "$$ BRUKER SPECIFIC")) inbruker = true;
+        if (inbruker && startsupper(raw, "$$ END OF BRUKER")) inbruker = false;
+      }
+
+      std::string text;
+      if (intable) {
+        bool ended = !label.empty();
+        if (s.datastart == 0) {
+          // No point of the data lies in the range: the table stays empty.
+          ended = true;
+          s.integrating = kFalse;
+          skiptoend();
+        } else if (p >= s.dataend) {
+          ended = true;
+          skiptoend();
+        }
+        if (p == s.datastart) {
+          adddifdup(s.codec, 0, 0, -1);
+          dropheldpoint(s);
+        }
+        if (ended) {
+          // A file that ends inside its table without an end record: its
+          // last line still holds points the reader counted.
+          if (lastdataline && p < s.dataend && p >= s.datastart && s.datastart > 0)
+            writepiece(cvtpoints(pg, loaddataline(pg, line)));
+          writepiece(convertheldpoint());
+          text = endtable();
+        } else {
+          text = cvtpoints(pg, loaddataline(pg, line));
+        }
+      } else {
+        if (label == "JCAMPDX") {
+          text =
+              jcampheader(pg, true) + "##OWNER= " + s.owner + crlf + "##ORIGIN= " + s.origin + crlf;
+        } else if (isdroppedlabel(label)) {
+          text.clear();
+        } else if (isdatatablelabel(label)) {
+          text = startdatatable();
+          intable = true;
+        } else {
+          text = line;
+        }
+        if (s.integralpass == 0 && s.integrating && s.savecompound && !text.empty()) {
+          s.cmpdheader += text;
+          s.cmpdheader += crlf;
+        }
+      }
+      if (!inbruker) writepiece(std::move(text));
+      pg.doevents();
+    }
+  }
+};
+
+}  // namespace
+
+bool convertfile(Program& pg, bool tf, double minx, double maxx) {
+  Spectrum& sp = pg.sp;
+  clearplot(pg);
+  sp.tempfile.clear();
+  if (!readspectrum(pg, sp.infile, sp.iblock, false)) return false;
+
+  // The range in file x (ppm to Hz for NMR) and in raw x. Without an observe
+  // frequency the NMR abscissas are taken as they stand.
+  const double freq = sp.isnmr && sp.obsfreq != 0 ? sp.obsfreq : 1;
+  sp.fromx = minx * freq;
+  sp.tox = maxx * freq;
+  sp.rangehi = sp.tox / sp.xfactor;
+  sp.rangelo = sp.fromx / sp.xfactor;
+  widenrange(sp);
+
+  sp.integralpass = 0;
+  sp.cmpdheader.clear();
+  readspectrum(pg, sp.infile, sp.iblock, true);
+
+  sp.tempfile = pg.folders.temp + kSep + "~" + namepart(sp.infile);
+  InputFile in;
+  if (!in.open(sp.infile)) {
+    pg.svc.message(in.error() + " opening " + sp.infile);
+    return false;
+  }
+  if (sp.iblock > 0 && sp.iblock < static_cast<int>(sp.blocks.size()))
+    in.seek(sp.blocks[static_cast<std::size_t>(sp.iblock)].pos);
+  OutputFile out;
+  std::string reason;
+  if (!out.open(sp.tempfile, reason)) {
+    pg.svc.message(reason + " opening temporary file" + sp.tempfile);
+    return false;
+  }
+  const bool compound = sp.integrating && sp.savecompound;
+  if (compound) {
+    out.write(compoundrecords(pg, sp.fixintegral ? 3 : 2, "from " + sp.infile));
+    out.write(crlf);
+  }
+
+  pg.svc.setbusy(true);
+  CopyPass pass(pg, in, out);
+  pass.run();
+
+  if (compound) {
+    out.write(compoundrecords(pg, 0, ""));
+    out.write(crlf);
+  }
+  in.close();
+  const bool written = out.close(&reason);
+  plotpoint(pg, -1, 0);
+  pg.svc.setbusy(false);
+  // An incomplete file must not be copied or shown as a conversion.
+  if (!written) {
+    pg.svc.message(reason + " writing " + sp.tempfile);
+    sp.tempfile.clear();
+    return false;
+  }
+
+  if (tf && !copyoutput(pg)) return false;
+  return true;
+}
+
+}  // namespace tarnbeck

@@ -1,0 +1,66 @@
+#include "ui/plot.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+struct Plot : ::testing::Test {
+  testing::TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  PlotArea& area = t.pg.form.Picture1;
+  void SetUp() override {
+    sp.fromx = 0;
+    sp.tox = 100;
+    sp.xfactor = 1;
+    sp.plotymin = 0;
+    sp.plotyrange = 10;
+  }
+  void at(int i, double x) { sp.pts[static_cast<std::size_t>(i)].x = x; }
+};
+
+TEST_F(Plot, MapsRangeRightToLeftWithBottomMargin) {
+  const int w = area.scalewidth, h = area.scaleheight;
+  plotpoint(t.pg, -1, 255);
+  at(1, 100);  // the upper limit is at the left edge
+  plotpoint(t.pg, 1, 0);
+  at(2, 0);  // the lower limit at the right edge; the top of the scale at the top
+  plotpoint(t.pg, 2, 10);
+  ASSERT_EQ(area.curves.size(), 1u);
+  EXPECT_EQ(area.curves[0].color, 255);
+  std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{0, h - 50}, {w, 0}};
+  EXPECT_EQ(area.curves[0].points, expected);
+}
+
+TEST_F(Plot, NewCurveLiftsThePen) {
+  plotpoint(t.pg, -1, 0);
+  at(1, 50);
+  plotpoint(t.pg, 1, 5);
+  plotpoint(t.pg, -1, 255);
+  plotpoint(t.pg, 1, 5);
+  ASSERT_EQ(area.curves.size(), 2u);
+  EXPECT_EQ(area.curves[1].points.size(), 1u);
+  clearplot(t.pg);
+  EXPECT_TRUE(area.curves.empty());
+}
+
+TEST_F(Plot, ColumnsKeepTheirExtentWithBoundedMemory) {
+  plotpoint(t.pg, -1, 0);
+  at(1, 50);
+  for (int k = 0; k < 1000; ++k) plotpoint(t.pg, 1, (k * 37) % 11);
+  const auto& pts = area.curves[0].points;
+  EXPECT_LE(pts.size(), 4u);
+  std::int32_t lo = pts[0].second, hi = pts[0].second;
+  for (auto& p : pts) {
+    lo = std::min(lo, p.second);
+    hi = std::max(hi, p.second);
+  }
+  const int h = area.scaleheight;
+  EXPECT_EQ(hi, h - 50);  // value 0 drawn
+  EXPECT_EQ(lo, 0);       // value 10 drawn at the top
+}
+
+}  // namespace
+}  // namespace tarnbeck
