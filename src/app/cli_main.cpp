@@ -1,9 +1,16 @@
-// The console program. For now: decode a file's header and report it.
+// tarnbeck-cli: batch mode without a window, for scripts and servers.
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/console.h"
+#include "output/header.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::fputs("tarnbeck-cli: not yet able to convert\n", stderr);
-  return 2;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool progress = ::isatty(STDERR_FILENO) != 0;
+  return tarnbeck::runconsole(args, tarnbeck::consolefolders(), stdin, stdout, stderr, progress,
+                              tarnbeck::executablestamp());
 }

@@ -12,6 +12,12 @@ namespace tarnbeck {
 // step of each reader pass.
 void setoutputscale(Spectrum& sp);
 
+// The output ordinate of one raw ordinate y before the integer conversion:
+// NMR relative scale, IR transmittance or absorbance, or y × ymult. Where a
+// conversion has no value (largest ordinate 0, zero transmittance to
+// absorbance) y is returned as it is. No integral step.
+double outputordinate(const Spectrum& sp, double y);
+
 // Converts sp.pts[1..npts]: keeps one point in ikeep (counted across lines),
 // scales and converts ordinates, runs the integral step, plots, and returns
 // the output text in the chosen form.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 
@@ -15,6 +16,10 @@ namespace tarnbeck {
 // applies the defaults, and runs batch mode when cmdline is not empty.
 // Batch mode may set pg.quit.
 void formload(Program& pg, const std::string& cmdline);
+// The same from program arguments: the leading arguments that name existing
+// files are the file list (a pattern the shell already expanded), the rest
+// the parameters; the arguments joined with blanks are the logged line.
+void formload(Program& pg, const std::vector<std::string>& args);
 
 // Window unload ("E&xit" or closing): shows "Session log is saved as <log>"
 // and sets pg.quit.

@@ -1,0 +1,218 @@
+#include "batch/console.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "batch/batch.h"
+#include "input/records.h"
+#include "ui/help.h"
+#include "ui/window.h"
+#include "ui/windowops.h"
+
+namespace tarnbeck {
+
+namespace {
+
+std::string unixlines(std::string s) {
+  replaceall(s, crlf, "\n");
+  return s;
+}
+
+bool startswith(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+const char* choices(Buttons b) {
+  switch (b) {
+    case Buttons::Ok:
+      return "[ok]";
+    case Buttons::OkCancel:
+      return "[ok/cancel]";
+    case Buttons::YesNo:
+      return "[yes/no]";
+    case Buttons::YesNoCancel:
+      return "[yes/no/cancel]";
+  }
+  return "";
+}
+
+// The answer a typed line gives, or false when it fits none of the buttons.
+bool parseanswer(std::string line, Buttons b, Answer& a) {
+  line = lower(trim(line));
+  const bool okset = b == Buttons::Ok || b == Buttons::OkCancel;
+  if (line == "y" || line == "yes" || line == "o" || line == "ok") {
+    a = okset ? Answer::Ok : Answer::Yes;
+    return true;
+  }
+  if ((line == "n" || line == "no") && (b == Buttons::YesNo || b == Buttons::YesNoCancel)) {
+    a = Answer::No;
+    return true;
+  }
+  if ((line == "c" || line == "cancel") && (b == Buttons::OkCancel || b == Buttons::YesNoCancel)) {
+    a = Answer::Cancel;
+    return true;
+  }
+  if (line == "n" || line == "no") {  // "no" to an OK/Cancel question
+    a = Answer::Cancel;
+    return b == Buttons::OkCancel;
+  }
+  return false;
+}
+
+bool readline(std::FILE* in, std::string& line) {
+  line.clear();
+  if (!in) return false;
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(in)) != EOF) {
+    any = true;
+    if (c == '\n') return true;
+    line += static_cast<char>(c);
+  }
+  return any;
+}
+
+std::string envor(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+}  // namespace
+
+Answer nolossanswer(const std::string& question, Buttons buttons) {
+  if (startswith(question, "This will overwrite the original file"))
+    return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
+  if (startswith(question, "Do you want to include the original file")) return Answer::No;
+  return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+}
+
+ConsoleServices::ConsoleServices(std::FILE* in, std::FILE* out, std::FILE* err, bool progress)
+    : in_(in), out_(out), err_(err), progress_(progress) {}
+
+void ConsoleServices::message(const std::string& text) {
+  std::string t = unixlines(text);
+  if (t.empty() || t.back() != '\n') t += '\n';
+  if (shown_) {
+    std::fputs("\r\x1b[K", err_);
+    shown_ = false;
+  }
+  std::fputs(t.c_str(), err_);
+  std::fflush(err_);
+}
+
+Answer ConsoleServices::ask(const std::string& text, Buttons buttons) {
+  const Answer fallback = nolossanswer(text, buttons);
+  std::string line;
+  for (;;) {
+    message(unixlines(text) + "\n" + choices(buttons) + " ");
+    if (!readline(in_, line)) {
+      std::fputs("(end of input)\n", err_);
+      return fallback;
+    }
+    Answer a;
+    if (trim(line).empty()) return fallback;
+    if (parseanswer(line, buttons, a)) return a;
+  }
+}
+
+void ConsoleServices::setbusy(bool busy) {
+  if (busy && !busy_) busysince_ = std::chrono::steady_clock::now();
+  busy_ = busy;
+  if (!busy && shown_) {
+    std::fputs("\r\x1b[K", err_);
+    std::fflush(err_);
+    shown_ = false;
+  }
+}
+
+void ConsoleServices::doevents() {
+  if (!progress_ || !busy_ || !pg_) return;
+  if (std::chrono::steady_clock::now() - busysince_ < std::chrono::seconds(1)) return;
+  std::string status = pg_->form.lblStatus.caption;
+  std::fprintf(err_, "\r\x1b[K%s: %s", pg_->form.txtFile.text.c_str(), status.c_str());
+  std::fflush(err_);
+  shown_ = true;
+}
+
+void ConsoleServices::openfile(const std::string& path) {
+  std::fprintf(out_, "%s\n", path.c_str());
+  std::fflush(out_);
+}
+
+std::string ConsoleServices::now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tmv{};
+  localtime_r(&t, &tmv);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tmv);
+  return buf;
+}
+
+std::string ConsoleServices::filedialog(const FileDialogRequest&) {
+  return "";
+}
+
+ConsoleFolders consolefolders() {
+  ConsoleFolders f;
+  const std::string home = envor("HOME", "");
+  f.tmpdir = envor("TMPDIR", "/tmp");
+  f.config = envor("XDG_CONFIG_HOME", home + "/.config") + "/tarnbeck";
+  f.state = envor("XDG_STATE_HOME", home + "/.local/state") + "/tarnbeck";
+  std::error_code ec;
+  f.current = std::filesystem::current_path(ec).string();
+  return f;
+}
+
+int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folders, std::FILE* in,
+               std::FILE* out, std::FILE* err, bool progress, const std::string& buildstamp) {
+  if (!args.empty() && (args[0] == "/?" || args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(unixlines(helptext(0)).c_str(), out);
+    return 0;
+  }
+  if (args.empty()) {
+    std::fputs(
+        "tarnbeck-cli: no file given. Usage: tarnbeck-cli FILE-OR-PATTERN... [parameters]"
+        " (tarnbeck-cli /? lists the parameters)\n",
+        err);
+    return 2;
+  }
+
+  std::string tmpl = folders.tmpdir + "/tarnbeck-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) {
+    std::fprintf(err, "tarnbeck-cli: %s making a temporary folder in %s\n", std::strerror(errno),
+                 folders.tmpdir.c_str());
+    return 1;
+  }
+
+  ConsoleServices svc(in, out, err, progress);
+  int status;
+  {
+    Program pg(svc);
+    svc.attach(&pg);
+    pg.folders.temp = tmpl;
+    pg.folders.config = folders.config;
+    pg.folders.state = folders.state;
+    pg.folders.current = folders.current;
+    pg.buildstamp = buildstamp;
+
+    CommandLine cl = commandlinefromargs(args, pg.folders.current);
+    BatchOutcome outcome;
+    wireform(pg);
+    startwindow(pg, cl.text);
+    autoconvert(pg, cl, &outcome);
+    for (const auto& o : outcome.converted) std::fprintf(out, "%s\n", o.c_str());
+    std::fflush(out);
+    status = pg.exitcode;
+    svc.attach(nullptr);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(tmpl, ec);
+  return status;
+}
+
+}  // namespace tarnbeck

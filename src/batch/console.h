@@ -1,0 +1,71 @@
+// The console program: batch mode with no window. Message boxes are printed
+// on the error stream, questions read a line from the input stream, and at
+// the end of the input a question takes the answer that loses nothing.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "core/services.h"
+
+namespace tarnbeck {
+
+// The answer that loses nothing, for a question nobody can answer: an
+// overwrite of the input file is refused, the HTML page is written without
+// the original, everything else (the file list, "ask") goes ahead.
+Answer nolossanswer(const std::string& question, Buttons buttons);
+
+// Services on plain streams. Texts are printed with line feeds for line ends.
+class ConsoleServices : public Services {
+ public:
+  // progress: show a progress line on err while a pass takes longer than a
+  // second (only when err is a terminal).
+  ConsoleServices(std::FILE* in, std::FILE* out, std::FILE* err, bool progress);
+
+  void message(const std::string& text) override;
+  Answer ask(const std::string& text, Buttons buttons) override;
+  void setbusy(bool busy) override;
+  void doevents() override;
+  // No desktop here: the path is printed on the output stream.
+  void openfile(const std::string& path) override;
+  std::string now() override;
+  // No dialog without a window: always cancelled.
+  std::string filedialog(const FileDialogRequest& request) override;
+
+  // The program whose status label the progress line shows.
+  void attach(const Program* pg) { pg_ = pg; }
+
+ private:
+  std::FILE* in_;
+  std::FILE* out_;
+  std::FILE* err_;
+  bool progress_;
+  bool busy_ = false;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point busysince_{};
+  const Program* pg_ = nullptr;
+};
+
+// Runs the console program on its arguments (without the program name) in
+// the folder current: makes a private temporary folder under tmpdir (0700)
+// and removes it at the end; config and state are the per-user folders.
+// Returns the exit status: 0 every file converted, 1 a file failed, 2 no
+// file named or found. "/?" (or --help) prints the command-line help on out.
+struct ConsoleFolders {
+  std::string tmpdir;   // parent of the private temporary folder
+  std::string config;   // folder of the defaults file autoconvert.txt
+  std::string state;    // folder of the interactive log
+  std::string current;  // the current folder
+};
+int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folders, std::FILE* in,
+               std::FILE* out, std::FILE* err, bool progress, const std::string& buildstamp);
+
+// The folders from the environment: $TMPDIR (default /tmp),
+// $XDG_CONFIG_HOME/tarnbeck and $XDG_STATE_HOME/tarnbeck (defaults
+// ~/.config and ~/.local/state), and the process's current folder.
+ConsoleFolders consolefolders();
+
+}  // namespace tarnbeck

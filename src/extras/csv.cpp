@@ -1,0 +1,153 @@
+#include "extras/csv.h"
+
+#include <vector>
+
+#include "core/inputfile.h"
+#include "core/numtext.h"
+#include "extras/html.h"
+#include "extras/paths.h"
+#include "input/decode.h"
+#include "input/reader.h"
+#include "input/records.h"
+
+namespace tarnbeck {
+
+std::string printnumber(double v) {
+  std::string t = numtext(v);
+  // Print form: no "0" in front of the point.
+  if (t.starts_with("0.")) {
+    t.erase(0, 1);
+  } else if (t.starts_with("-0.")) {
+    t.erase(1, 1);
+  }
+  return v >= 0 ? " " + t + " " : t + " ";
+}
+
+namespace {
+
+// <sfile before the first "." of its file name>.csv. Only the file name is
+// cut: a "." in a folder name ("/home/j.doe/...") must not send the export
+// to another folder.
+std::string csvname(const std::string& sfile) {
+  std::string name = namepart(sfile);
+  std::string stem = splitatkey(name, ".");
+  if (lastcharpos(trimview(sfile), kSep) == 0) return stem + ".csv";
+  return dirpart(sfile) + kSep + stem + ".csv";
+}
+
+void writepoint(AtomicFile& out, const Spectrum& sp, const xypoint& p, int position) {
+  std::string line;
+  line.reserve(96);
+  line += printnumber(p.x);
+  line += ',';
+  line += printnumber(p.y);
+  line += ',';
+  line += printnumber(p.x * sp.xfactor);
+  line += ',';
+  line += printnumber(p.y * sp.yfactor);
+  line += ',';
+  line += printnumber(position);
+  line += crlf;
+  out.write(line);
+}
+
+// The export reads another file than the input; the input's block table
+// must survive it, or a later conversion of a chosen block would be
+// positioned with the exported file's blocks.
+class KeepBlocks {
+ public:
+  explicit KeepBlocks(Spectrum& sp) : sp_(sp), blocks_(sp.blocks), nblocks_(sp.nblocks) {}
+  ~KeepBlocks() {
+    sp_.blocks = std::move(blocks_);
+    sp_.nblocks = nblocks_;
+  }
+  KeepBlocks(const KeepBlocks&) = delete;
+  KeepBlocks& operator=(const KeepBlocks&) = delete;
+
+ private:
+  Spectrum& sp_;
+  std::vector<blockinfo> blocks_;
+  std::int32_t nblocks_;
+};
+
+class BusyScope {
+ public:
+  explicit BusyScope(Services& svc) : svc_(svc) { svc_.setbusy(true); }
+  ~BusyScope() { svc_.setbusy(false); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  Services& svc_;
+};
+
+}  // namespace
+
+void savecsv(Program& pg, const std::string& sfile) {
+  Spectrum& sp = pg.sp;
+  std::string csvfile = csvname(sfile);
+  KeepBlocks keep(sp);
+
+  if (!readspectrum(pg, sfile, 0, false)) return;
+  // A compound file (the compound output) is exported from its first
+  // spectrum block. Its own header only made its block table, from this very
+  // file; the block's header pass gives the factors and the table's layout.
+  std::int64_t start = 1;
+  if (sp.datatype == "LINK" && sp.nblocks > 0) {
+    start = sp.blocks[1].pos;
+    if (!readspectrum(pg, sfile, 1, false)) return;
+  }
+
+  InputFile in;
+  if (!in.open(sfile)) {
+    pg.svc.message(in.error() + " opening " + sfile);
+    return;
+  }
+  if (start > 1) in.seek(start);
+
+  AtomicFile out;
+  std::string reason;
+  if (!out.open(csvfile, reason)) {
+    pg.svc.message(reason + " opening file" + csvfile);
+    return;
+  }
+
+  {
+    BusyScope busy(pg.svc);
+    sp.rangelo = -1e99;
+    sp.rangehi = 1e99;
+    out.write(std::string("XYDATA(X),XYDATA(Y),real(X),real(Y)") + crlf);
+
+    dropheldpoint(sp);
+    CommentRegions regions;
+    std::string label;
+    bool intable = false;
+    int lastcount = 0;  // points of the last data line, for a held last ordinate
+    while (!in.eof()) {
+      std::string line = readjdxline(sp, &in, label, true);
+      label = regions.apply(label, in);
+      if (!intable) {
+        intable = label == "XYDATA" || label == "XYPOINTS" || label == "DATATABLE";
+      } else {
+        if (!label.empty()) break;
+        if (!line.empty()) {
+          lastcount = loaddataline(pg, line);
+          for (int i = 1; i <= lastcount; ++i) writepoint(out, sp, sp.pts[i], i);
+        }
+      }
+      pg.doevents();
+    }
+    // The table's last compressed ordinate has no next line to check: it is
+    // the last point of its line.
+    if (intable && loadheldpoint(pg) == 1) writepoint(out, sp, sp.pts[1], lastcount + 1);
+    in.close();
+
+    if (!out.commit(reason)) {
+      pg.svc.message(reason + " opening file" + csvfile);
+      return;
+    }
+  }
+  shellopen(pg, csvfile, 3);
+}
+
+}  // namespace tarnbeck

@@ -1,0 +1,124 @@
+#include "extras/html.h"
+
+#include <filesystem>
+
+#include "extras/paths.h"
+#include "input/records.h"
+
+namespace tarnbeck {
+
+namespace {
+
+// The src value of an embed tag for a file name. The value is a relative URL
+// inside markup, so a file name must neither end the attribute or the tag
+// nor start an entity, and must keep pointing at its file: "%", "#", "?" and
+// ":" (which would read as a scheme) and control characters are
+// percent-encoded, "&", "<", ">" and quotes become entities, and a value
+// holding anything an unquoted attribute cannot hold is put in quotes.
+// Ordinary names come out unchanged.
+std::string srcvalue(std::string_view name) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string v;
+  bool quote = false;
+  for (char ch : name) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '&':
+        v += "&amp;";
+        quote = true;
+        break;
+      case '<':
+        v += "&lt;";
+        quote = true;
+        break;
+      case '>':
+        v += "&gt;";
+        quote = true;
+        break;
+      case '"':
+        v += "&quot;";
+        quote = true;
+        break;
+      case '\'':
+        v += "&#39;";
+        quote = true;
+        break;
+      case ' ':
+      case '=':
+      case '`':
+        v += ch;
+        quote = true;
+        break;
+      case '%':
+      case '#':
+      case '?':
+      case ':':
+        v += '%';
+        v += hex[c >> 4];
+        v += hex[c & 15];
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          v += '%';
+          v += hex[c >> 4];
+          v += hex[c & 15];
+        } else {
+          v += ch;
+        }
+    }
+  }
+  return quote ? "\"" + v + "\"" : v;
+}
+
+// The embed line for a source, and the tag as the page shows it.
+std::string embedline(const std::string& src) {
+  return "<embed src=" + src + " width=600 height=300 jcamp_grid=true jcamp_revplot=true>" + crlf;
+}
+std::string showntag(const std::string& embed) {
+  return "&lt;" + embed.substr(1);
+}
+
+}  // namespace
+
+void makehtml(Program& pg) {
+  const Spectrum& sp = pg.sp;
+  std::string name = namepart(sp.infile);
+  std::string folder = inputfolder(sp.infile) + "/new";
+  std::error_code ec;
+  std::filesystem::create_directory(folder, ec);
+
+  // The page embeds the converted file under the input's name beside it,
+  // wherever the output was saved. Copying a file onto itself is skipped.
+  std::string copy = folder + kSep + name;
+  std::string reason;
+  if (!samefile(sp.outfile, copy)) (void)copyfileatomic(sp.outfile, copy, reason);
+
+  std::string embed = embedline(srcvalue(name));
+  std::string page =
+      std::string("<center>") + crlf + embed + "<p>" + crlf + showntag(embed) + "</center>" + crlf;
+
+  Answer a =
+      pg.svc.ask("Do you want to include the original file, " + name + "?", Buttons::YesNoCancel);
+  if (a == Answer::Cancel) return;
+  if (a == Answer::Yes) {
+    std::string original = embedline(srcvalue("../" + name));
+    page += std::string("<hr><center>") + crlf + original + "<p>" + crlf + showntag(original) +
+            "</center>" + crlf;
+  }
+  page += crlf;
+
+  std::string stem = name;
+  stem = splitatkey(stem, ".");
+  std::string pagefile = folder + kSep + stem + ".htm";
+  // Nothing is shown when the page cannot be written.
+  if (!writefileatomic(pagefile, page, reason)) return;
+  shellopen(pg, pagefile, 3);
+}
+
+void shellopen(Program& pg, const std::string& sfile, int nshow) {
+  // The window state is the desktop's business; no shell is involved.
+  (void)nshow;
+  pg.svc.openfile(sfile);
+}
+
+}  // namespace tarnbeck

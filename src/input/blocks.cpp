@@ -1,0 +1,46 @@
+#include "input/blocks.h"
+
+#include <string>
+
+#include "input/records.h"
+
+namespace tarnbeck {
+
+namespace {
+
+// The block list shows these as fixed-width fields.
+std::string fixedwidth(const std::string& value, std::size_t width) {
+  std::string r = value.substr(0, width);
+  r.resize(width, ' ');
+  return r;
+}
+
+}  // namespace
+
+int scanblocks(Program& pg, InputFile& file) {
+  Spectrum& sp = pg.sp;
+  sp.blocks.assign(1, blockinfo{});  // entry 0 takes records before the first title
+  CommentRegions comments;
+  std::string label;
+  while (!file.eof()) {
+    const auto p = static_cast<std::int32_t>(file.pos());
+    const std::string line = readjdxline(sp, &file, label, true);
+    label = comments.apply(label, file);
+    blockinfo& current = sp.blocks.back();
+    if (label == "TITLE") {
+      blockinfo b;
+      b.pos = p;
+      sp.blocks.push_back(std::move(b));
+    } else if (label == ".OBSERVENUCLEUS") {
+      current.nucleus = fixedwidth(recordvalue(line), 10);
+    } else if (label == "DATATYPE") {
+      current.datatype = fixedwidth(recordvalue(line), 100);
+    } else if (label == "XYDATA" || label == "XYPOINTS") {
+      current.datapos = p;
+    }
+    pg.doevents();
+  }
+  return static_cast<int>(sp.blocks.size()) - 1;
+}
+
+}  // namespace tarnbeck

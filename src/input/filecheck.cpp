@@ -1,0 +1,191 @@
+#include "input/filecheck.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/inputfile.h"
+#include "core/numtext.h"
+#include "input/lineends.h"
+#include "input/reader.h"
+#include "input/records.h"
+#include "ui/plot.h"
+#include "ui/windowops.h"
+
+namespace tarnbeck {
+
+namespace {
+
+// Within this distance (ppm) of a hundredth a value counts as that
+// hundredth, so 4000 Hz / 400 MHz shows 10 and not 10.01.
+constexpr double kHundredthTolerance = 1e-9;
+
+bool nearhundredth(double v, double& n) {
+  const double r = std::nearbyint(v * 100);
+  if (std::fabs(v - r / 100) <= kHundredthTolerance) {
+    n = r;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+double hundredthsdown(double v) {
+  double n;
+  if (!std::isfinite(v)) return v;
+  if (!nearhundredth(v, n)) n = std::floor(v * 100);
+  return n / 100;
+}
+
+double hundredthsup(double v) {
+  double n;
+  if (!std::isfinite(v)) return v;
+  if (!nearhundredth(v, n)) n = std::ceil(v * 100);
+  return n / 100;
+}
+
+std::optional<std::string> headertext(Program& pg, const std::string& sfile, int nblock) {
+  InputFile file;
+  if (!file.open(sfile)) return std::nullopt;
+  if (nblock < 0 && file.length() < 10000) {
+    file.close();
+    return readfiletext(sfile, -10000);
+  }
+  if (nblock > 0 && nblock <= pg.sp.nblocks &&
+      static_cast<std::size_t>(nblock) < pg.sp.blocks.size())
+    file.seek(pg.sp.blocks[static_cast<std::size_t>(nblock)].pos);
+  std::string text;
+  std::string line;
+  std::string label;
+  bool stopped = false;
+  while (!file.eof()) {
+    line = readjdxline(pg.sp, &file, label, false);
+    if (label == "TITLE" && !text.empty()) {
+      // The next block begins: nothing more of it is shown.
+      file.close();
+      return text;
+    }
+    if (label == "DATATABLE" || label == "XYDATA" || label == "XYPOINTS" || label == "END") {
+      stopped = true;
+      break;
+    }
+    text += line;
+    text += crlf;
+    pg.doevents();
+  }
+  if (stopped) {
+    text += line;
+    text += crlf;
+    if (label != "END") {
+      for (int i = 0; i < 2 && !file.eof(); ++i) {
+        text += file.readline();
+        text += crlf;
+      }
+      text += "...";
+      text += crlf;
+    }
+  }
+  file.close();
+  return text;
+}
+
+bool isjdxfile(const std::string& sfile) {
+  std::string t = readfiletext(sfile, -100);
+  splitatkey(t, "##");
+  std::string label = "##" + t;
+  Spectrum scratch;
+  readjdxline(scratch, nullptr, label, false);
+  return label == "TITLE";
+}
+
+void blocklistclick(Program& pg) {
+  pg.sp.iblock = static_cast<std::int16_t>(pg.form.lstBlock.listindex);
+  checkfile(pg, pg.form.txtFile.text);
+}
+
+bool checkfile(Program& pg, const std::string& sfile) {
+  Spectrum& sp = pg.sp;
+  Form& f = pg.form;
+
+  fixlineends(pg, sfile, "");
+  setframesvisible(pg, sp.iblock > 0);
+  if (auto h = headertext(pg, sfile, sp.iblock)) f.txtInfo.settext(*h);
+  if (!readspectrum(pg, sfile, sp.iblock, false)) return false;
+  f.FraCompound.visible = sp.nblocks > 0;
+
+  if (sp.iblock <= 0 && sp.nblocks > 0) {
+    if (sp.iblock < 0) {
+      f.lstBlock.clear();
+      f.lstBlock.additem("HEADER");
+      const int n = sp.nblocks;
+      for (int i = 1; i <= n && static_cast<std::size_t>(i) < sp.blocks.size(); ++i) {
+        const blockinfo& b = sp.blocks[static_cast<std::size_t>(i)];
+        f.lstBlock.additem(trim(trim(b.nucleus) + " " + b.datatype));
+      }
+      // Selecting runs the list's click handling: the block is checked
+      // completely before this check goes on.
+      for (int i = 1; i <= n && static_cast<std::size_t>(i) < sp.blocks.size(); ++i) {
+        if (sp.blocks[static_cast<std::size_t>(i)].datapos != 0) {
+          f.lstBlock.setlistindex(i);
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+  clearplot(pg);
+  setframesvisible(pg, true);
+  f.lstData.clear();
+  if (sp.isntuples) {
+    for (int i = 1; i <= 100; ++i) {
+      std::string name = ntuplesfield(sp, "VARNAME", i);
+      if (name.empty() || name == "PAGE NUMBER") break;
+      f.lstData.additem(ntuplesfield(sp, "SYMBOL", i) + ": " + name);
+    }
+    if (f.lstData.listcount() == 0) {
+      pg.svc.message("No valid N-TUPLE data were found");
+      return false;
+    }
+    sp.ntuplesym = f.lstData.items[0].substr(0, 1);
+    sp.ntuplecol = 0;
+    f.lstData.setlistindex(0);
+    if (!readspectrum(pg, sfile, sp.iblock, false)) return false;
+  } else {
+    f.lstData.additem(sp.datatype);
+  }
+  f.lstData.setlistindex(0);
+  newpars(pg);
+
+  // The flags combine bit by bit: while no data line was seen (isxypairs
+  // -2) both terms can hold, so the message is always shown then.
+  const int pairs = sp.isxypairs;
+  const int notxy = asflag(sp.dataform != "(XY..XY)");
+  const int notxyy = asflag(sp.dataform != "(X++(Y..Y))");
+  if (((pairs & notxy) | (~pairs & notxyy)) != 0) {
+    if (sp.dataform.empty()) sp.dataform = "UNKNOWN";
+    pg.svc.message("Probably can't read file " + sfile + " of type " + sp.dataform);
+  }
+
+  if (sp.isnmr) {
+    f.Frame1[2].caption = sp.nucleus + " " + sp.datatype;
+    f.Frame1[2].visible = true;
+    for (auto& l : f.lblmax) l.visible = true;
+  } else if (sp.isir) {
+    f.Frame1[1].caption = sp.datatype;
+    f.Frame1[1].visible = true;
+  }
+
+  double lo = std::min(sp.firstx, sp.lastx);
+  double hi = std::max(sp.firstx, sp.lastx);
+  if (sp.isnmr && sp.obsfreq != 0) {
+    // Rounded outwards, so the proposed range keeps the file's edge points.
+    lo = hundredthsdown(lo / sp.obsfreq);
+    hi = hundredthsup(hi / sp.obsfreq);
+  }
+  f.txtminx.settext(numtext(lo));
+  f.txtmaxx.settext(numtext(hi));
+  return true;
+}
+
+}  // namespace tarnbeck

@@ -1,0 +1,133 @@
+#include "processing/points.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/numtext.h"
+#include "output/encode.h"
+#include "processing/integral.h"
+#include "ui/plot.h"
+
+namespace tarnbeck {
+
+namespace {
+
+// The chosen output form, with the precedence the writer applies: "real X Y Y"
+// before "real X,Y", and DIFDUP when neither plain form is chosen.
+bool difdupform(const Spectrum& sp) {
+  return !sp.xyyout && !sp.xyout;
+}
+
+// The ordinate scaling divides by the largest kept ordinate; a spectrum whose
+// largest ordinate is 0 has no such scale and is written on its own.
+bool scalable(const Spectrum& sp) {
+  return sp.maxy != 0 && std::isfinite(sp.maxy);
+}
+
+}  // namespace
+
+void setoutputscale(Spectrum& sp) {
+  if (sp.xfactor == 0) sp.xfactor = 1;
+  if (sp.yfactor == 0) sp.yfactor = 1;
+
+  sp.plotymin = sp.miny;
+  sp.plotyrange = sp.maxy - sp.miny;
+  sp.youtfactor = sp.yfactor;
+  sp.ymult = 1;
+  sp.outmaxy = sp.maxy * sp.yfactor;
+  sp.outminy = sp.miny * sp.yfactor;
+
+  if (sp.isnmr) {
+    sp.integralmaxy = sp.maxy;
+    sp.integralcutoff = sp.maxy * sp.intmin;
+    sp.integraltotal = 0;
+    if (scalable(sp)) {
+      sp.youtfactor = 10 / sp.maxy;
+      sp.outmaxy = 10;
+      sp.outminy = 0;
+    }
+  } else if (sp.isir) {
+    sp.ikeep = 1;
+    // totrans is -1 when absorbances become transmittances; before a read it
+    // holds the wish, where 2 (as in the file) converts nothing.
+    if (sp.totrans == kTrue || sp.toabs) {
+      // Both conversions give a fixed scale: a real ordinate of 1 is 10000.
+      sp.plotymin = 0;
+      sp.plotyrange = 10000;
+      sp.youtfactor = 0.0001;
+      sp.outmaxy = 1;
+      sp.outminy = 0;
+    } else if (scalable(sp)) {
+      if (sp.istransdata) {
+        sp.youtfactor = 100 / sp.maxy;
+        sp.outmaxy = 100;
+      } else {
+        sp.youtfactor = 1 / sp.maxy;
+        sp.outmaxy = 1;
+      }
+      sp.outminy = 0;
+    }
+  } else {
+    sp.ikeep = 1;
+    // Integers keep four more decimals of small ordinates.
+    if (difdupform(sp) && sp.maxy - sp.miny < 10000) {
+      sp.youtfactor = sp.yfactor / 10000;
+      sp.ymult = 10000;
+      sp.plotyrange *= 10000;
+      sp.plotymin *= 10000;
+    }
+  }
+  sp.integrating = asflag(sp.isnmr && sp.dointegral);
+}
+
+double outputordinate(const Spectrum& sp, double y) {
+  double v = y;
+  if (sp.isnmr) {
+    if (scalable(sp)) v = y / sp.maxy * 10 / sp.youtfactor;
+  } else if (sp.isir && sp.totrans == kTrue) {
+    if (scalable(sp)) v = std::exp(-y / sp.maxy) * 10000;
+  } else if (sp.isir && sp.toabs) {
+    if (scalable(sp) && y != 0) v = -std::log(std::fabs(y / sp.maxy)) * 1000;
+  } else {
+    v = y * sp.ymult;
+  }
+  // Where the conversion has no value (an overflowing exponential, say), the
+  // ordinate is written as it was read.
+  if (!std::isfinite(v)) v = std::isfinite(y) ? y : 0;
+  return v;
+}
+
+std::string cvtpoints(Program& pg, int npts) {
+  Spectrum& sp = pg.sp;
+  std::string text;
+  if (npts <= 0) return text;
+  // A keep choice below 1 cannot thin; it keeps every point.
+  const std::int32_t keep = sp.ikeep < 1 ? 1 : sp.ikeep;
+  const bool xyy = sp.xyyout;
+  const bool xy = !xyy && sp.xyout;
+  for (int i = 1; i <= npts && static_cast<std::size_t>(i) < sp.pts.size(); ++i) {
+    if (sp.ipoint % keep == 0) {
+      const double x = sp.pts[static_cast<std::size_t>(i)].x;
+      double y = sp.pts[static_cast<std::size_t>(i)].y;
+      if (sp.isnmr && sp.integrating) y = integralstep(sp, y);
+      y = outputordinate(sp, y);
+      if (sp.showplot) plotpoint(pg, i, y);
+      if (xyy) {
+        if (text.empty()) text = numtext(x);
+        text += ' ';
+        text += numtext(y);
+      } else if (xy) {
+        text += numtext(x * sp.xfactor * sp.xmult);
+        text += ',';
+        text += numtext(y * sp.youtfactor);
+        text += crlf;
+      } else {
+        text += adddifdup(sp.codec, x, roundeven(y), 0);
+      }
+    }
+    ++sp.ipoint;
+  }
+  return text;
+}
+
+}  // namespace tarnbeck

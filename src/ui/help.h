@@ -1,0 +1,18 @@
+// The built-in help texts of the "&Help" menu.
+#pragma once
+
+#include <string>
+
+#include "core/program.h"
+
+namespace tarnbeck {
+
+// The text of help entry 0 ("&Command Line Options"), 1 ("&How It Works")
+// or 2 ("&about TARNBECK"); lines joined with CR LF. The command-line text
+// ends with CR LF, the other two do not. Any other index gives "".
+std::string helptext(int index);
+
+// Shows help entry index in a message box.
+void showhelp(Program& pg, int index);
+
+}  // namespace tarnbeck

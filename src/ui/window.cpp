@@ -1,0 +1,336 @@
+#include "ui/window.h"
+
+#include <filesystem>
+
+#include "batch/batch.h"
+#include "core/convert.h"
+#include "core/numtext.h"
+#include "extras/csv.h"
+#include "extras/html.h"
+#include "extras/log.h"
+#include "extras/paths.h"
+#include "input/filecheck.h"
+#include "input/lineends.h"
+#include "input/records.h"
+#include "ui/filedialog.h"
+#include "ui/help.h"
+#include "ui/windowops.h"
+#include "ui/zoom.h"
+
+namespace tarnbeck {
+
+namespace {
+
+constexpr const char* kClickToSee = "Click here to see data.";
+
+bool contains(const std::string& s, const char* what) {
+  return s.find(what) != std::string::npos;
+}
+
+void selectcompression(Program& pg) {
+  Spectrum& sp = pg.sp;
+  ListBox& l = pg.form.lstCompress;
+  l.setlistindex(1);
+  for (int i = 0; i < l.listcount(); ++i) {
+    const std::string& t = l.items[static_cast<std::size_t>(i)];
+    if ((sp.difdup && contains(t, "DIFDUP")) || (sp.xyyout && contains(t, "X Y")) ||
+        (sp.xyout && contains(t, "X,Y")))
+      l.setlistindex(i);
+  }
+}
+
+// A convert or save-as conversion, or a preview with index -1.
+void convertcommand(Program& pg, int index) {
+  Spectrum& sp = pg.sp;
+  Form& f = pg.form;
+  setparameters(pg);
+  if (index == 5) {
+    const std::string suggestion = sp.infile == sp.ui.saveasfrom ? sp.ui.saveasto : sp.infile;
+    const std::string name = askfilename(pg, suggestion, false);
+    if (name.empty()) return;
+    sp.ui.saveasfrom = sp.infile;
+    sp.ui.saveasto = name;
+    setoutfile(pg, name);
+  } else {
+    setoutfile(pg, "");
+  }
+  if (!convertfile(pg, index != -1, textvalue(f.txtminx.text), textvalue(f.txtmaxx.text))) return;
+  if (index == -1) return;
+  const std::string report = convertreport(sp);
+  writelog(pg, report);
+  pg.svc.message(report);
+  const std::string keep = sp.tempfile;
+  if (auto h = headertext(pg, sp.outfile, sp.iblock)) f.txtInfo.settext(*h);
+  sp.tempfile = keep;
+}
+
+}  // namespace
+
+std::string convertreport(const Spectrum& sp) {
+  std::error_code e1, e2;
+  const auto outsize = std::filesystem::file_size(sp.outfile, e1);
+  const auto insize = std::filesystem::file_size(sp.infile, e2);
+  if (e1 || e2 || insize == 0) return "Error creating " + sp.outfile;
+  const auto percent = roundeven(static_cast<double>(outsize) * 100 / static_cast<double>(insize));
+  return "File " + sp.outfile + " was created (" + inttext(static_cast<std::int64_t>(outsize)) +
+         " bytes; " + inttext(percent) + "% of the original file size)." + crlf + sp.notes;
+}
+
+void newpars(Program& pg) {
+  pg.sp.tempfile.clear();
+  pg.form.lblOutfile.caption.clear();
+  pg.form.lblStatus.caption = kClickToSee;
+  pg.form.lblStatus.visible = true;
+}
+
+void setframesvisible(Program& pg, bool tf) {
+  Form& f = pg.form;
+  f.Picture1.visible = tf;
+  for (int i : {0, 1, 2, 4, 5}) f.command1[static_cast<std::size_t>(i)].visible = tf;
+  f.txtminx.visible = tf;
+  f.txtmaxx.visible = tf;
+  f.txtCursor.visible = tf;
+  f.Frame1[1].visible = false;
+  f.Frame1[2].visible = false;
+  for (auto& l : f.lblmax) l.visible = false;
+}
+
+void setparameters(Program& pg) {
+  Spectrum& sp = pg.sp;
+  Form& f = pg.form;
+  const int k = f.lstKeep.listindex;
+  if (k < 0 || k >= f.lstKeep.listcount()) return;
+  sp.ikeep = static_cast<std::int16_t>(f.lstKeep.itemdata[static_cast<std::size_t>(k)]);
+  sp.dointegral = asflag(f.chkInt.value != 0);
+  sp.fixintegral = asflag(f.chkFixInt.value != 0);
+  sp.intfactor = textvalue(f.txtIntFactor.text) / 100;
+  sp.intoffset = textvalue(f.txtIntOffset.text) / 100;
+  sp.intmin = textvalue(f.txtCutOff.text) / 100;
+  sp.infile = trim(f.txtFile.text);
+  sp.totrans = f.chkTrans.value ? -1 : 0;
+  const std::string form = f.lstCompress.text();
+  sp.difdup = asflag(form == "DIFDUP");
+  sp.xyyout = asflag(contains(form, "X Y"));
+  sp.xyout = asflag(contains(form, "X,Y"));
+  sp.savecompound = asflag(f.chkSaveCmpd.value != 0);
+}
+
+void setdefaults(Program& pg) {
+  Spectrum& sp = pg.sp;
+  Form& f = pg.form;
+  const std::string path = pg.folders.config + kSep + "autoconvert.txt";
+  const std::string text = readfiletext(path, 0);
+  writelog(pg, text);
+  writelog(pg, "default parameters read from " + path);
+  autoconvertfile(pg, "", text);
+
+  f.lstKeep.setlistindex(1);
+  for (int i = 0; i < f.lstKeep.listcount(); ++i)
+    if (f.lstKeep.itemdata[static_cast<std::size_t>(i)] == sp.ikeep) f.lstKeep.setlistindex(i);
+  f.chkFixInt.setvalue(sp.fixintegral ? 1 : 0);
+  f.chkInt.setvalue(sp.dointegral ? 1 : 0);
+  f.txtIntFactor.settext(numtext(sp.intfactor * 100));
+  f.txtIntOffset.settext(numtext(sp.intoffset * 100));
+  f.txtCutOff.settext(numtext(sp.intmin * 100));
+  // The box only has to show the default: there is no file yet to preview.
+  if (sp.totrans == -1 || sp.totrans == 0) {
+    const int v = sp.totrans == -1 ? 1 : 0;
+    if (f.chkTrans.value != v) {
+      f.chkTrans.value = v;
+      newpars(pg);
+    }
+  }
+  selectcompression(pg);
+  f.chkSaveCmpd.setvalue(sp.savecompound ? 1 : 0);
+}
+
+void viewastext(Program& pg, const std::string& sfile) {
+  // Only the file name is cut at its first ".": a dot in a folder name must
+  // not move the copy into another folder.
+  std::string name = namepart(sfile);
+  const std::string dir = dirpart(sfile);
+  const std::string stem = splitatkey(name, ".");
+  const std::string target =
+      (lastcharpos(sfile, kSep) > 0 ? dir + kSep : std::string()) + stem + ".txt";
+  std::string reason;
+  if (!copyfileatomic(sfile, target, reason)) return;
+  shellopen(pg, target, 3);
+}
+
+void filenamechanged(Program& pg) {
+  Form& f = pg.form;
+  f.txtInfo.settext("");
+  const int caret = f.txtFile.selstart;
+  setframesvisible(pg, false);
+  if (isjdxfile(f.txtFile.text)) command(pg, 3);
+  f.txtFile.selstart = caret;
+}
+
+void browse(Program& pg) {
+  const std::string name = askfilename(pg, pg.form.txtFile.text, true);
+  if (name.empty()) return;
+  pg.form.txtFile.settext("");
+  pg.form.txtFile.settext(name);
+}
+
+void rangeboxfocus(TextBox& box) {
+  box.selstart = 0;
+  box.sellength = 1000;
+}
+
+bool filenamekeypress(int key) {
+  return key != 13;
+}
+
+void wireform(Program& pg) {
+  Form& f = pg.form;
+  Program* p = &pg;
+  for (int i = 0; i < 6; ++i)
+    f.command1[static_cast<std::size_t>(i)].onclick = [p, i] { command(*p, i); };
+  f.cmdBrowse.onclick = [p] { browse(*p); };
+  f.txtFile.onchange = [p] { filenamechanged(*p); };
+  for (TextBox* t : {&f.txtminx, &f.txtmaxx, &f.txtCutOff, &f.txtIntFactor, &f.txtIntOffset})
+    t->onchange = [p] { newpars(*p); };
+  f.chkInt.onclick = [p] { newpars(*p); };
+  f.chkSaveCmpd.onclick = [p] { newpars(*p); };
+  f.chkTrans.onclick = [p] {
+    newpars(*p);
+    command(*p, -1);
+  };
+  f.chkFixInt.onclick = nullptr;
+  f.lstKeep.onclick = [p] { newpars(*p); };
+  f.lstCompress.onclick = [p] { newpars(*p); };
+  f.lstData.onclick = [p] {
+    const std::string t = p->form.lstData.text();
+    p->sp.ntuplesym = t.substr(0, 1);
+    p->sp.ntuplecol = static_cast<std::int16_t>(p->form.lstData.listindex);
+    newpars(*p);
+  };
+  f.lstBlock.onclick = [p] { blocklistclick(*p); };
+  f.FraCompound.onclick = [p] { setframesvisible(*p, false); };
+  f.lblStatus.onclick = [p] {
+    if (p->form.lblStatus.caption == kClickToSee) command(*p, -1);
+  };
+  for (int i = 0; i < 6; ++i)
+    f.lblmax[static_cast<std::size_t>(i)].onclick = [p, i] { presetclick(*p, i); };
+}
+
+void startwindow(Program& pg, const std::string& cmdline) {
+  Form& f = pg.form;
+  if (!pg.folders.temp.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(pg.folders.temp, ec);
+  }
+  pg.sp.showplot = kTrue;
+  f.lblStatus.visible = false;
+  f.FraCompound.visible = false;
+  f.Shape1.visible = false;
+  initlogfile(pg, cmdline);
+  setdefaults(pg);
+}
+
+void formload(Program& pg, const std::string& cmdline) {
+  wireform(pg);
+  startwindow(pg, cmdline);
+  if (cmdline.empty())
+    pg.form.txtFile.settext("");
+  else
+    autoconvert(pg, commandlinefromtext(cmdline));
+}
+
+void formload(Program& pg, const std::vector<std::string>& args) {
+  CommandLine cl = commandlinefromargs(args, pg.folders.current);
+  wireform(pg);
+  startwindow(pg, cl.text);
+  if (cl.text.empty())
+    pg.form.txtFile.settext("");
+  else
+    autoconvert(pg, cl);
+}
+
+void formunload(Program& pg) {
+  pg.svc.message("Session log is saved as " + pg.sp.logfile);
+  pg.quit = true;
+}
+
+void command(Program& pg, int index) {
+  Spectrum& sp = pg.sp;
+  Form& f = pg.form;
+  switch (index) {
+    case -1:
+    case 0:
+    case 5:
+      convertcommand(pg, index);
+      break;
+    case 1:
+      if (sp.tempfile.empty()) command(pg, -1);
+      if (sp.tempfile.empty()) return;
+      viewastext(pg, sp.tempfile);
+      break;
+    case 2:
+      setoutfile(pg, "");
+      if (sp.tempfile.empty()) command(pg, 0);
+      if (sp.tempfile.empty()) return;
+      if (!copyoutput(pg)) return;
+      makehtml(pg);
+      break;
+    case 3:
+      sp.iblock = -1;
+      if (!checkfile(pg, f.txtFile.text)) return;
+      if (sp.npoints == 0) return;
+      if (sp.npoints < 10000) command(pg, -1);
+      break;
+    case 4:
+      if (sp.tempfile.empty()) command(pg, -1);
+      if (sp.tempfile.empty()) return;
+      savecsv(pg, sp.tempfile);
+      break;
+    default:
+      break;
+  }
+}
+
+void menufile(Program& pg, int index) {
+  switch (index) {
+    case 0: {
+      pg.svc.message("This will create a file with the .txt extension.");
+      const std::string name = askfilename(pg, pg.form.txtFile.text, true);
+      if (!name.empty()) viewastext(pg, name);
+      break;
+    }
+    case 2:
+      formunload(pg);
+      break;
+    default:  // "&Translate to CSV" carries no action
+      break;
+  }
+}
+
+void menuhelp(Program& pg, int index) {
+  showhelp(pg, index);
+}
+
+void plotmousedown(Program& pg, int button, double x, double y) {
+  if (button == 1) domousebox(pg, 0, x, y);
+}
+
+void plotmousemove(Program& pg, int button, double x, double y) {
+  showcursor(pg, x);
+  if (button == 1) domousebox(pg, 1, x, y);
+}
+
+void plotmouseup(Program& pg, int button, double x, double y) {
+  if (button == 1) domousebox(pg, 2, x, y);
+}
+
+void formmousemove(Program& pg) {
+  pg.form.txtCursor.settext("");
+  pg.form.Shape1.visible = false;
+}
+
+void filedropped(Program& pg, const std::string& path) {
+  pg.form.txtFile.settext("");
+  pg.form.txtFile.settext(path);
+}
+
+}  // namespace tarnbeck

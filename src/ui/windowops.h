@@ -1,0 +1,61 @@
+// The window's own operations on the window model: wiring, start-up,
+// defaults, option transfer and the file-name handling. The entry points a
+// view calls are in ui/window.h.
+#pragma once
+
+#include <string>
+
+#include "core/program.h"
+
+namespace tarnbeck {
+
+// Connects every control's handler to the window logic. formload calls it;
+// tests that drive single operations call it on a fresh program.
+void wireform(Program& pg);
+
+// Start-up steps before batch mode: temporary folder, plot on, status label,
+// compound frame and zoom box hidden, the log started with cmdline, the
+// defaults applied.
+void startwindow(Program& pg, const std::string& cmdline);
+
+// Reads pg.folders.config + "/autoconvert.txt" (missing: ""), logs it,
+// applies it as parameters without a file and sets the option controls.
+// The "IR as Transmittance" box is set without a preview conversion.
+void setdefaults(Program& pg);
+
+// Reads the option controls into the settings (before every conversion
+// started from the window). The input path is the trimmed file-name box.
+void setparameters(Program& pg);
+
+// Marks the last conversion out of date: tempfile "", the output label
+// cleared, "Click here to see data." shown.
+void newpars(Program& pg);
+
+// Shows or hides the plot, buttons 0, 1, 2, 4, 5 and the range and cursor
+// boxes; always hides both option frames and the six preset labels.
+void setframesvisible(Program& pg, bool tf);
+
+// Copies sfile to the same path with its extension replaced by ".txt" (the
+// file name cut at its first ".") and opens the copy.
+void viewastext(Program& pg, const std::string& sfile);
+
+// The file-name box's change handling: info cleared, spectrum controls
+// hidden, and a check when the text names a JCAMP-DX file.
+void filenamechanged(Program& pg);
+
+// The "&Browse..." button: an open dialog from the file-name box; a chosen
+// name is put into the box (cleared first, so the change handling runs).
+void browse(Program& pg);
+
+// The convert report of a finished conversion: "File <out> was created (N
+// bytes; P% of the original file size)." + CR LF + notes, or "Error creating
+// <out>" when a size cannot be read.
+std::string convertreport(const Spectrum& sp);
+
+// A range box got the focus: its whole text is selected.
+void rangeboxfocus(TextBox& box);
+
+// The file-name box's key press: false for Enter (swallowed), true to pass.
+bool filenamekeypress(int key);
+
+}  // namespace tarnbeck

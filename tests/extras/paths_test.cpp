@@ -1,0 +1,179 @@
+#include "extras/paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readfile;
+using testing::TestProgram;
+
+TEST(PathParts, SplitAtLastSeparatorKeepingCase) {
+  struct Row {
+    const char* path;
+    const char* dir;
+    const char* name;
+  } rows[] = {
+      {"/data/Spectra/H1.jdx", "/data/Spectra", "H1.jdx"},  // case kept in both parts
+      {"  /data/h1.jdx  ", "/data", "h1.jdx"},              // trimmed
+      {"/h1.jdx", "", "h1.jdx"},                            // root: folder text is empty
+      {"h1.jdx", "", "h1.jdx"},                             // no separator: all of it
+      {"\th1.jdx ", "", "h1.jdx"},                          // tabs trim like blanks
+      {"/data/new/", "/data/new", ""},                      // trailing separator: no name
+      {"a/b.c/d", "a/b.c", "d"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.path);
+    EXPECT_EQ(dirpart(r.path), r.dir);
+    EXPECT_EQ(namepart(r.path), r.name);
+  }
+  EXPECT_EQ(lastcharpos("a/b/c", '/'), 4);
+  EXPECT_EQ(lastcharpos("/", '/'), 1);
+  EXPECT_EQ(lastcharpos("abc", '/'), 0);
+  EXPECT_EQ(lastcharpos("", '/'), 0);
+  EXPECT_TRUE(isabsolute("/x"));
+  EXPECT_FALSE(isabsolute("x/y"));
+  EXPECT_FALSE(isabsolute(""));
+  EXPECT_EQ(inputfolder("h1.jdx"), ".");
+  EXPECT_EQ(inputfolder("/h1.jdx"), "");
+  EXPECT_EQ(inputfolder("/a/h1.jdx"), "/a");
+}
+
+struct OutputFixture : ::testing::Test {
+  TestProgram t;
+  std::string spectra = t.dir.path() + "/Spectra";
+  void SetUp() override {
+    fs::create_directories(spectra);
+    t.pg.sp.infile = t.dir.write("Spectra/H1.jdx", "original\r\n");
+    t.pg.sp.tempfile = t.dir.write("tmp/~H1.jdx", "converted\r\n");
+  }
+};
+
+TEST_F(OutputFixture, DefaultOutputGoesToNewBesideTheInput) {
+  t.pg.form.lblOutfile.caption = "/old/choice.jdx";
+  setoutfile(t.pg, "");
+  EXPECT_EQ(t.pg.sp.outfile, spectra + "/new/H1.jdx");
+  EXPECT_EQ(t.pg.form.lblOutfile.caption, "");
+  EXPECT_TRUE(fs::is_directory(spectra + "/new"));
+
+  ASSERT_TRUE(copyoutput(t.pg));
+  EXPECT_EQ(readfile(spectra + "/new/H1.jdx"), "converted\r\n");
+  EXPECT_EQ(readfile(t.pg.sp.infile), "original\r\n");
+  EXPECT_TRUE(t.svc.questions.empty());
+  EXPECT_TRUE(t.svc.messages.empty());
+
+  // An existing output is replaced, and no temporary file is left beside it.
+  t.dir.write("tmp/~H1.jdx", "second\r\n");
+  ASSERT_TRUE(copyoutput(t.pg));
+  EXPECT_EQ(readfile(spectra + "/new/H1.jdx"), "second\r\n");
+  int entries = 0;
+  for (auto& e : fs::directory_iterator(spectra + "/new")) entries += e.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(OutputFixture, WishesRelativeToTheInputOrAbsolute) {
+  setoutfile(t.pg, "Out.jdx");
+  EXPECT_EQ(t.pg.sp.outfile, spectra + "/Out.jdx");
+  EXPECT_EQ(t.pg.form.lblOutfile.caption, spectra + "/Out.jdx");
+
+  setoutfile(t.pg, "sub/Out.jdx");  // the wish's own folder is made
+  EXPECT_EQ(t.pg.sp.outfile, spectra + "/sub/Out.jdx");
+  EXPECT_TRUE(fs::is_directory(spectra + "/sub"));
+
+  std::string abs = t.dir.path() + "/results/x.jdx";
+  setoutfile(t.pg, abs);
+  EXPECT_EQ(t.pg.sp.outfile, abs);
+  EXPECT_EQ(t.pg.form.lblOutfile.caption, abs);
+  EXPECT_TRUE(fs::is_directory(t.dir.path() + "/results"));
+  ASSERT_TRUE(copyoutput(t.pg));
+  EXPECT_EQ(readfile(abs), "converted\r\n");
+}
+
+TEST_F(OutputFixture, MissingParentFolderMakesTheCopyFailWithItsReason) {
+  std::string out = t.dir.path() + "/a/b/out.jdx";
+  setoutfile(t.pg, out);
+  EXPECT_FALSE(fs::exists(t.dir.path() + "/a"));  // only the last level would be made
+  EXPECT_FALSE(copyoutput(t.pg));
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0],
+            "No such file or directory copying " + t.pg.sp.tempfile + " to " + out);
+}
+
+TEST_F(OutputFixture, MissingTemporaryFileIsReported) {
+  t.pg.sp.tempfile = t.dir.path() + "/tmp/~gone.jdx";
+  setoutfile(t.pg, "");
+  EXPECT_FALSE(copyoutput(t.pg));
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0],
+            "No such file or directory copying " + t.pg.sp.tempfile + " to " + t.pg.sp.outfile);
+  EXPECT_FALSE(fs::exists(t.pg.sp.outfile));
+}
+
+TEST_F(OutputFixture, OverwritingTheInputAsksHoweverItIsSpelt) {
+  fs::create_symlink(t.pg.sp.infile, spectra + "/link.jdx");
+  const std::string spellings[] = {
+      t.pg.sp.infile,                   // the very name
+      spectra + "/./H1.jdx",            // another spelling
+      spectra + "/../Spectra//H1.jdx",  // and another
+      spectra + "/link.jdx",            // a link to it
+  };
+  for (const std::string& wish : spellings) {
+    SCOPED_TRACE(wish);
+    t.svc.questions.clear();
+    t.svc.answers = {Answer::Cancel};
+    setoutfile(t.pg, wish);
+    EXPECT_FALSE(copyoutput(t.pg));
+    ASSERT_EQ(t.svc.questions.size(), 1u);
+    EXPECT_EQ(t.svc.questions[0], "This will overwrite the original file, " + t.pg.sp.infile);
+    EXPECT_EQ(readfile(t.pg.sp.infile), "original\r\n");
+    EXPECT_TRUE(t.svc.messages.empty());
+  }
+
+  // Confirmed through the link: the input itself is replaced, the link stays.
+  t.svc.answers = {Answer::Ok};
+  setoutfile(t.pg, spectra + "/link.jdx");
+  EXPECT_TRUE(copyoutput(t.pg));
+  EXPECT_EQ(readfile(t.pg.sp.infile), "converted\r\n");
+  EXPECT_TRUE(fs::is_symlink(spectra + "/link.jdx"));
+}
+
+TEST(AtomicWrite, KeepsPermissionsAndLeavesNothingBehindOnFailure) {
+  testing::TempDir dir;
+  std::string target = dir.write("t.txt", "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  std::string reason;
+  ASSERT_TRUE(writefileatomic(target, "new text", reason)) << reason;
+  EXPECT_EQ(readfile(target), "new text");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // A large text in one piece arrives whole.
+  std::string big(300000, 'x');
+  big[299999] = 'y';
+  ASSERT_TRUE(writefileatomic(target, big, reason));
+  EXPECT_EQ(readfile(target), big);
+
+  EXPECT_FALSE(writefileatomic(dir.path() + "/missing/t.txt", "x", reason));
+  EXPECT_EQ(reason, "No such file or directory");
+
+  // Abandoned before commit: the target keeps its contents, no temporary stays.
+  {
+    AtomicFile f;
+    ASSERT_TRUE(f.open(target, reason));
+    f.write("partial");
+  }
+  EXPECT_EQ(readfile(target), big);
+  int entries = 0;
+  for (auto& e : fs::directory_iterator(dir.path())) entries += e.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
+}  // namespace tarnbeck

@@ -1,0 +1,167 @@
+#include "input/lineends.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+using testing::readfile;
+using testing::TestProgram;
+
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+std::size_t filesin(const std::string& folder) {
+  std::size_t n = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder)) {
+    (void)e;
+    ++n;
+  }
+  return n;
+}
+
+struct RepairCase {
+  const char* why;
+  std::string before;
+  std::string after;  // equal to before: left untouched, no message
+};
+
+TEST(FixLineEnds, RepairsOrLeavesFilesByTheirLineEnds) {
+  const std::vector<RepairCase> cases = {
+      {"LF line ends, five lines", "a\nb\nc\nd\ne\n", "a\r\nb\r\nc\r\nd\r\ne\r\n"},
+      {"CR line ends", "##TITLE=x\r##END=\r", "##TITLE=x\r\n##END=\r\n"},
+      {"CR CR LF: converted twice", "a\r\r\nb\r\r\n", "a\r\nb\r\n"},
+      {"CR LF already", "a\r\nb\r\n", "a\r\nb\r\n"},
+      {"CR LF with a lone CR after the sample", "a\r\n" + repeat("x", 1200) + "\ry\r\n",
+       "a\r\n" + repeat("x", 1200) + "\ry\r\n"},
+      {"no line end in the first 1000 bytes", repeat("x", 1500) + "\n", repeat("x", 1500) + "\n"},
+      {"LF first, CR LF later: no LF added to CR LF lines", "a\nb\r\n\r\nc\n",
+       "a\r\nb\r\n\r\nc\r\n"},
+      {"LF only in the sample, CR LF lines later", "a\n" + repeat("x", 1000) + "\r\nb\r\n",
+       "a\r\n" + repeat("x", 1000) + "\r\nb\r\n"},
+      {"CR first, CR LF later: no LF added", "a\rb\r\nc\r", "a\r\nb\r\nc\r\n"},
+      {"LF file converted twice (LF CR LF) after the sample",
+       "a\n" + repeat("x", 1000) + "\n\r\nb\n", "a\r\n" + repeat("x", 1000) + "\r\nb\r\n"},
+      {"LF at the very end of a 1000-byte piece", repeat("x", 999) + "\n" + "y\n",
+       repeat("x", 999) + "\r\ny\r\n"},
+      {"CR CR LF split across pieces", repeat("x", 998) + "\r\r\ny\r\r\n",
+       repeat("x", 998) + "\r\ny\r\n"},
+      {"CR CR | LF split across pieces", repeat("x", 997) + "a\r\r\ny\r",
+       repeat("x", 997) + "a\r\ny\r\n"},
+      {"CR | CR LF split across pieces", repeat("x", 999) + "\r\r\ny\r",
+       repeat("x", 999) + "\r\ny\r\n"},
+      {"file of exactly 1000 bytes ending with a terminator", repeat("x", 999) + "\n",
+       repeat("x", 999) + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestProgram t;
+    std::string path = t.dir.write("f.jdx", c.before);
+    fixlineends(t.pg, path, "");
+    EXPECT_EQ(c.after, readfile(path));
+    if (c.after == c.before) {
+      EXPECT_TRUE(t.svc.messages.empty());
+    } else {
+      ASSERT_EQ(1u, t.svc.messages.size());
+      EXPECT_EQ("File " + path + " was treated for line terminations successfully.",
+                t.svc.messages[0]);
+    }
+    // Nothing is left behind in the file's folder (f.jdx and the program's folders).
+    EXPECT_EQ(4u, filesin(t.dir.path()));
+  }
+}
+
+TEST(FixLineEnds, WritesToAnotherFileWhenAsked) {
+  TestProgram t;
+  std::string src = t.dir.write("in.jdx", "a\nb\n");
+  std::string out = t.dir.file("out.jdx");
+  fixlineends(t.pg, src, out);
+  EXPECT_EQ("a\nb\n", readfile(src));
+  EXPECT_EQ("a\r\nb\r\n", readfile(out));
+  ASSERT_EQ(1u, t.svc.messages.size());
+
+  // A file in order is copied there without a message.
+  std::string good = t.dir.write("good.jdx", "a\r\nb\r\n");
+  std::string out2 = t.dir.file("out2.jdx");
+  fixlineends(t.pg, good, out2);
+  EXPECT_EQ("a\r\nb\r\n", readfile(out2));
+  EXPECT_EQ(1u, t.svc.messages.size());
+}
+
+TEST(FixLineEnds, LeavesMissingEmptyAndUnwritableFilesAloneSilently) {
+  TestProgram t;
+  fixlineends(t.pg, t.dir.file("missing.jdx"), "");
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("missing.jdx")));
+
+  std::string empty = t.dir.write("empty.jdx", "");
+  fixlineends(t.pg, empty, "");
+  EXPECT_EQ("", readfile(empty));
+
+  // A folder where the temporary file cannot be created.
+  std::string ro = t.dir.path() + "/ro";
+  std::filesystem::create_directories(ro);
+  std::string path = t.dir.write("ro/f.jdx", "a\nb\n");
+  ::chmod(ro.c_str(), 0555);
+  fixlineends(t.pg, path, "");
+  ::chmod(ro.c_str(), 0755);
+  if (::geteuid() != 0) {  // root may write anywhere
+    EXPECT_EQ("a\nb\n", readfile(path));
+    EXPECT_TRUE(t.svc.messages.empty());
+  }
+}
+
+TEST(FixLineEnds, KeepsTheFileModeAndReplacesTheFileALinkPointsTo) {
+  TestProgram t;
+  std::string path = t.dir.write("f.jdx", "a\nb\n");
+  ::chmod(path.c_str(), 0640);
+  std::string link = t.dir.file("link.jdx");
+  std::filesystem::create_symlink(path, link);
+  fixlineends(t.pg, link, "");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ("a\r\nb\r\n", readfile(path));
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(path.c_str(), &st));
+  EXPECT_EQ(0640u, st.st_mode & 07777u);
+}
+
+TEST(ReadFileText, ReadsFromAnOffsetOrTheFirstBytes) {
+  TestProgram t;
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += static_cast<char>('A' + i % 26);
+  std::string path = t.dir.write("forty.txt", forty);
+  struct Row {
+    std::int64_t start;
+    std::string want;
+  };
+  const std::vector<Row> rows = {
+      {-100, forty},               // more asked than there is: all of it
+      {-10, forty.substr(0, 10)},  // the first ten bytes
+      {0, forty},                  // the whole file
+      {10, forty.substr(10)},      // bytes 11 to 40
+      {40, ""},                    // from the end: nothing
+      {99, ""},                    // past the end: nothing
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.start);
+    EXPECT_EQ(r.want, readfiletext(path, r.start));
+  }
+  EXPECT_EQ("", readfiletext(t.dir.file("missing.txt"), 0));
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("missing.txt")));
+  EXPECT_EQ("", readfiletext(t.dir.path(), 0));
+  std::string bytes("a\0\r\xff", 4);
+  EXPECT_EQ(bytes, readfiletext(t.dir.write("bin", bytes), 0));
+}
+
+}  // namespace
+}  // namespace tarnbeck

@@ -1,0 +1,143 @@
+#include "output/encode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tarnbeck {
+namespace {
+
+// Feeds the ordinates at abscissas x0, x0+1, ... through a reset builder and
+// returns everything written, the finish call included.
+std::string encode(const std::vector<std::int64_t>& ys, double x0 = 10) {
+  codecstate st;
+  std::string out = adddifdup(st, 0, 0, -1);
+  for (std::size_t i = 0; i < ys.size(); ++i)
+    out += adddifdup(st, x0 + static_cast<double>(i), ys[i], 0);
+  out += adddifdup(st, 0, 0, 1);
+  return out;
+}
+
+TEST(SqzDif, Tokens) {
+  struct Row {
+    std::int64_t n;
+    bool dif;
+    const char* token;
+  } rows[] = {
+      {0, false, "@"},
+      {0, true, "%"},
+      {1234, false, "A234"},
+      {-56, false, "e6"},
+      {27, true, "K7"},
+      {-3, true, "l"},
+      {-10, true, "j0"},
+      {9, false, "I"},
+      {-9, true, "r"},
+      {5000000000, false, "E000000000"},  // beyond 32 bits: all digits, not wrapped
+      {-10000000000, true, "j0000000000"},
+      {std::numeric_limits<std::int64_t>::min(), false, "i223372036854775808"},
+      {std::numeric_limits<std::int64_t>::max(), true, "R223372036854775807"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.n);
+    EXPECT_EQ(sqzdif(row.n, row.dif), row.token);
+  }
+}
+
+TEST(DupText, CountsAndNinesSplit) {
+  struct Row {
+    std::int64_t n;
+    const char* text;
+  } rows[] = {
+      {2, "T"},      {12, "S2"},       {35, "U5"},
+      {8, "Z"},      {9, "ZtS"},  // never the character "s"
+      {95, "Z5tS0"}, {900, "Z00tS00"}, {32767, "U2767"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.n);
+    EXPECT_EQ(duptext("t", row.n), row.text);
+  }
+}
+
+TEST(AddDifDup, WorkedLines) {
+  struct Row {
+    const char* why;
+    std::vector<std::int64_t> ys;
+    std::string text;
+  } rows[] = {
+      {"runs of +1 then 0 follow each other", {100, 101, 102, 103, 103, 103}, "10A00JU%T\r\n"},
+      {"nine zero differences split by the 9 rule",
+       {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 7, 7},
+       "10E%Z%SK%\r\n"},
+      {"24 ordinates with a line break and y-check",
+       {500, 623, 389, 734, 578, 845, 467, 656, 365, 677, 542, 788,
+        431, 599, 320, 630, 509, 741, 398, 552, 552, 552, 552, 553},
+       "10E00J23k34L45j56K67l78J89k91L12j35K46l57J68k79L10j21K32l43J54%\r\n"
+       "30E52%TJ\r\n"},
+      {"single point", {-7}, "10g\r\n"},
+      {"a first value never starts a repeat", {0, 0}, "10@%\r\n"},
+      {"differences beyond 32 bits are written whole",
+       {3000000000, -3000000000, -3000000000},
+       "10C000000000o000000000%\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(encode(row.ys), row.text);
+  }
+}
+
+TEST(AddDifDup, RunsOfNineNinetyFiveNineHundred) {
+  struct Row {
+    int run;  // equal zero differences after the first value
+    std::string text;
+  } rows[] = {
+      {9, "10E%Z%S\r\n"},
+      {95, "10E%Z5%S0\r\n"},
+      {900, "10E%Z00%S00\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.run);
+    EXPECT_EQ(encode(std::vector<std::int64_t>(static_cast<std::size_t>(row.run) + 1, 5)),
+              row.text);
+  }
+}
+
+TEST(AddDifDup, RunLongerThanSixteenBitCountStartsAgain) {
+  std::vector<std::int64_t> ys;
+  for (std::int64_t i = 0; i < 40000; ++i) ys.push_back(i);
+  // 39999 differences of +1: 32767 in the first run, 7232 in the second.
+  EXPECT_EQ(encode(ys), "10@JU2767JY232\r\n");
+}
+
+TEST(AddDifDup, ExtremeOrdinatesNeverWrap) {
+  const std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+  const std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(encode({lo, hi, lo}, 1),
+            "1i223372036854775808J8446744073709551615j8446744073709551615\r\n");
+}
+
+TEST(AddDifDup, FinishWithoutOpenLine) {
+  codecstate st;
+  EXPECT_EQ(adddifdup(st, 0, 0, -1), "");
+  EXPECT_EQ(adddifdup(st, 0, 0, 1), "\r\n");
+  // A finished line is not written a second time.
+  EXPECT_EQ(adddifdup(st, 3, 4, 0), "");
+  EXPECT_EQ(adddifdup(st, 0, 0, 1), "3D\r\n");
+  EXPECT_EQ(adddifdup(st, 0, 0, 1), "\r\n");
+}
+
+TEST(AddDifDup, ResetForgetsAnOpenLine) {
+  codecstate st;
+  adddifdup(st, 0, 0, -1);
+  adddifdup(st, 1, 7, 0);
+  adddifdup(st, 2, 8, 0);
+  EXPECT_EQ(adddifdup(st, 0, 0, -1), "");
+  EXPECT_EQ(adddifdup(st, 5.5, 3, 0), "");
+  EXPECT_EQ(adddifdup(st, 0, 0, 1), "5.5C\r\n");
+}
+
+}  // namespace
+}  // namespace tarnbeck

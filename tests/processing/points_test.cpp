@@ -1,0 +1,399 @@
+#include "processing/points.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "output/encode.h"
+#include "processing/integral.h"
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+using Line = std::vector<xypoint>;
+
+enum class Form { DifDup, XYY, XY };
+
+void setform(Spectrum& sp, Form form) {
+  sp.difdup = asflag(form == Form::DifDup);
+  sp.xyyout = asflag(form == Form::XYY);
+  sp.xyout = asflag(form == Form::XY);
+}
+
+// Runs one data section through cvtpoints as the conversion run does: the
+// encoder reset, one call per input line, the finish call for DIFDUP. Each
+// call's text is followed by "|" so that line boundaries show.
+std::string convert(Program& pg, const std::vector<Line>& lines) {
+  Spectrum& sp = pg.sp;
+  sp.ipoint = 0;
+  adddifdup(sp.codec, 0, 0, -1);
+  std::string out;
+  for (const Line& line : lines) {
+    for (std::size_t i = 0; i < line.size(); ++i) sp.pts[i + 1] = line[i];
+    out += cvtpoints(pg, static_cast<int>(line.size()));
+    out += '|';
+  }
+  if (!sp.xyyout && !sp.xyout) out += adddifdup(sp.codec, 0, 0, 1);
+  return out;
+}
+
+struct Kind {
+  flag isnmr = kFalse, isir = kFalse, totrans = kFalse, toabs = kFalse, istransdata = kFalse;
+};
+constexpr Kind kNmr{kTrue};
+constexpr Kind kAbsToTrans{kFalse, kTrue, kTrue};
+constexpr Kind kTransToAbs{kFalse, kTrue, kFalse, kTrue, kTrue};
+constexpr Kind kTransKept{kFalse, kTrue, kFalse, kFalse, kTrue};
+constexpr Kind kAbsKept{kFalse, kTrue};
+constexpr Kind kOther{};
+
+TEST(CvtPoints, ConvertsAndWritesEachForm) {
+  struct Row {
+    const char* why;
+    Kind kind;
+    Form form;
+    double miny, maxy;
+    int keep;
+    std::vector<Line> lines;
+    std::string text;
+  } rows[] = {
+      {"NMR keep 1 in 3 counts across lines: ipoint 0, 3, 6, 9",
+       kNmr,
+       Form::XYY,
+       0,
+       100,
+       3,
+       {{{0, 10}, {1, 11}, {2, 12}, {3, 13}},
+        {{4, 14}, {5, 15}, {6, 16}},
+        {{7, 17}, {8, 18}, {9, 19}}},
+       "0 10 13|6 16|9 19|"},
+      {"NMR keep 1 in 3, DIFDUP: integer ordinates equal the raw ones (+3 thrice)",
+       kNmr,
+       Form::DifDup,
+       0,
+       100,
+       3,
+       {{{0, 10}, {1, 11}, {2, 12}, {3, 13}},
+        {{4, 14}, {5, 15}, {6, 16}},
+        {{7, 17}, {8, 18}, {9, 19}}},
+       "|||0A0LU\r\n"},
+      {"NMR real X,Y: real values with the largest ordinate at 10",
+       kNmr,
+       Form::XY,
+       0,
+       50,
+       1,
+       {{{2, 50}, {3, 25}}},
+       "2,10\r\n3,5\r\n|"},
+      {"a line without a kept point gives nothing",
+       kNmr,
+       Form::XYY,
+       0,
+       100,
+       4,
+       {{{0, 1}, {1, 2}}, {{2, 3}, {3, 4}}, {{4, 5}}},
+       "0 1||4 5|"},
+      {"IR absorbance to transmittance: maximum gives 3679, zero 10000",
+       kAbsToTrans,
+       Form::DifDup,
+       0,
+       2,
+       3,
+       {{{0, 2}, {1, 0}, {2, 1}}},
+       "|0C679O321l935\r\n"},
+      {"IR transmittance to absorbance: 1/100 of the maximum gives 4605",
+       kTransToAbs,
+       Form::DifDup,
+       1,
+       100,
+       1,
+       {{{0, 100}, {1, 1}}},
+       "|0@M605\r\n"},
+      {"IR transmittance to absorbance, plain ordinates",
+       kTransToAbs,
+       Form::XYY,
+       1,
+       100,
+       1,
+       {{{0, 100}, {1, 1}}},
+       "0 0 4605.17018598809|"},
+      {"IR keeps every point and writes kept transmittance raw",
+       kTransKept,
+       Form::XYY,
+       0,
+       80,
+       3,
+       {{{0, 80}, {1, 40.5}, {2, 0}}},
+       "0 80 40.5 0|"},
+      {"IR absorbance kept, real X,Y on the scale 1 / maxy",
+       kAbsKept,
+       Form::XY,
+       0,
+       4,
+       2,
+       {{{0, 4}, {1, 1}}},
+       "0,1\r\n1,0.25\r\n|"},
+      {"other spectra: DIFDUP scaled up by 10000",
+       kOther,
+       Form::DifDup,
+       0,
+       5,
+       3,
+       {{{0, 0.5}, {1, 4.25}, {2, 5}}},
+       "|0E000L7500P500\r\n"},
+      {"other spectra: plain ordinates unscaled",
+       kOther,
+       Form::XYY,
+       0,
+       5,
+       3,
+       {{{0, 0.5}, {1, 4.25}}},
+       "0 0.5 4.25|"},
+      {"other spectra: wide range not scaled, fractions rounded to even",
+       kOther,
+       Form::DifDup,
+       0,
+       20000,
+       1,
+       {{{0, 2.5}, {1, 3.5}, {2, 20000}}},
+       "|0BKJ9996\r\n"},
+      {"largest ordinate 0: NMR ordinates written unconverted",
+       kNmr,
+       Form::XYY,
+       -4,
+       0,
+       1,
+       {{{0, -4}, {1, 0}}},
+       "0 -4 0|"},
+      {"zero transmittance has no absorbance: written unconverted",
+       kTransToAbs,
+       Form::XYY,
+       0,
+       10,
+       1,
+       {{{0, 0}, {1, 10}}},
+       "0 0 0|"},
+      {"largest ordinate 0, absorbance to transmittance: unconverted",
+       kAbsToTrans,
+       Form::XYY,
+       -3,
+       0,
+       1,
+       {{{0, -3}, {1, 0}}},
+       "0 -3 0|"},
+      {"an exponential beyond the double range: unconverted",
+       kAbsToTrans,
+       Form::XYY,
+       -1e6,
+       1,
+       1,
+       {{{0, -1e6}, {1, 1}}},
+       "0 -1000000 3678.79441171442|"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    testing::TestProgram t;
+    Spectrum& sp = t.pg.sp;
+    sp.isnmr = row.kind.isnmr;
+    sp.isir = row.kind.isir;
+    sp.totrans = row.kind.totrans;
+    sp.toabs = row.kind.toabs;
+    sp.istransdata = row.kind.istransdata;
+    sp.dointegral = kFalse;
+    sp.showplot = kFalse;
+    sp.xfactor = 1;
+    sp.yfactor = 1;
+    sp.miny = row.miny;
+    sp.maxy = row.maxy;
+    sp.ikeep = static_cast<std::int16_t>(row.keep);
+    setform(sp, row.form);
+    setoutputscale(sp);
+    EXPECT_EQ(convert(t.pg, row.lines), row.text);
+  }
+}
+
+TEST(CvtPoints, RealXYUsesFactorsAndMultiplier) {
+  testing::TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  sp.xfactor = 0.5;
+  sp.yfactor = 2;
+  sp.xmult = 100;
+  sp.miny = 0;
+  sp.maxy = 20000;
+  sp.showplot = kFalse;
+  setform(sp, Form::XY);
+  setoutputscale(sp);
+  EXPECT_EQ(convert(t.pg, {{{3, 7}, {4, -1.5}}}), "150,14\r\n200,-3\r\n|");
+}
+
+TEST(CvtPoints, PlotsTheConvertedOrdinates) {
+  testing::TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  PlotArea& plot = t.pg.form.Picture1;
+  plot.scalewidth = 1000;
+  plot.scaleheight = 1050;
+  sp.isir = kTrue;
+  sp.totrans = kTrue;
+  sp.miny = 0;
+  sp.maxy = 2;
+  sp.fromx = 0;
+  sp.tox = 2;
+  sp.showplot = kTrue;
+  setform(sp, Form::DifDup);
+  setoutputscale(sp);
+  convert(t.pg, {{{0, 2}, {1, 0}, {2, 1}}});
+  ASSERT_EQ(plot.curves.size(), 1u);
+  // Transmittance e^-1, 1 and e^-0.5 on the plot scale 0..10000, 1000 twips high.
+  std::vector<std::pair<std::int32_t, std::int32_t>> want = {{1000, 632}, {500, 0}, {0, 393}};
+  ASSERT_EQ(plot.curves[0].points.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(plot.curves[0].points[i].first, want[i].first);
+    EXPECT_EQ(plot.curves[0].points[i].second, want[i].second);
+  }
+
+  sp.showplot = kFalse;
+  t.pg.form.Picture1.cls();
+  convert(t.pg, {{{0, 2}}});
+  EXPECT_TRUE(plot.curves.empty());
+}
+
+TEST(SetOutputScale, ScalePerKind) {
+  struct Row {
+    const char* why;
+    Kind kind;
+    Form form;
+    double miny, maxy, yfactor;
+    double youtfactor, outminy, outmaxy, ymult, plotymin, plotyrange;
+    int keep;  // ikeep afterwards, from 3
+  } rows[] = {
+      {"NMR", kNmr, Form::DifDup, -5, 200, 3, 0.05, 0, 10, 1, -5, 205, 3},
+      {"IR abs to trans", kAbsToTrans, Form::DifDup, 0, 2, 3, 0.0001, 0, 1, 1, 0, 10000, 1},
+      {"IR trans to abs", kTransToAbs, Form::XY, 1, 90, 3, 0.0001, 0, 1, 1, 0, 10000, 1},
+      {"IR trans kept", kTransKept, Form::DifDup, 1, 50, 3, 2, 0, 100, 1, 1, 49, 1},
+      {"IR abs kept", kAbsKept, Form::DifDup, 0, 4, 3, 0.25, 0, 1, 1, 0, 4, 1},
+      {"other DIFDUP narrow", kOther, Form::DifDup, -1, 5, 2, 0.0002, -2, 10, 10000, -10000, 60000,
+       1},
+      {"other DIFDUP wide", kOther, Form::DifDup, 0, 10000, 2, 2, 0, 20000, 1, 0, 10000, 1},
+      {"other real X Y Y", kOther, Form::XYY, -1, 5, 2, 2, -2, 10, 1, -1, 6, 1},
+      {"NMR with largest ordinate 0 keeps the file's scale", kNmr, Form::DifDup, -5, 0, 3, 3, -15,
+       0, 1, -5, 5, 3},
+      {"IR trans kept with largest ordinate 0 keeps the file's scale", kTransKept, Form::DifDup, -5,
+       0, 3, 3, -15, 0, 1, -5, 5, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    Spectrum sp;
+    sp.isnmr = row.kind.isnmr;
+    sp.isir = row.kind.isir;
+    sp.totrans = row.kind.totrans;
+    sp.toabs = row.kind.toabs;
+    sp.istransdata = row.kind.istransdata;
+    setform(sp, row.form);
+    sp.miny = row.miny;
+    sp.maxy = row.maxy;
+    sp.yfactor = row.yfactor;
+    sp.ikeep = 3;
+    setoutputscale(sp);
+    EXPECT_DOUBLE_EQ(sp.youtfactor, row.youtfactor);
+    EXPECT_DOUBLE_EQ(sp.outminy, row.outminy);
+    EXPECT_DOUBLE_EQ(sp.outmaxy, row.outmaxy);
+    EXPECT_DOUBLE_EQ(sp.ymult, row.ymult);
+    EXPECT_DOUBLE_EQ(sp.plotymin, row.plotymin);
+    EXPECT_DOUBLE_EQ(sp.plotyrange, row.plotyrange);
+    EXPECT_EQ(sp.ikeep, row.keep);
+  }
+}
+
+TEST(SetOutputScale, ZeroFactorsAndIntegralSettings) {
+  Spectrum sp;
+  sp.xfactor = 0;
+  sp.yfactor = 0;
+  sp.isnmr = kTrue;
+  sp.dointegral = kTrue;
+  sp.intmin = 0.01;
+  sp.miny = 0;
+  sp.maxy = 400;
+  sp.integraltotal = 77;
+  setoutputscale(sp);
+  EXPECT_EQ(sp.xfactor, 1);
+  EXPECT_EQ(sp.yfactor, 1);
+  EXPECT_EQ(sp.integralmaxy, 400);
+  EXPECT_EQ(sp.integralcutoff, 4);
+  EXPECT_EQ(sp.integraltotal, 0);
+  EXPECT_EQ(sp.integrating, kTrue);
+
+  sp.dointegral = kFalse;
+  setoutputscale(sp);
+  EXPECT_EQ(sp.integrating, kFalse);
+
+  Spectrum ir;
+  ir.isir = kTrue;
+  ir.dointegral = kTrue;
+  ir.maxy = 1;
+  setoutputscale(ir);
+  EXPECT_EQ(ir.integrating, kFalse);  // only NMR spectra are integrated
+}
+
+TEST(IntegralStep, SumsAboveCutoffAndDrawsTheCurve) {
+  Spectrum sp;
+  sp.integralcutoff = 1;
+  sp.integralmaxy = 100;
+  sp.intoffset = 0.3;
+  sp.intfactor = 0.5;
+  // Spectrum pass: the ordinate is returned unchanged; only values above the
+  // cut-off count.
+  std::vector<double> ys = {1, 3, -2, 0.5, 1.0000001, 6};
+  for (double y : ys) EXPECT_EQ(integralstep(sp, y), y);
+  EXPECT_DOUBLE_EQ(sp.integral, 10.0000001);
+
+  struct Row {
+    const char* why;
+    double deltax, total;
+    std::vector<double> curve;  // for ordinates 5, 0, 5
+  } rows[] = {
+      {"decreasing abscissas: rises from 30 to 80", -1, 10, {55, 55, 80}},
+      {"increasing abscissas: falls from 80 to 30", 1, 10, {55, 55, 30}},
+      {"nothing above the cut-off: f stays 0", 1, 0, {80, 80, 80}},
+      {"nothing above the cut-off, decreasing abscissas", -1, 0, {30, 30, 30}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    sp.integralpass = 1;
+    sp.integral = 0;
+    sp.integraltotal = row.total;
+    sp.deltax = row.deltax;
+    std::vector<double> got;
+    for (double y : {5.0, 0.0, 5.0}) got.push_back(integralstep(sp, y));
+    ASSERT_EQ(got.size(), row.curve.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_DOUBLE_EQ(got[i], row.curve[i]);
+  }
+}
+
+TEST(CvtPoints, IntegralPassWritesTheCurveOnTheSpectrumScale) {
+  testing::TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  sp.isnmr = kTrue;
+  sp.dointegral = kTrue;
+  sp.showplot = kFalse;
+  sp.ikeep = 2;
+  sp.deltax = -1;
+  sp.miny = 0;
+  sp.maxy = 100;
+  setform(sp, Form::XYY);
+  setoutputscale(sp);
+  std::vector<Line> lines = {{{4, 100}, {3, 7}, {2, 0.05}, {1, 20}, {0, 60}}};
+  EXPECT_EQ(convert(t.pg, lines), "4 100 0.05 60|");
+  // The conversion run's switch to the integral pass.
+  sp.integralpass = 1;
+  sp.integraltotal = sp.integral;
+  sp.integral = 0;
+  EXPECT_EQ(sp.integraltotal, 160);  // 0.05 is below the cut-off of 0.1
+  EXPECT_EQ(convert(t.pg, lines), "4 61.25 61.25 80|");
+}
+
+}  // namespace
+}  // namespace tarnbeck
