@@ -13,11 +13,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "batch/console.h"
 #include "core/program.h"
 #include "output/header.h"
 #include "ui/qt/mainwindow.h"
@@ -26,26 +30,11 @@
 
 namespace {
 
-std::string envor(const char* name, const std::string& fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::string(v) : fallback;
-}
-
 // A private folder for this run's temporary files (mode 0700, unique name).
-std::string maketempfolder() {
-  std::string pattern = envor("TMPDIR", "/tmp") + "/tarnbeck-XXXXXX";
-  if (!mkdtemp(pattern.data())) return "";
+std::string maketempfolder(const std::string& parent) {
+  std::string pattern = parent + "/tarnbeck-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return "";
   return pattern;
-}
-
-// The arguments joined with blanks, as the window logic takes its command line.
-std::string joinarguments(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (!line.empty()) line += ' ';
-    line += argv[i];
-  }
-  return line;
 }
 
 }  // namespace
@@ -59,19 +48,22 @@ int main(int argc, char** argv) {
 
   tarnbeck::QtServices svc;
   tarnbeck::Program pg(svc);
-  const std::string home = envor("HOME", ".");
-  pg.folders.temp = maketempfolder();
+  // The same folders as the console program: the private temporary folder
+  // under $TMPDIR, the per-user defaults and log folders, the current folder.
+  const tarnbeck::ConsoleFolders folders = tarnbeck::consolefolders();
+  pg.folders.temp = maketempfolder(folders.tmpdir);
   if (pg.folders.temp.empty()) {
-    std::perror("tarnbeck: cannot make a temporary folder");
+    std::fprintf(stderr, "tarnbeck: %s making a temporary folder in %s\n", std::strerror(errno),
+                 folders.tmpdir.c_str());
     return 1;
   }
-  pg.folders.config = envor("XDG_CONFIG_HOME", home + "/.config") + "/tarnbeck";
-  pg.folders.state = envor("XDG_STATE_HOME", home + "/.local/state") + "/tarnbeck";
-  std::error_code ec;
-  pg.folders.current = std::filesystem::current_path(ec).string();
+  pg.folders.config = folders.config;
+  pg.folders.state = folders.state;
+  pg.folders.current = folders.current;
   pg.buildstamp = tarnbeck::executablestamp();
 
-  const std::string screenshot = envor("TARNBECK_SCREENSHOT", "");
+  const char* shot = std::getenv("TARNBECK_SCREENSHOT");
+  const std::string screenshot = shot ? shot : "";
   if (!screenshot.empty()) {
     svc.onmessagebox = [](QMessageBox& box) {
       std::fprintf(stderr, "%s\n", box.text().toLocal8Bit().constData());
@@ -90,9 +82,11 @@ int main(int argc, char** argv) {
     QCoreApplication::exit(code);
   });
   window.show();
-  const std::string cmdline = joinarguments(argc, argv);
+  // QApplication has taken its own options (-platform, -style ...) out of
+  // argc and argv; the rest are passed on as the bytes they are.
+  const std::vector<std::string> args(argv + 1, argv + argc);
   QTimer::singleShot(0, &window, [&] {
-    window.start(cmdline);
+    window.start(args);
     if (!screenshot.empty() && !pg.quit) {
       // Let the last repaints land before the picture is taken.
       QTimer::singleShot(300, &window, [&] {
@@ -102,6 +96,7 @@ int main(int argc, char** argv) {
     }
   });
   const int r = app.exec();
+  std::error_code ec;
   std::filesystem::remove_all(pg.folders.temp, ec);
   return r != 0 ? r : exitcode;
 }

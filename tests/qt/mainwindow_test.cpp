@@ -38,8 +38,10 @@ namespace {
 class RecordingCalls : public WindowCalls {
  public:
   std::vector<std::string> calls;
-  void formload(Program&, const std::string& cmdline) override {
-    calls.push_back("formload " + cmdline);
+  void formload(Program&, const std::vector<std::string>& args) override {
+    std::string line = "formload";
+    for (const std::string& a : args) line += " " + a;
+    calls.push_back(line);
   }
   void formunload(Program& pg) override {
     calls.push_back("formunload");

@@ -16,8 +16,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/qt/plotwidget.h"
+#include "ui/windowops.h"
 
 namespace tarnbeck {
 
@@ -202,8 +204,8 @@ void MainWindow::run(F&& f) {
   }
 }
 
-void MainWindow::start(const std::string& cmdline) {
-  run([&] { calls_.formload(pg_, cmdline); });
+void MainWindow::start(const std::vector<std::string>& args) {
+  run([&] { calls_.formload(pg_, args); });
 }
 
 void MainWindow::setinputenabled(bool enabled) {
@@ -387,15 +389,21 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
   const std::string name = o->objectName().toStdString();
   if (name == pg_.form.txtFile.name && e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
-    // Enter in the file-name box does nothing at all (no default button).
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    // The model knows keys by their character codes: Enter is 13.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !filenamekeypress(13)) return true;
   }
   if ((name == pg_.form.txtminx.name || name == pg_.form.txtmaxx.name) &&
-      e->type() == QEvent::FocusIn) {
-    // Select the whole text once the focus has settled: a mouse click that
-    // gave the focus would otherwise put the caret where it landed.
+      e->type() == QEvent::FocusIn && !inmodel()) {
+    TextBox& box = name == pg_.form.txtminx.name ? pg_.form.txtminx : pg_.form.txtmaxx;
+    rangeboxfocus(box);
+    // Apply the model's selection once the focus has settled: a mouse click
+    // that gave the focus would otherwise put the caret where it landed.
     auto* edit = static_cast<QLineEdit*>(o);
-    QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+    QTimer::singleShot(0, edit, [edit, &box] {
+      const int n = static_cast<int>(edit->text().size());
+      const int start = std::clamp(box.selstart, 0, n);
+      edit->setSelection(start, std::clamp(box.sellength, 0, n - start));
+    });
   }
   return false;
 }

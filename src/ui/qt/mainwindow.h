@@ -34,9 +34,9 @@ class MainWindow : public QMainWindow {
   MainWindow(Program& pg, QtServices& svc, WindowCalls& calls, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Window load with the joined command line; batch mode may ask for the end
-  // of the program (quitrequested).
-  void start(const std::string& cmdline);
+  // Window load with the program arguments (without the program name);
+  // batch mode may ask for the end of the program (quitrequested).
+  void start(const std::vector<std::string>& args);
   // Model to widgets. Runs no handler of the model.
   void mirror();
 

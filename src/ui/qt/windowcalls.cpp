@@ -4,8 +4,8 @@
 
 namespace tarnbeck {
 
-void ModelWindowCalls::formload(Program& pg, const std::string& cmdline) {
-  tarnbeck::formload(pg, cmdline);
+void ModelWindowCalls::formload(Program& pg, const std::vector<std::string>& args) {
+  tarnbeck::formload(pg, args);
 }
 void ModelWindowCalls::formunload(Program& pg) {
   tarnbeck::formunload(pg);

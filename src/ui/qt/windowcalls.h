@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 
@@ -12,7 +13,8 @@ namespace tarnbeck {
 class WindowCalls {
  public:
   virtual ~WindowCalls() = default;
-  virtual void formload(Program& pg, const std::string& cmdline) = 0;
+  // Window load with the program arguments (without the program name).
+  virtual void formload(Program& pg, const std::vector<std::string>& args) = 0;
   virtual void formunload(Program& pg) = 0;
   virtual void menufile(Program& pg, int index) = 0;
   virtual void menuhelp(Program& pg, int index) = 0;
@@ -27,7 +29,7 @@ class WindowCalls {
 // The real thing: forwards every call to the window logic.
 class ModelWindowCalls : public WindowCalls {
  public:
-  void formload(Program& pg, const std::string& cmdline) override;
+  void formload(Program& pg, const std::vector<std::string>& args) override;
   void formunload(Program& pg) override;
   void menufile(Program& pg, int index) override;
   void menuhelp(Program& pg, int index) override;
