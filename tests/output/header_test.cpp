@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "processing/points.h"
@@ -296,9 +295,18 @@ TEST(ModifiedRecords, WholeTexts) {
 }
 
 TEST(ExecutableStamp, DateAndTimeOfTheRunningProgram) {
+  // " YYYY-MM-DD HH:MM:SS": a blank, then digits except at the separators.
   const std::string stamp = executablestamp();
-  EXPECT_TRUE(std::regex_match(stamp, std::regex(" \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d")))
-      << stamp;
+  const std::string shape = " 0000-00-00 00:00:00";
+  ASSERT_EQ(stamp.size(), shape.size()) << stamp;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (shape[i] == '0') {
+      EXPECT_TRUE(stamp[i] >= '0' && stamp[i] <= '9') << stamp;
+    } else {
+      EXPECT_EQ(stamp[i], shape[i]) << stamp;
+    }
+  }
 }
 
 }  // namespace
