@@ -1,0 +1,499 @@
+#include "input/decode.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "core/numtext.h"
+#include "input/records.h"
+
+namespace tarnbeck {
+
+namespace {
+
+// The pseudo-digit alphabets of compressed tables. The position of a
+// character gives its value.
+constexpr std::string_view kSqz = "ihgfedcba@ABCDEFGHI";  // -9..9, absolute
+constexpr std::string_view kDif = "rqponmlkj%JKLMNOPQR";  // -9..9, difference
+constexpr std::string_view kDup = "STUVWXYZs";            // 1..9, repeat count
+
+// One line never delivers more ordinates than this. A DUP count is a number
+// in the text, so a short line could otherwise ask for billions of points;
+// real lines, even whole spectra written on one line, stay far below.
+constexpr std::int32_t kMaxLineOrdinates = 1 << 22;
+
+constexpr std::int8_t kNone = 127;
+
+struct CharTables {
+  std::array<std::int8_t, 256> sqz{};
+  std::array<std::int8_t, 256> dif{};
+  std::array<std::int8_t, 256> dup{};
+};
+
+constexpr CharTables makecharTables() {
+  CharTables t;
+  for (auto& v : t.sqz) v = kNone;
+  for (auto& v : t.dif) v = kNone;
+  for (auto& v : t.dup) v = kNone;
+  for (std::size_t i = 0; i < kSqz.size(); ++i)
+    t.sqz[static_cast<unsigned char>(kSqz[i])] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
+  for (std::size_t i = 0; i < kDif.size(); ++i)
+    t.dif[static_cast<unsigned char>(kDif[i])] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
+  for (std::size_t i = 0; i < kDup.size(); ++i)
+    t.dup[static_cast<unsigned char>(kDup[i])] = static_cast<std::int8_t>(i + 1);
+  return t;
+}
+
+constexpr CharTables kTables = makecharTables();
+
+int sqzvalue(char c) { return kTables.sqz[static_cast<unsigned char>(c)]; }
+int difvalue(char c) { return kTables.dif[static_cast<unsigned char>(c)]; }
+int dupvalue(char c) { return kTables.dup[static_cast<unsigned char>(c)]; }
+
+bool isdigitch(char c) { return c >= '0' && c <= '9'; }
+bool isblankch(char c) { return c == ' ' || c == '\t'; }
+// Characters that may continue a numeral after its first character: digits
+// and the point. A minus always starts a value of its own.
+bool isnumeralch(char c) { return isdigitch(c) || c == '.'; }
+// Characters that begin a number.
+bool isnumberstart(char c) { return isdigitch(c) || c == '-' || c == '.'; }
+
+bool ispairs(const Spectrum& sp) { return sp.isxypairs == -1; }
+
+// Characters between values. Pair lines separate with "," and ";"; other
+// lines run signed plain values together ("100+5-3"), so a "+" there only
+// separates.
+bool isseparator(const Spectrum& sp, char c) {
+  if (isblankch(c)) return true;
+  return ispairs(sp) ? (c == ',' || c == ';') : c == '+';
+}
+
+void skipseparators(const Spectrum& sp, std::string_view& text) {
+  std::size_t i = 0;
+  while (i < text.size() && isseparator(sp, text[i])) ++i;
+  text.remove_prefix(i);
+}
+
+// An "E" or "e" at i that directly follows a digit or point and is followed
+// by a sign and a digit is an exponent (4.6e-05), not a pseudo-digit.
+bool isexponentat(std::string_view t, std::size_t i) {
+  if (i == 0 || i + 2 >= t.size() || (t[i] != 'E' && t[i] != 'e')) return false;
+  if (!isnumeralch(t[i - 1])) return false;
+  return (t[i + 1] == '-' || t[i + 1] == '+') && isdigitch(t[i + 2]);
+}
+
+// A sign at i that belongs to such an exponent.
+bool isexponentsign(std::string_view t, std::size_t i) { return i >= 1 && isexponentat(t, i - 1); }
+
+// Skips an exponent at i ("E-05"), returning the position after it, or i.
+std::size_t skipexponent(std::string_view t, std::size_t i) {
+  if (!isexponentat(t, i)) return i;
+  i += 2;
+  while (i < t.size() && isdigitch(t[i])) ++i;
+  return i;
+}
+
+void resetdecoder(codecstate& st) {
+  st.difmode = kFalse;
+  st.lasty = 0;
+  st.lastdiff = 0;
+  st.dupcount = 0;
+}
+
+std::string overflowtext() { return std::string(std::strerror(ERANGE)) + " in EXTRACTJDXINT"; }
+
+// The value of a number text; an overflow is reported and counts as 0.
+double checkedvalue(Program& pg, std::string_view numtext) {
+  double v = 0;
+  if (!textvaluechecked(numtext, v)) {
+    pg.svc.message(overflowtext());
+    return 0;
+  }
+  return v;
+}
+
+// Reads a numeral of a compressed line. head is the numeral's first
+// character as text: the decimal value of a pseudo-digit ("-1", "0", "9") or
+// the character itself. The numeral continues over the digits and points
+// that follow in text (and an exponent after them); text loses them. A head
+// of "0" is not part of the value, so "@-5"-like oddities and "05" read as
+// the rest alone. lead is the head's character as it stood in the line, to
+// tell an exponent from a pseudo-digit "E".
+double readnumeral(Program& pg, std::string_view head, char lead, std::string_view& text) {
+  std::size_t i = 0;
+  while (i < text.size() && isnumeralch(text[i])) ++i;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    const char before = i > 0 ? text[i - 1] : lead;
+    if (isnumeralch(before) && i + 2 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') &&
+        isdigitch(text[i + 2])) {
+      i += 2;
+      while (i < text.size() && isdigitch(text[i])) ++i;
+    }
+  }
+  std::string_view run = text.substr(0, i);
+  text.remove_prefix(i);
+  if (head == "0") head = {};
+
+  // Fast path: an integer of up to 15 digits is exact in a double.
+  bool simple = true;
+  bool negative = false;
+  std::uint64_t acc = 0;
+  int ndigits = 0;
+  for (std::size_t k = 0; k < head.size() && simple; ++k) {
+    char c = head[k];
+    if (k == 0 && c == '-') {
+      negative = true;
+    } else if (isdigitch(c)) {
+      acc = acc * 10 + static_cast<std::uint64_t>(c - '0');
+      ++ndigits;
+    } else {
+      simple = false;
+    }
+  }
+  for (std::size_t k = 0; k < run.size() && simple; ++k) {
+    char c = run[k];
+    if (!isdigitch(c) || ndigits >= 15) {
+      simple = false;
+    } else {
+      acc = acc * 10 + static_cast<std::uint64_t>(c - '0');
+      ++ndigits;
+    }
+  }
+  if (simple) {
+    if (ndigits == 0) return 0;
+    double v = static_cast<double>(acc);
+    return negative ? -v : v;
+  }
+
+  char small[128];
+  if (head.size() + run.size() <= sizeof small) {
+    std::memcpy(small, head.data(), head.size());
+    std::memcpy(small + head.size(), run.data(), run.size());
+    return checkedvalue(pg, std::string_view(small, head.size() + run.size()));
+  }
+  std::string joined(head);
+  joined.append(run);
+  return checkedvalue(pg, joined);
+}
+
+// The decimal text of a pseudo-digit value, -9..9.
+std::string_view digittext(int v, char (&buf)[3]) {
+  std::size_t n = 0;
+  if (v < 0) {
+    buf[n++] = '-';
+    v = -v;
+  }
+  buf[n++] = static_cast<char>('0' + v);
+  return std::string_view(buf, n);
+}
+
+// One ordinate of a line without compression: the next value between
+// separators; a sign that does not belong to an exponent starts a new value.
+double plainordinate(const Spectrum& sp, std::string_view& text) {
+  skipseparators(sp, text);
+  if (text.empty()) return 0;
+  const bool pairs = ispairs(sp);
+  std::size_t i = 1;
+  while (i < text.size()) {
+    char c = text[i];
+    if (isblankch(c)) break;
+    if (pairs) {
+      if (c == ',' || c == ';') break;
+    } else if ((c == '+' || c == '-') && !isexponentsign(text, i)) {
+      break;
+    }
+    ++i;
+  }
+  double v = textvalue(text.substr(0, i));
+  text.remove_prefix(i);
+  skipseparators(sp, text);
+  return v;
+}
+
+// Decodes one ordinate; dif tells whether it was decoded in DIF mode (a DIF
+// token, or a repeat while DIF mode holds), which makes a line's last
+// ordinate a y-check value.
+double decodeordinate(Program& pg, std::string_view& text, bool& dif) {
+  Spectrum& sp = pg.sp;
+  dif = false;
+  if (!sp.ycheck) return plainordinate(sp, text);
+
+  codecstate& st = sp.codec;
+  if (st.dupcount > 0) {
+    double v;
+    if (st.difmode) {
+      v = st.lasty + st.lastdiff;
+      dif = true;
+    } else {
+      v = st.lasty;
+      st.lastdiff = 0;
+    }
+    --st.dupcount;
+    st.lasty = v;
+    return v;
+  }
+
+  // Blanks between compressed values are skipped; before a number they still
+  // mark it as an absolute value of its own ('A10 55' is 110 and 55).
+  const std::size_t before = text.size();
+  skipseparators(sp, text);
+  const bool separated = text.size() != before;
+  if (text.empty()) {
+    resetdecoder(st);
+    return 0;
+  }
+
+  const char c = text[0];
+  const std::string_view whole = text;
+  text.remove_prefix(1);
+  char buf[3];
+  std::string_view head(&whole[0], 1);
+  double v = 0;
+  int d;
+  const bool fresh = !st.difmode && st.lasty == 0 && st.lastdiff == 0;
+  if (separated && isnumberstart(c)) {
+    // An absolute value after a separator.
+  } else if (c == '-' && !fresh) {
+    // A signed value run together with the one before ('A10-5'): an absolute
+    // value of its own, as if a blank stood before the sign. Only at the
+    // start of a line is a minus a plain number to report.
+  } else if (c == '?') {
+    st.difmode = kFalse;
+    v = st.lasty;
+  } else if ((d = difvalue(c)) != kNone) {
+    head = digittext(d, buf);
+    st.difmode = kTrue;
+    v = st.lasty;
+    dif = true;
+  } else if ((d = sqzvalue(c)) != kNone) {
+    head = digittext(d, buf);
+    st.difmode = kFalse;
+  } else if (isnumberstart(c) && c != '0') {
+    resetdecoder(st);
+    pg.svc.message("Possible error on line containing " + std::string(whole) +
+                   ": non-difdup character encountered");
+  }
+  v += readnumeral(pg, head, c, text);
+  st.lastdiff = v - st.lasty;
+  st.lasty = v;
+
+  // A DUP count right after the value (blanks before it are skipped too).
+  std::size_t k = 0;
+  while (k < text.size() && isblankch(text[k])) ++k;
+  if (k < text.size() && (d = dupvalue(text[k])) != kNone) {
+    const char dupch = text[k];
+    text.remove_prefix(k + 1);
+    double count = readnumeral(pg, digittext(d, buf), dupch, text);
+    double repeats = count - 1;
+    if (!(repeats > 0)) {
+      st.dupcount = 0;
+    } else if (repeats >= kMaxLineOrdinates) {
+      st.dupcount = kMaxLineOrdinates;
+    } else {
+      st.dupcount = roundeven32(repeats);
+    }
+  }
+  return v;
+}
+
+bool inrange(const Spectrum& sp, double x) { return sp.rangelo <= x && x <= sp.rangehi; }
+
+// Counts an eligible point of the scanning pass: thinning across lines,
+// kept-point statistics, status text.
+void scanpoint(Program& pg, double x, double y) {
+  Spectrum& sp = pg.sp;
+  const std::int32_t keep = sp.ikeep > 0 ? sp.ikeep : 1;
+  if (sp.ipoint % keep == 0) {
+    if (sp.firstkeptx == kUnset) sp.firstkeptx = x;
+    if (sp.firstkepty == kUnset) sp.firstkepty = y;
+    sp.lastkeptx = x;
+    if (sp.nkeptline < std::numeric_limits<std::int32_t>::max()) ++sp.nkeptline;
+    if (sp.nkept < std::numeric_limits<std::int32_t>::max()) ++sp.nkept;
+    if (y < sp.miny) sp.miny = y;
+    if (y > sp.maxy) sp.maxy = y;
+  }
+  if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
+  if (sp.ipoint % 100 == 0) pg.form.lblStatus.caption = "Reading Data... " + std::to_string(sp.ipoint);
+}
+
+// Walks the points of one data line, the same way for every pass: calls
+// take(x, y) for each point in range, holds a last ordinate decoded in DIF
+// mode of a compressed line as a possible y-check value.
+template <typename Take>
+void walkline(Program& pg, std::string_view line, Take take) {
+  Spectrum& sp = pg.sp;
+  std::string_view text = trimview(line);
+  if (text.empty()) return;
+  // Another data line: a held ordinate was the y-check value of this one.
+  sp.hasheld = kFalse;
+  const bool pairs = ispairs(sp);
+  const double step = sp.deltax / sp.xfactor;
+  double x = readabscissa(sp, text);
+  std::int32_t n = 0;
+  while (ordinatesleft(sp, text)) {
+    if (n >= kMaxLineOrdinates) {
+      sp.codec.dupcount = 0;
+      return;
+    }
+    bool dif;
+    double y = decodeordinate(pg, text, dif);
+    ++n;
+    if (sp.ycheck && dif && !ordinatesleft(sp, text)) {
+      sp.held = {x, y};
+      sp.hasheld = kTrue;
+      return;
+    }
+    if (inrange(sp, x)) take(x, y);
+    x = pairs ? readabscissa(sp, text) : x + step;
+  }
+}
+
+void storepoint(Spectrum& sp, std::size_t n, double x, double y) {
+  if (n >= sp.pts.size()) sp.pts.resize(std::max(n + 1, sp.pts.size() * 2));
+  sp.pts[n] = {x, y};
+}
+
+}  // namespace
+
+void detectdataform(Spectrum& sp, std::string_view line) {
+  sp.ycheck = kFalse;
+  sp.isxypairs = asflag(line.find(',') != std::string_view::npos);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (sqzvalue(line[i]) != kNone && !isexponentat(line, i)) {
+      sp.ycheck = kTrue;
+      return;
+    }
+  }
+}
+
+double readabscissa(Spectrum& sp, std::string_view& text) {
+  skipseparators(sp, text);
+  if (!sp.ycheck) return plainordinate(sp, text) - sp.xoffsetraw;
+
+  resetdecoder(sp.codec);
+  const bool pairs = ispairs(sp);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (!(isnumeralch(c) || c == '-' || c == '+')) break;
+    // A sign after the first character starts the first ordinate, as in
+    // '100-5A3'.
+    if (i > 0 && (c == '-' || c == '+') && !pairs) break;
+    ++i;
+  }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    if (i + 1 < text.size() && isblankch(text[i + 1])) {
+      // "1.5E 3": an exponent written after a blank.
+      i += 2;
+      while (i < text.size() && isdigitch(text[i])) ++i;
+    } else {
+      i = skipexponent(text, i);
+    }
+  }
+  double x = textvalue(text.substr(0, i)) - sp.xoffsetraw;
+  text.remove_prefix(i);
+  skipseparators(sp, text);
+  return x;
+}
+
+double EXTRACTJDXINT(Program& pg, std::string_view& text) {
+  if (!pg.sp.ycheck) {
+    std::size_t i = 0;
+    while (i < text.size() && !isblankch(text[i])) ++i;
+    double v = textvalue(text.substr(0, i));
+    text = trimview(text.substr(i));
+    return v;
+  }
+  if (text.empty()) return 0;
+  std::size_t stop = 1;
+  while (stop < text.size() && (isnumeralch(text[stop]) || text[stop] == '-')) ++stop;
+  const std::size_t start = text[0] == '0' ? 1 : 0;
+  double v = checkedvalue(pg, text.substr(start, stop - start));
+  text.remove_prefix(stop);
+  return v;
+}
+
+double nextordinate(Program& pg, std::string_view& text) {
+  bool dif;
+  return decodeordinate(pg, text, dif);
+}
+
+bool ordinatesleft(const Spectrum& sp, std::string_view text) {
+  if (sp.ycheck && sp.codec.dupcount > 0) return true;
+  for (char c : text)
+    if (!isseparator(sp, c)) return true;
+  return false;
+}
+
+int countordinates(Program& pg, std::string_view line) {
+  Spectrum& sp = pg.sp;
+  if (ispairs(sp)) return 0;
+  std::string_view text = trimview(line);
+  readabscissa(sp, text);
+  std::int32_t n = 0;
+  bool dif;
+  while (ordinatesleft(sp, text) && n < kMaxLineOrdinates) {
+    decodeordinate(pg, text, dif);
+    ++n;
+  }
+  sp.codec.dupcount = 0;
+  return n;
+}
+
+int scandataline(Program& pg, std::string_view line) {
+  pg.sp.nkeptline = 0;
+  walkline(pg, line, [&](double x, double y) { scanpoint(pg, x, y); });
+  return pg.sp.nkeptline;
+}
+
+int loaddataline(Program& pg, std::string_view line) {
+  Spectrum& sp = pg.sp;
+  std::size_t n = 0;
+  walkline(pg, line, [&](double x, double y) { storepoint(sp, ++n, x, y); });
+  return static_cast<int>(n);
+}
+
+int scanheldpoint(Program& pg) {
+  Spectrum& sp = pg.sp;
+  sp.nkeptline = 0;
+  if (!sp.hasheld) return 0;
+  sp.hasheld = kFalse;
+  if (inrange(sp, sp.held.x)) scanpoint(pg, sp.held.x, sp.held.y);
+  return sp.nkeptline;
+}
+
+int loadheldpoint(Program& pg) {
+  Spectrum& sp = pg.sp;
+  if (!sp.hasheld) return 0;
+  sp.hasheld = kFalse;
+  if (!inrange(sp, sp.held.x)) return 0;
+  storepoint(sp, 1, sp.held.x, sp.held.y);
+  return 1;
+}
+
+void dropheldpoint(Spectrum& sp) {
+  sp.hasheld = kFalse;
+  sp.held = {};
+}
+
+void checkfirstx(Program& pg, std::string_view line) {
+  Spectrum& sp = pg.sp;
+  std::string_view text = trimview(line);
+  const double x = readabscissa(sp, text);
+  const double shift = x - sp.firstx / sp.xfactor;
+  // A zero XFACTOR gives no usable offset.
+  if (!(shift - shift == 0)) return;
+  sp.xoffsetraw = roundeven32(shift);
+  if (sp.xoffsetraw != 0) {
+    sp.notes += "$$ correcting for firstx,first abscissa inconsistencies with an x-offset of ";
+    sp.notes += numtext(sp.xoffsetraw * sp.xfactor);
+    sp.notes += " ";
+    sp.notes += sp.xunits;
+    sp.notes += crlf;
+  }
+}
+
+}  // namespace tarnbeck
