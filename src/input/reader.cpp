@@ -1,0 +1,358 @@
+#include "input/reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/inputfile.h"
+#include "core/numtext.h"
+#include "input/blocks.h"
+#include "input/decode.h"
+#include "input/records.h"
+#include "processing/points.h"
+
+namespace tarnbeck {
+
+namespace {
+
+// Two spacings agree when their ratio is positive and its logarithm is
+// within 0.0001 of 0.
+bool agrees(double a, double b) {
+  if (b == 0) return false;
+  double r = a / b;
+  return r > 0 && std::isfinite(r) && std::fabs(std::log(r)) <= 0.0001;
+}
+
+// The header's spacing records checked against each other. The same
+// arithmetic decides the spacing the scan advances by (when the table
+// begins, notes not wanted) and the one written (after the last line).
+struct Spacing {
+  double lastx;
+  double deltax;
+  std::string notes;
+};
+
+Spacing checkspacing(double deltax, double firstx, double lastx, std::int32_t npoints) {
+  Spacing s{lastx, deltax, ""};
+  // Without two points there is no spacing to check or to recompute; the
+  // header's DELTAX stays.
+  if (npoints < 2) return s;
+  if (deltax != 0) {
+    if (deltax == (lastx - firstx) / npoints) {
+      s.notes += "$$ DELTAX check fails (is NPOINTS one too large?)";
+      s.notes += crlf;
+      s.notes += "$$ assuming lastx is incorrect and changing it from " + numtext(lastx) + " to " +
+                 numtext(lastx - deltax) + crlf;
+      s.lastx = lastx - deltax;
+    } else {
+      // First and last abscissa equal: no spacing can be derived from them,
+      // so the header's DELTAX is kept and the note says so.
+      const double fromheader = lastx != firstx ? (lastx - firstx) / (npoints - 1) : deltax;
+      if (lastx == firstx || !agrees(deltax, fromheader)) {
+        s.notes += "$$ DELTAX check fails with indicated= " + numtext(deltax) +
+                   "; setting deltax to " + numtext(fromheader) + crlf;
+      }
+    }
+  }
+  if (s.lastx != firstx) s.deltax = (s.lastx - firstx) / (npoints - 1);
+  return s;
+}
+
+// The value of field n of an NTUPLES attribute as a number; false when the
+// column has no such field.
+bool ntuplesnumber(const Spectrum& sp, std::string_view key, int n, double& value) {
+  std::string field = ntuplesfield(sp, key, n);
+  if (field.empty()) return false;
+  value = textvalue(field);
+  return true;
+}
+
+// The values of an NTUPLES page: the X column and the chosen variable.
+void readpage(Spectrum& sp) {
+  const int col = sp.ntuplecol + 1;
+  double v = 0;
+  sp.npoints = roundeven32(textvalue(ntuplesfield(sp, "VARDIM", 0)));
+  sp.firstx = textvalue(ntuplesfield(sp, "FIRST", 0)) - sp.brukeroffset;
+  sp.lastx = textvalue(ntuplesfield(sp, "LAST", 0)) - sp.brukeroffset;
+  // A column without a factor keeps the factor it has rather than becoming
+  // 0, which would make every abscissa or ordinate meaningless.
+  if (ntuplesnumber(sp, "FACTOR", 0, v)) sp.xfactor = v;
+  if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
+  if (ntuplesnumber(sp, "FACTOR", col, v)) sp.yfactor = v;
+  sp.xunits = ntuplesfield(sp, "UNITS", 0);
+  sp.yunits = ntuplesfield(sp, "UNITS", col);
+}
+
+// Working values of one read.
+struct ReadState {
+  bool intable = false;
+  bool hasoffset = false;        // a Bruker $OFFSET applies
+  double offsetppm = 0;          // its value: the shift of the first point, ppm
+  double headerdeltax = 0;       // DELTAX as the header gave it
+  int firstcount = 0;            // ordinates on the first measured data line
+  double firstabscissa = 0;      // its abscissa
+  bool firstcheck = false;       // its last ordinate turned out a y-check value
+  bool firstpending = false;     // the first measured line was just scanned
+  std::int64_t lastdatapos = 0;  // position of the last data line scanned
+};
+
+// Settles what the table's start decides: the Bruker offset, now that
+// FIRSTX, the page's first X and the observe frequency are known, and the
+// spacing the scan advances by, the one the checks after the last line will
+// settle on, so that the points counted agree with the points written.
+void starttable(Spectrum& sp, ReadState& rs) {
+  rs.intable = true;
+  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0) {
+    // $OFFSET is where the first point lies, in ppm: the abscissas move so
+    // that the first point lands there.
+    sp.brukeroffset = sp.firstx - rs.offsetppm * sp.obsfreq;
+    sp.firstx -= sp.brukeroffset;
+    sp.lastx -= sp.brukeroffset;
+    if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
+    sp.notes +=
+        "$$ Correcting x-axis for Bruker offset of " + numtext(sp.brukeroffset) + " Hz" + crlf;
+  }
+  rs.headerdeltax = sp.deltax;
+  sp.deltax = checkspacing(sp.deltax, sp.firstx, sp.lastx, sp.npoints).deltax;
+}
+
+// A header record outside the data table. Returns true for a LINK data type.
+bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const std::string& line) {
+  if (label.empty()) return false;
+  const std::string value = recordvalue(line);
+  const auto number = [&value] { return textvalue(value); };
+  if (label == "JCAMPDX") {
+    sp.jcampdx = value;
+  } else if (label == "OWNER") {
+    sp.owner = value;
+  } else if (label == "ORIGIN") {
+    sp.origin = value;
+  } else if (label == ".OBSERVEFREQUENCY") {
+    sp.obsfreq = number();
+  } else if (label == ".OBSERVENUCLEUS") {
+    sp.nucleus = value;
+  } else if (label == ".SHIFTREFERENCE") {
+    // Reference type, compound, data point number, shift value.
+    std::string rest = line;
+    for (int i = 0; i < 3; ++i) splitatkey(rest, ",");
+    sp.shiftref = textvalue(rest);
+  } else if (label == "$OFFSET") {
+    if (sp.isbruker && sp.shiftref == -999) {
+      rs.hasoffset = true;
+      rs.offsetppm = number();
+    }
+  } else if (label == "YUNITS") {
+    sp.yunits = value;
+  } else if (label == "XUNITS") {
+    sp.xunits = value;
+  } else if (label == "XFACTOR") {
+    sp.xfactor = number();
+    if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
+  } else if (label == "YFACTOR") {
+    sp.yfactor = number();
+  } else if (label == "DELTAX") {
+    sp.deltax = number();
+  } else if (label == "NPOINTS") {
+    sp.npoints = roundeven32(number());
+  } else if (label == "FIRSTX") {
+    sp.firstx = number() - sp.brukeroffset;
+  } else if (label == "LASTX") {
+    sp.lastx = number() - sp.brukeroffset;
+  } else if (label == "NTUPLES") {
+    sp.isntuples = kTrue;
+  } else if (label == "VARNAME" || label == "VARDIM" || label == "VARFORM" || label == "SYMBOL" ||
+             label == "UNITS" || label == "FIRST" || label == "LAST" || label == "MIN" ||
+             label == "MAX" || label == "FACTOR") {
+    if (sp.isntuples) sp.ntuplerecs += "##" + label + "=" + value + crlf;
+  } else if (label == "PAGE") {
+    if (sp.isntuples) readpage(sp);
+  } else if (label == "DATACLASS") {
+    sp.dataclass = value;
+  } else if (label == "DATATYPE") {
+    sp.datatype = value;
+    if (value == "LINK") return true;
+    sp.isnmr = asflag(line.find("NMR") != std::string::npos);
+    sp.isir = asflag(line.find("INFRARED") != std::string::npos);
+    sp.description += " " + sp.datatype;
+  } else if (label == "DATATABLE") {
+    const std::string vars = sp.ntuplesym + ".." + sp.ntuplesym;
+    if (line.find(vars) != std::string::npos) {
+      if (line.find("XYDATA") != std::string::npos) sp.dataform = "(X++(Y..Y))";
+      starttable(sp, rs);
+    }
+  } else if (label == "XYDATA" || label == "XYPOINTS") {
+    sp.dataform = value;
+    starttable(sp, rs);
+  }
+  return false;
+}
+
+// The step between the first two data lines, as the data show it (file x).
+void measurespacing(Program& pg, ReadState& rs, std::string_view line) {
+  Spectrum& sp = pg.sp;
+  if (rs.firstcount == 0) {
+    std::string_view copy = line;
+    rs.firstabscissa = readabscissa(sp, copy);
+    rs.firstcount = countordinates(pg, line);
+    rs.firstpending = rs.firstcount != 0;
+  } else if (sp.datadeltax == 0) {
+    std::string_view copy = line;
+    const double x = readabscissa(sp, copy);
+    // A y-check value repeats the next line's first ordinate: it is no point.
+    const int points = rs.firstcount - (rs.firstcheck ? 1 : 0);
+    if (points != 0) sp.datadeltax = (x - rs.firstabscissa) / points * sp.xfactor;
+  }
+}
+
+// The table has ended (a record or the end of the file) in the full pass:
+// an ordinate still held back has no next line to repeat, so it is a point.
+void endtable(Program& pg, ReadState& rs) {
+  Spectrum& sp = pg.sp;
+  if (!sp.hasheld) return;
+  sp.heldatend = kTrue;
+  const std::int32_t before = sp.ipoint;
+  scanheldpoint(pg);
+  if (sp.ipoint > before && sp.datastart == 0)
+    sp.datastart = static_cast<std::int32_t>(rs.lastdatapos);
+}
+
+void finish(Program& pg, bool tf) {
+  pg.svc.setbusy(false);
+  if (tf) pg.form.lblStatus.visible = false;
+}
+
+}  // namespace
+
+bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
+  Spectrum& sp = pg.sp;
+  resetforread(sp);
+  dropheldpoint(sp);
+  sp.heldatend = kFalse;
+  sp.codec.lasty = 0;
+  sp.codec.difmode = kFalse;
+  sp.codec.lastdiff = 0;
+  sp.codec.dupcount = 0;
+
+  InputFile file;
+  if (!file.open(sfile)) {
+    pg.svc.message(file.error() + " opening " + sfile);
+    return false;
+  }
+  if (iblock > 0) {
+    if (static_cast<std::size_t>(iblock) < sp.blocks.size()) file.seek(sp.blocks[iblock].pos);
+  } else {
+    sp.nblocks = 0;
+  }
+  sp.notes.clear();
+  pg.svc.setbusy(true);
+  if (tf) {
+    pg.form.lblStatus.caption = "Reading Data...";
+    pg.form.lblStatus.visible = true;
+  }
+
+  ReadState rs;
+  CommentRegions comments;
+  std::string label;
+  bool ended = false;  // the table ended at a record or a line without points
+  while (!file.eof()) {
+    const std::int64_t p = file.pos();
+    const std::string line = readjdxline(sp, &file, label, true);
+    label = comments.apply(label, file);
+
+    if (rs.intable) {
+      if (!label.empty()) {
+        // A record ends the table.
+        if (tf) {
+          endtable(pg, rs);
+          sp.dataend = static_cast<std::int32_t>(p);
+        }
+        ended = true;
+        break;
+      }
+      if (!line.empty()) {
+        // The layout is decided on the first line that holds something: an
+        // empty or comment-only line after the table's record says nothing.
+        if (sp.isxypairs == -2) {
+          detectdataform(sp, line);
+          if (sp.ycheck && sp.isnmr && sp.xoffsetraw == 0) checkfirstx(pg, line);
+        }
+        if (!tf) {
+          ended = true;
+          break;
+        }
+        if (sp.isxypairs == 0) measurespacing(pg, rs, line);
+
+        // A line contributes when it holds a point inside the range, kept
+        // or thinned away: with thinning, lines of one point (X,Y pairs)
+        // keep none now and then and must not end the data early.
+        const std::int32_t before = sp.ipoint;
+        scandataline(pg, line);
+        if (rs.firstpending) {
+          rs.firstcheck = sp.hasheld != 0;
+          rs.firstpending = false;
+        }
+        if (sp.ipoint > before) {
+          if (sp.datastart == 0) sp.datastart = static_cast<std::int32_t>(p);
+        } else if (sp.datastart != 0) {
+          sp.dataend = static_cast<std::int32_t>(p);
+          ended = true;
+          break;
+        }
+        rs.lastdatapos = p;
+      }
+    } else if (headerrecord(sp, rs, label, line)) {
+      // A compound file: its blocks are listed and the read ends here.
+      sp.nblocks = scanblocks(pg, file);
+      file.close();
+      finish(pg, tf);
+      return true;
+    }
+    pg.doevents();
+  }
+  if (rs.intable && !ended && tf) endtable(pg, rs);
+
+  // After the last line.
+  if (sp.dataend == 0) sp.dataend = static_cast<std::int32_t>(file.pos());
+  file.close();
+  sp.description += " " + sp.yunits;
+  sp.istransdata = asflag(sp.yunits.find("ABS") == std::string::npos);
+  if (!tf) {
+    // totrans held the wished IR form: -1 transmittance, 0 absorbance, 2 as
+    // in the file. From here on it means absorbance data become transmittance.
+    sp.toabs = asflag(sp.isir && sp.totrans == 0 && sp.istransdata);
+    sp.totrans = asflag(sp.isir && sp.totrans == -1 && !sp.istransdata);
+  }
+
+  if (rs.intable) sp.deltax = rs.headerdeltax;  // the checks report the header's value
+  Spacing s = checkspacing(sp.deltax, sp.firstx, sp.lastx, sp.npoints);
+  sp.notes += s.notes;
+  sp.lastx = s.lastx;
+  sp.deltax = s.deltax;
+  if (sp.datadeltax != 0 && !agrees(sp.deltax, sp.datadeltax)) {
+    sp.notes +=
+        "$$ DELTAX does not agree to within 99.99% with one calculated from the actual data "
+        "points: ";
+    sp.notes += crlf;
+    sp.notes += "$$ DELTAX=" + numtext(sp.deltax) + " is in fact: " + numtext(sp.datadeltax) + crlf;
+    sp.notes += "$$ IF this is due to an NPOINTS problem, then NPOINTS should be approximately " +
+                inttext(roundeven32((sp.lastx - sp.firstx) / sp.datadeltax + 1)) + " not " +
+                inttext(sp.npoints) + crlf;
+  }
+
+  setoutputscale(sp);
+  if (sp.isnmr && sp.xunits == "PPM") {
+    // ppm abscissas stay as they are; xmult turns them into Hz when they are
+    // written, and an observe frequency of 1 makes a range in ppm apply to
+    // them unchanged.
+    sp.notes += std::string("$$ xunits are PPM. This will be fixed.") + crlf;
+    sp.xmult = sp.obsfreq;
+    sp.obsfreq = 1;
+    sp.xunits = "HZ";
+  }
+  sp.integrating = asflag(sp.isnmr && sp.dointegral);
+  finish(pg, tf);
+  return true;
+}
+
+}  // namespace tarnbeck
