@@ -88,12 +88,14 @@ void savecsv(Program& pg, const std::string& sfile) {
   std::string csvfile = csvname(sfile);
   KeepBlocks keep(sp);
 
+  sp.nblocks = 0;
   if (!readspectrum(pg, sfile, 0, false)) return;
   // A compound file (the compound output) is exported from its first
-  // spectrum block. Its own header only made its block table, from this very
-  // file; the block's header pass gives the factors and the table's layout.
+  // spectrum block. The read of its start only made its block table, from
+  // this very file; the block's header pass gives the factors and the
+  // table's layout.
   std::int64_t start = 1;
-  if (sp.datatype == "LINK" && sp.nblocks > 0) {
+  if (sp.nblocks > 0 && sp.blocks.size() > 1) {
     start = sp.blocks[1].pos;
     if (!readspectrum(pg, sfile, 1, false)) return;
   }

@@ -83,6 +83,7 @@ std::string showntag(const std::string& embed) {
 void makehtml(Program& pg) {
   const Spectrum& sp = pg.sp;
   std::string name = namepart(sp.infile);
+  if (name.empty()) return;  // no input file: nothing to embed
   std::string folder = inputfolder(sp.infile) + "/new";
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);

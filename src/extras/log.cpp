@@ -25,7 +25,13 @@ std::string joinpath(const std::string& folder, const std::string& name) {
 void initlogfile(Program& pg, const std::string& s) {
   std::error_code ec;
   if (s.empty()) {
-    // An interactive session starts a fresh log of its own.
+    // An interactive session starts a fresh log of its own. Without a state
+    // folder there is no log: deleting "tarnbeck.log" of whatever folder is
+    // current would destroy a batch history.
+    if (pg.folders.state.empty()) {
+      pg.sp.logfile.clear();
+      return;
+    }
     std::filesystem::create_directories(pg.folders.state, ec);
     pg.sp.logfile = joinpath(pg.folders.state, "tarnbeck.log");
     std::filesystem::remove(pg.sp.logfile, ec);

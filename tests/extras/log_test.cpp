@@ -56,6 +56,12 @@ TEST(SessionLog, FailuresAreSilent) {
   t.pg.sp.logfile.clear();
   writelog(t.pg, "lost too");  // no log path at all
   EXPECT_TRUE(t.svc.messages.empty());
+
+  // Without a state folder an interactive start keeps no log (rather than
+  // deleting a "tarnbeck.log" of whatever folder is current).
+  t.pg.folders.state.clear();
+  initlogfile(t.pg, "");
+  EXPECT_EQ(t.pg.sp.logfile, "");
 }
 
 }  // namespace
