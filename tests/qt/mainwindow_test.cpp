@@ -7,7 +7,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,76 @@ struct Rig {
   }
 };
 
+// A window on the real window logic, its folders in a temporary folder.
+// Every box is recorded and answered with OK (or Yes) unless a test says
+// otherwise.
+struct LiveRig {
+  QTemporaryDir dir;
+  QtServices svc;
+  Program pg{svc};
+  ModelWindowCalls calls;
+  std::unique_ptr<MainWindow> w;
+  std::vector<std::string> boxes;  // every box's text, in order
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
+  std::vector<std::string> opened;
+  LiveRig() {
+    for (const char* sub : {"temp", "config", "state", "work"}) QDir(dir.path()).mkdir(sub);
+    pg.folders.temp = path("temp");
+    pg.folders.config = path("config");
+    pg.folders.state = path("state");
+    pg.folders.current = path("work");
+    svc.onmessagebox = [this](QMessageBox& box) {
+      boxes.push_back(box.text().toStdString());
+      QAbstractButton* b = box.button(answer);
+      if (!b) b = box.button(QMessageBox::Ok);
+      if (!b) b = box.button(QMessageBox::Yes);
+      QTimer::singleShot(0, b, [b] { b->click(); });
+    };
+    svc.onopenfile = [this](const std::string& p) { opened.push_back(p); };
+    w = std::make_unique<MainWindow>(pg, svc, calls);
+    w->show();
+  }
+  std::string path(const std::string& name) const {
+    return dir.filePath(QString::fromStdString(name)).toStdString();
+  }
+  // Writes a file into the working folder and returns its path.
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string p = path("work/" + name);
+    QFile f(QString::fromStdString(p));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return p;
+  }
+  template <typename T = QWidget>
+  T* find(const std::string& name) {
+    return w->findChild<T*>(QString::fromStdString(name));
+  }
+};
+
+// A small proton spectrum: 11 points from 10 ppm down to 0 ppm at 100 MHz.
+std::string smallnmr() {
+  const char* lines[] = {"##TITLE= small proton spectrum",
+                         "##JCAMP-DX= 4.24",
+                         "##DATA TYPE= NMR SPECTRUM",
+                         "##XUNITS= HZ",
+                         "##YUNITS= ARBITRARY UNITS",
+                         "##.OBSERVE FREQUENCY= 100",
+                         "##.OBSERVE NUCLEUS= ^1H",
+                         "##FIRSTX= 1000",
+                         "##LASTX= 0",
+                         "##DELTAX= -100",
+                         "##XFACTOR= 1",
+                         "##YFACTOR= 1",
+                         "##NPOINTS= 11",
+                         "##FIRSTY= 10",
+                         "##XYDATA= (X++(Y..Y))",
+                         "1000 10 20 30 400 50 60",
+                         "400 70 800 90 100 110",
+                         "##END="};
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + "\r\n";
+  return s;
+}
+
 void sendmouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
                Qt::MouseButtons held) {
   QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
@@ -108,6 +181,14 @@ class MainWindowTest : public QObject {
   void messageBoxesAreAnsweredThroughTheHook();
   void messagesWhileBusyGoToTheMessageList();
   void fileDialogHonoursTheRequest();
+  // With the window logic.
+  void startUpShowsTheEmptyWindow();
+  void typingAFileNameChecksAndPreviews();
+  void leftDragSetsTheRangeAndConverts();
+  void rightDragChangesNoRange();
+  void presetLabelsFillTheRangeBoxes();
+  void helpEntriesShowTheirTexts();
+  void batchRunWithOneFileConvertsAndStaysOpen();
 };
 
 void MainWindowTest::everyControlIsNamedAndPlaced() {
@@ -183,6 +264,7 @@ void MainWindowTest::mirroringShowsTheModelAndRunsNoHandler() {
   f.lstBlock.onclick = [&] { ++handlers; };
   f.chkInt.onclick = [&] { ++handlers; };
   f.txtminx.onchange = [&] { ++handlers; };
+  f.txtInfo.onchange = [&] { ++handlers; };
 
   // Model changes made as the logic makes them (assignments, no handlers).
   f.txtFile.text = "/data/a&b.jdx";
@@ -586,6 +668,173 @@ void MainWindowTest::fileDialogHonoursTheRequest() {
     QTimer::singleShot(0, &d, [&d] { QMetaObject::invokeMethod(&d, "accept"); });
   };
   QCOMPARE(r.svc.filedialog(open), chosen.toStdString());
+}
+
+void MainWindowTest::startUpShowsTheEmptyWindow() {
+  LiveRig r;
+  r.w->start({});
+  QVERIFY(!r.pg.quit);
+  QCOMPARE(r.find<QLineEdit>("txtFile")->text(), QString());
+  for (const char* hidden :
+       {"Picture1", "command1_0", "command1_1", "command1_2", "command1_4", "command1_5", "txtminx",
+        "txtmaxx", "txtCursor", "Frame1_1", "Frame1_2", "FraCompound", "lblmax_0", "lblmax_5"})
+    QVERIFY2(r.find(hidden)->isHidden(), hidden);
+  for (const char* shown : {"txtFile", "cmdBrowse", "command1_3", "txtInfo", "lblOutfile",
+                            "lstCompress", "Label1", "Label4"})
+    QVERIFY2(r.find(shown)->isVisible(), shown);
+  // The defaults: every other point, "real X Y Y" unless the defaults file
+  // says otherwise, the integral options.
+  QCOMPARE(r.find<QComboBox>("lstKeep")->currentText(), QStringLiteral("every other point"));
+  QCOMPARE(r.find<QLineEdit>("txtIntFactor")->text(), QStringLiteral("50"));
+  QVERIFY(r.boxes.empty());
+}
+
+void MainWindowTest::typingAFileNameChecksAndPreviews() {
+  LiveRig r;
+  r.w->start({});
+  const std::string file = r.write("small.jdx", smallnmr());
+  QLineEdit* box = r.find<QLineEdit>("txtFile");
+  r.w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+  box->setFocus();
+  QVERIFY(box->hasFocus());
+  QTest::keyClicks(box, QString::fromStdString(file));
+  QCOMPARE(r.pg.form.txtFile.text, file);
+  // Checked: header shown, NMR options and the plot visible.
+  QVERIFY(r.find<QPlainTextEdit>("txtInfo")->toPlainText().contains(
+      QStringLiteral("##TITLE= small proton spectrum")));
+  QVERIFY(r.find("Frame1_2")->isVisible());
+  QVERIFY(r.find("Picture1")->isVisible());
+  QVERIFY(r.find("lblmax_0")->isVisible());
+  // Previewed (11 points): a converted temporary file and a drawn curve.
+  QVERIFY(!r.pg.sp.tempfile.empty());
+  QVERIFY(!r.pg.form.Picture1.curves.empty());
+  size_t points = 0;
+  for (const Curve& c : r.pg.form.Picture1.curves) points += c.points.size();
+  QVERIFY(points >= 2);
+  // The curve is on the screen: the plot is not blank white.
+  const QImage img = r.w->plot()->grab().toImage();
+  const QRect inner = r.w->plot()->contentsRect();
+  int dark = 0;
+  for (int y = inner.top(); y <= inner.bottom(); ++y)
+    for (int x = inner.left(); x <= inner.right(); ++x)
+      if (QColor(img.pixel(x, y)).lightness() < 128) ++dark;
+  QVERIFY(dark > 20);
+  QVERIFY(box->hasFocus());
+}
+
+void MainWindowTest::leftDragSetsTheRangeAndConverts() {
+  LiveRig r;
+  r.w->start({});
+  const std::string file = r.write("small.jdx", smallnmr());
+  r.pg.form.txtFile.settext(file);
+  r.w->mirror();
+  QVERIFY(!r.pg.sp.tempfile.empty());
+  const std::string before = r.pg.sp.tempfile;
+  PlotWidget* plot = r.w->plot();
+  const QPoint o = plot->origin();
+  // Drag from right to left: the range is the same either way.
+  const QPoint a = o + QPoint(300, 100), b = o + QPoint(100, 40);
+  const double fromx = r.pg.sp.fromx, tox = r.pg.sp.tox, mhz = r.pg.sp.obsfreq;
+  const double w = r.pg.form.Picture1.scalewidth;
+  auto ppm = [&](int px) {
+    return QString::number((fromx + (1 - px * 15.0 / w) * (tox - fromx)) / mhz, 'f', 2);
+  };
+  sendmouse(plot, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  sendmouse(plot, QEvent::MouseMove, o + QPoint(200, 70), Qt::NoButton, Qt::LeftButton);
+  // The rubber band is shown while dragging.
+  QVERIFY(r.find("Shape1")->isVisible());
+  sendmouse(plot, QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+  sendmouse(plot, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+  QVERIFY(r.find("Shape1")->isHidden());
+  QCOMPARE(r.find<QLineEdit>("txtmaxx")->text(), ppm(100));
+  QCOMPARE(r.find<QLineEdit>("txtminx")->text(), ppm(300));
+  // A preview of the new range followed.
+  QVERIFY(!r.pg.sp.tempfile.empty());
+  QCOMPARE(r.pg.sp.tox / mhz, r.find<QLineEdit>("txtmaxx")->text().toDouble());
+  Q_UNUSED(before);
+}
+
+void MainWindowTest::rightDragChangesNoRange() {
+  LiveRig r;
+  r.w->start({});
+  r.pg.form.txtFile.settext(r.write("small.jdx", smallnmr()));
+  r.w->mirror();
+  const QString minx = r.find<QLineEdit>("txtminx")->text();
+  const QString maxx = r.find<QLineEdit>("txtmaxx")->text();
+  const std::string temp = r.pg.sp.tempfile;
+  PlotWidget* plot = r.w->plot();
+  const QPoint o = plot->origin();
+  sendmouse(plot, QEvent::MouseButtonPress, o + QPoint(300, 100), Qt::RightButton, Qt::RightButton);
+  sendmouse(plot, QEvent::MouseMove, o + QPoint(100, 40), Qt::NoButton, Qt::RightButton);
+  QVERIFY(r.find("Shape1")->isHidden());
+  sendmouse(plot, QEvent::MouseButtonRelease, o + QPoint(100, 40), Qt::RightButton, Qt::NoButton);
+  QCOMPARE(r.find<QLineEdit>("txtminx")->text(), minx);
+  QCOMPARE(r.find<QLineEdit>("txtmaxx")->text(), maxx);
+  QCOMPARE(r.pg.sp.tempfile, temp);
+  // The cursor box still follows the mouse.
+  const double w = r.pg.form.Picture1.scalewidth;
+  const QString want = QString::number(
+      (r.pg.sp.fromx + (1 - 1500 / w) * (r.pg.sp.tox - r.pg.sp.fromx)) / r.pg.sp.obsfreq, 'f', 2);
+  QCOMPARE(r.find<QLineEdit>("txtCursor")->text(), want);
+  // Leaving the plot for the window empties it.
+  sendmouse(r.w->centralWidget(), QEvent::MouseMove, QPoint(5, 300), Qt::NoButton, Qt::NoButton);
+  QCOMPARE(r.find<QLineEdit>("txtCursor")->text(), QString());
+}
+
+void MainWindowTest::presetLabelsFillTheRangeBoxes() {
+  LiveRig r;
+  r.w->start({});
+  r.pg.form.txtFile.settext(r.write("small.jdx", smallnmr()));
+  r.w->mirror();
+  QVERIFY(!r.pg.sp.tempfile.empty());
+  QTest::mouseClick(r.find("lblmax_0"), Qt::LeftButton);
+  QCOMPARE(r.find<QLineEdit>("txtmaxx")->text(), QStringLiteral("13.0"));
+  // Out of date, not converted.
+  QVERIFY(r.pg.sp.tempfile.empty());
+  QCOMPARE(r.find<QLabel>("lblStatus")->text(), QStringLiteral("Click here to see data."));
+  QVERIFY(r.find("lblStatus")->isVisible());
+  QTest::mouseClick(r.find("lblmax_5"), Qt::LeftButton);
+  QCOMPARE(r.find<QLineEdit>("txtminx")->text(), QStringLiteral("2.0"));
+  // The status text converts when clicked.
+  QTest::mouseClick(r.find("lblStatus"), Qt::LeftButton);
+  QVERIFY(!r.pg.sp.tempfile.empty());
+}
+
+void MainWindowTest::helpEntriesShowTheirTexts() {
+  LiveRig r;
+  r.w->start({});
+  for (int i = 0; i < 3; ++i) r.find<QAction>("mnuH_" + std::to_string(i))->trigger();
+  QCOMPARE(r.boxes.size(), size_t(3));
+  QVERIFY(QString::fromStdString(r.boxes[0])
+              .startsWith("Command line options include the filename to process"));
+  // Line ends are shown as line ends.
+  QVERIFY(QString::fromStdString(r.boxes[0]).contains("parentheses)\n\nblock=[1,2,3,...]"));
+  QVERIFY(QString::fromStdString(r.boxes[1]).startsWith("JCAMP-DX files are read and decoded"));
+  QVERIFY(QString::fromStdString(r.boxes[2]).startsWith("TARNBECK version 1.0a9 10/3/02"));
+}
+
+void MainWindowTest::batchRunWithOneFileConvertsAndStaysOpen() {
+  LiveRig r;
+  const std::string file = r.write("small.jdx", smallnmr());
+  QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+  // Cancel at the list: nothing converted, the window stays for the user.
+  r.answer = QMessageBox::Cancel;
+  r.w->start({file, "keep=1"});
+  QCOMPARE(quit.count(), 0);
+  QVERIFY(!r.boxes.empty());
+  QVERIFY(QString::fromStdString(r.boxes.back())
+              .startsWith("The following files will be processed using keep=1"));
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(r.path("work/new/small.jdx"))));
+
+  LiveRig ok;
+  const std::string file2 = ok.write("small.jdx", smallnmr());
+  QSignalSpy quit2(ok.w.get(), &MainWindow::quitrequested);
+  ok.w->start({file2, "keep=1"});
+  QCOMPARE(quit2.count(), 0);
+  QVERIFY(QFileInfo::exists(QString::fromStdString(ok.path("work/new/small.jdx"))));
+  QVERIFY(ok.find("Picture1")->isVisible());
+  QVERIFY(!ok.pg.form.Picture1.curves.empty());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -45,6 +46,35 @@ QString droppedfile(const QMimeData* mime) {
   return urls.front().toLocalFile();
 }
 
+// The places of the controls were made for a small, narrow dialog font.
+// Desktop fonts are wider: take a condensed face where there is one and the
+// largest size (at most 11 pixels) at which every fixed caption fits its
+// control, so that no caption is cut off.
+QFont fittingfont(QFont base, const Form& f) {
+  base.setStretch(QFont::SemiCondensed);
+  struct Caption {
+    const std::string* text;
+    int width;  // pixels available for the text
+  };
+  std::vector<Caption> captions;
+  for (const Label* l :
+       {&f.Label1, &f.Label2, &f.Label3, &f.Label4, &f.Label5, &f.Label6, &f.Label7, &f.Label8})
+    captions.push_back({&l->caption, twipsrect(l->place).width()});
+  // A check box needs room for its indicator and a gap.
+  for (const CheckBox* c : {&f.chkInt, &f.chkFixInt, &f.chkSaveCmpd, &f.chkTrans})
+    captions.push_back({&c->caption, twipsrect(c->place).width() - 22});
+  QFont font = base;
+  for (int px = 11; px >= 8; --px) {
+    font.setPixelSize(px);
+    const QFontMetrics m(font);
+    bool fits = true;
+    for (const Caption& c : captions)
+      if (m.horizontalAdvance(QString::fromStdString(*c.text)) > c.width) fits = false;
+    if (fits) break;
+  }
+  return font;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Program& pg, QtServices& svc, WindowCalls& calls, QWidget* parent)
@@ -54,9 +84,7 @@ MainWindow::MainWindow(Program& pg, QtServices& svc, WindowCalls& calls, QWidget
 
   // The controls are laid out for a small dialog font; the window keeps
   // that size relation on every desktop (Qt scales it on dense screens).
-  QFont small = font();
-  small.setPixelSize(11);
-  setFont(small);
+  setFont(fittingfont(font(), f));
 
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("client"));
@@ -209,8 +237,18 @@ void MainWindow::start(const std::vector<std::string>& args) {
 }
 
 void MainWindow::setinputenabled(bool enabled) {
+  // Disabling takes the focus away; the user goes on typing where they were
+  // (the file-name box keeps its focus through the check it starts).
+  if (!enabled) {
+    QWidget* focus = QApplication::focusWidget();
+    refocus_ = focus && isAncestorOf(focus) ? focus : nullptr;
+  }
   centralWidget()->setEnabled(enabled);
   menuBar()->setEnabled(enabled);
+  if (enabled && refocus_ && refocus_->isVisible() && refocus_->isEnabled()) {
+    refocus_->setFocus(Qt::OtherFocusReason);
+    refocus_ = nullptr;
+  }
 }
 
 void MainWindow::place(Control& c, QWidget* w, QPoint offset) {

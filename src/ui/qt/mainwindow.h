@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,7 @@ class MainWindow : public QMainWindow {
   std::string infoshown_;  // model text last shown in txtInfo
   PlotWidget* plot_ = nullptr;
   QWidget* shape_ = nullptr;
+  QPointer<QWidget> refocus_;  // had the focus when input was disabled
 };
 
 }  // namespace tarnbeck
