@@ -77,6 +77,20 @@ bool readline(std::FILE* in, std::string& line) {
   return any;
 }
 
+const char* answername(Answer a) {
+  switch (a) {
+    case Answer::Ok:
+      return "ok";
+    case Answer::Cancel:
+      return "cancel";
+    case Answer::Yes:
+      return "yes";
+    case Answer::No:
+      return "no";
+  }
+  return "";
+}
+
 std::string envor(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::string(v) : fallback;
@@ -107,16 +121,27 @@ void ConsoleServices::message(const std::string& text) {
 
 Answer ConsoleServices::ask(const std::string& text, Buttons buttons) {
   const Answer fallback = nolossanswer(text, buttons);
+  std::string t = unixlines(text);
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  const bool echo = !in_ || !::isatty(::fileno(in_));
   std::string line;
   for (;;) {
-    message(unixlines(text) + "\n" + choices(buttons) + " ");
+    if (shown_) {
+      std::fputs("\r\x1b[K", err_);
+      shown_ = false;
+    }
+    std::fprintf(err_, "%s\n%s ", t.c_str(), choices(buttons));
+    std::fflush(err_);
     if (!readline(in_, line)) {
-      std::fputs("(end of input)\n", err_);
+      std::fprintf(err_, "(end of input: %s)\n", answername(fallback));
       return fallback;
     }
-    Answer a;
-    if (trim(line).empty()) return fallback;
-    if (parseanswer(line, buttons, a)) return a;
+    Answer a = fallback;
+    if (trim(line).empty() || parseanswer(line, buttons, a)) {
+      if (echo) std::fprintf(err_, "%s\n", answername(a));
+      return a;
+    }
+    if (echo) std::fprintf(err_, "%s?\n", line.c_str());
   }
 }
 

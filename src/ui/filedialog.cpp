@@ -49,11 +49,10 @@ std::string filedialog(Program& pg, const std::string& title, const std::string&
       pos = filter.find("(*.*)");
       rq.defaultext = "";
     } else {
-      std::string t = filter.substr(pos + 3);
-      std::string cut = t;
-      t = splitatkey(cut, ")");
-      cut = t;
-      rq.defaultext = splitatkey(cut, ",");
+      // The extension runs to the end of its pattern: ")" or "," inside a
+      // description, ";" or "|" in the pattern list.
+      const std::string t = filter.substr(pos + 3);
+      rq.defaultext = trim(t.substr(0, t.find_first_of("),;|")));
     }
     int bars = 0;
     if (pos != std::string::npos)

@@ -1,0 +1,213 @@
+#include "batch/batch.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+#include "ui/windowops.h"
+
+namespace tarnbeck {
+namespace {
+
+TEST(GetParString, ParameterLanguageTraps) {
+  struct Row {
+    const char* scmd;
+    const char* key;
+    const char* want;
+    const char* why;
+  } rows[] = {
+      {"outfile=a.jdx outfile=b.jdx", "outfile", "a.jdx", "the first occurrence wins"},
+      {"outfile= keep=3", "outfile", "keep=3", "blanks after = are skipped, the next word taken"},
+      {"myoutfile=x.jdx", "outfile", "x.jdx", "found inside another word"},
+      {"keep=3", "outfile", "dflt", "absent key gives the default"},
+      {"outfile=", "outfile", "dflt", "nothing after the key gives the default"},
+      {"ntuple=I\r\nkeep=1", "ntuple", "I", "a CR LF ends the value"},
+      {"ntuple=I\nkeep=1", "ntuple", "I", "a bare line feed ends it too"},
+      {"ntuple=I\tkeep=1", "ntuple", "I", "a tab counts as a blank"},
+      {"outname=x.jdx", "outfile", "dflt", "outname is not recognised"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    EXPECT_EQ(getparstring(r.scmd, r.key, "dflt"), r.want);
+  }
+}
+
+TEST(GetParValue, LeadingNumberOfFirstOccurrence) {
+  struct Row {
+    const char* scmd;
+    double want;
+    const char* why;
+  } rows[] = {
+      {"keep=3 keep=1", 3, "the first occurrence wins"},
+      {"keep=2.5", 2.5, "the value itself is not rounded here"},
+      {"keep=x", 0, "no leading number gives 0"},
+      {"nokeep=4", 4, "found inside another word"},
+      {"from=5", -7, "absent key gives the default"},
+      {"keep=", -7, "nothing after the key gives the default"},
+      {"keep= 1 2", 12, "blanks inside the number are skipped"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    EXPECT_EQ(getparvalue(r.scmd, "keep", -7), r.want);
+  }
+}
+
+TEST(AutoConvertFile, SettingsWithoutFile) {
+  struct Row {
+    const char* scmd;
+    std::int16_t ikeep;
+    std::int16_t totrans;
+    flag difdup, xyyout, xyout;
+    const char* why;
+  } rows[] = {
+      {"", 2, 2, kTrue, kFalse, kFalse, "defaults"},
+      {"keep=2.5", 2, 2, kTrue, kFalse, kFalse, "2.5 rounds to the even 2"},
+      {"keep=3.5", 4, 2, kTrue, kFalse, kFalse, "3.5 rounds to the even 4"},
+      {"keep=3 keep=1", 3, 2, kTrue, kFalse, kFalse, "command line before the file wins"},
+      {"trans", 2, -1, kTrue, kFalse, kFalse, "transmittance"},
+      {"trans abs", 2, 0, kTrue, kFalse, kFalse, "abs wins over trans"},
+      {"outfile=transfer.jdx", 2, -1, kTrue, kFalse, kFalse, "trans inside a value fires"},
+      {"X,Y", 2, 2, kFalse, kFalse, kTrue, "real X,Y"},
+      {"XYY X,Y", 2, 2, kFalse, kTrue, kFalse, "XYY wins over X,Y"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    testing::TestProgram t;
+    EXPECT_FALSE(autoconvertfile(t.pg, "", r.scmd));
+    EXPECT_EQ(t.pg.sp.ikeep, r.ikeep);
+    EXPECT_EQ(t.pg.sp.totrans, r.totrans);
+    EXPECT_EQ(t.pg.sp.difdup, r.difdup);
+    EXPECT_EQ(t.pg.sp.xyyout, r.xyyout);
+    EXPECT_EQ(t.pg.sp.xyout, r.xyout);
+  }
+}
+
+TEST(AutoConvertFile, IntegralOptionsAndKeywords) {
+  testing::TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  autoconvertfile(t.pg, "", "nointegral nofixintegral compound intfactor=20 intoffset=10 intmin=1");
+  EXPECT_EQ(sp.dointegral, kFalse);
+  EXPECT_EQ(sp.fixintegral, kFalse);
+  EXPECT_EQ(sp.savecompound, kTrue);
+  EXPECT_DOUBLE_EQ(sp.intfactor, 0.2);
+  EXPECT_DOUBLE_EQ(sp.intoffset, 0.1);
+  EXPECT_DOUBLE_EQ(sp.intmin, 0.01);
+  autoconvertfile(t.pg, "", "");
+  EXPECT_EQ(sp.dointegral, kTrue);
+  EXPECT_EQ(sp.fixintegral, kTrue);
+  EXPECT_EQ(sp.savecompound, kFalse);
+  EXPECT_DOUBLE_EQ(sp.intfactor, 0.5);
+  EXPECT_DOUBLE_EQ(sp.intoffset, 0.3);
+  EXPECT_DOUBLE_EQ(sp.intmin, 0.001);
+}
+
+TEST(AutoConvertFile, RangeBoxesOnlyWhenGiven) {
+  testing::TestProgram t;
+  wireform(t.pg);
+  Form& f = t.pg.form;
+  f.txtminx.text = "1";
+  f.txtmaxx.text = "9";
+  t.pg.sp.tempfile = "/x";
+  autoconvertfile(t.pg, "", "from=-999 to=-999");
+  EXPECT_EQ(f.txtminx.text, "1");
+  EXPECT_EQ(f.txtmaxx.text, "9");
+  EXPECT_EQ(t.pg.sp.tempfile, "/x");  // nothing changed, nothing out of date
+  autoconvertfile(t.pg, "", "from=0.5 to=1E3");
+  EXPECT_EQ(f.txtminx.text, "0.5");
+  EXPECT_EQ(f.txtmaxx.text, "1000");
+  EXPECT_EQ(t.pg.sp.tempfile, "");  // the boxes' change handling ran
+}
+
+TEST(CommandLine, FromText) {
+  CommandLine cl = commandlinefromtext("spec*.jdx  keep=1 noauto");
+  EXPECT_EQ(cl.pattern, "spec*.jdx");
+  EXPECT_EQ(cl.params, "keep=1 noauto");
+  EXPECT_TRUE(cl.files.empty());
+  EXPECT_EQ(cl.text, "spec*.jdx  keep=1 noauto");
+}
+
+TEST(CommandLine, LeadingExistingFilesAreTheList) {
+  testing::TempDir d;
+  d.write("a.jdx", "x");
+  d.write("b c.jdx", "x");
+  d.write("keep=1", "x");  // a file named like a parameter, after the list
+  std::filesystem::create_directories(d.file("sub.jdx"));
+  {
+    CommandLine cl =
+        commandlinefromargs({"a.jdx", d.file("b c.jdx"), "keep=1", "X,Y", "a.jdx"}, d.path());
+    ASSERT_EQ(cl.files.size(), 3u);  // keep=1 names an existing file too
+    EXPECT_EQ(cl.files[1], d.file("b c.jdx"));
+    EXPECT_EQ(cl.params, "X,Y a.jdx");  // only the leading names are files
+  }
+  {
+    CommandLine cl = commandlinefromargs({"*.jdx", "keep=1", "X,Y"}, d.path());
+    EXPECT_TRUE(cl.files.empty());
+    EXPECT_EQ(cl.pattern, "*.jdx");
+    EXPECT_EQ(cl.params, "keep=1 X,Y");
+    EXPECT_EQ(cl.text, "*.jdx keep=1 X,Y");
+  }
+  {
+    CommandLine cl = commandlinefromargs({"sub.jdx", "keep=1"}, d.path());
+    EXPECT_TRUE(cl.files.empty());  // a folder is no file to convert
+    EXPECT_EQ(cl.pattern, "sub.jdx");
+  }
+}
+
+TEST(AutoConvert, HelpEndsTheProgram) {
+  testing::TestProgram t;
+  autoconvert(t.pg, "/? keep=1");
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0].rfind("Command line options include", 0), 0u);
+  EXPECT_TRUE(t.pg.quit);
+  EXPECT_EQ(t.pg.exitcode, 0);
+  EXPECT_TRUE(t.svc.questions.empty());
+}
+
+TEST(AutoConvert, NoMatchNamesThePatternAndEnds) {
+  testing::TestProgram t;
+  struct Row {
+    const char* cmd;
+    const char* shown;
+  } rows[] = {
+      {"missing keep=1", "/missing.jdx"},  // no "." anywhere: ".jdx" appended
+      {"missing.dx", "/missing.dx"},       // a "." : nothing appended
+      {"Spec*.JDX", "/Spec*.JDX"},         // case kept
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cmd);
+    t.svc.messages.clear();
+    t.pg.quit = false;
+    autoconvert(t.pg, r.cmd);
+    ASSERT_EQ(t.svc.messages.size(), 1u);
+    EXPECT_EQ(t.svc.messages[0], "No files matching " + t.dir.path() + r.shown + " were found.");
+    EXPECT_TRUE(t.pg.quit);
+    EXPECT_EQ(t.pg.exitcode, 2);
+  }
+  EXPECT_TRUE(t.svc.questions.empty());
+}
+
+TEST(AutoConvert, ConfirmationListsFilesAndParameterFile) {
+  testing::TestProgram t;
+  t.dir.write("b.jdx", "junk");
+  t.dir.write("a.jdx", "junk");
+  t.dir.write("a.txt", "junk");
+  t.dir.write("autoconvert.txt", "keep=1\r\nX,Y");
+  t.svc.answers.push_back(Answer::Cancel);
+  autoconvert(t.pg, "*.jdx keep=3");
+  ASSERT_EQ(t.svc.questions.size(), 1u);
+  EXPECT_EQ(t.svc.questions[0],
+            "The following files will be processed using keep=3 keep=1\r\nX,Y"
+            "\r\n\r\n" +
+                t.dir.file("a.jdx") + "\r\n" + t.dir.file("b.jdx") + "\r\n");
+  EXPECT_FALSE(t.pg.quit);  // cancelled: the window stays for interactive use
+  EXPECT_EQ(t.pg.exitcode, 1);
+
+  t.svc.questions.clear();
+  t.svc.answers.push_back(Answer::Cancel);
+  autoconvert(t.pg, "a.jdx noauto");
+  ASSERT_EQ(t.svc.questions.size(), 1u);
+  EXPECT_EQ(t.svc.questions[0], "The following files will be processed using noauto\r\n\r\n" +
+                                    t.dir.file("a.jdx") + "\r\n");
+}
+
+}  // namespace
+}  // namespace tarnbeck

@@ -1,0 +1,295 @@
+#include "ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/fixtures.h"
+#include "ui/windowops.h"
+
+namespace tarnbeck {
+namespace {
+
+using testing::readfile;
+using testing::TestProgram;
+
+TEST(StartUp, EmptyCommandLineAppliesDefaultsAndWaits) {
+  TestProgram t;
+  t.dir.write("config/autoconvert.txt", "keep=1 nointegral trans XYY intfactor=20\r\n");
+  formload(t.pg, "");
+  const Form& f = t.pg.form;
+  EXPECT_EQ(f.lstKeep.text(), "every point");
+  EXPECT_EQ(f.chkInt.value, 0);
+  EXPECT_EQ(f.chkFixInt.value, 1);
+  EXPECT_EQ(f.chkTrans.value, 1);
+  EXPECT_EQ(f.lstCompress.text(), "real X Y Y");
+  EXPECT_EQ(f.chkSaveCmpd.value, 0);
+  EXPECT_EQ(f.txtIntFactor.text, "20");
+  EXPECT_EQ(f.txtIntOffset.text, "30");
+  EXPECT_EQ(f.txtCutOff.text, "0.1");
+  // The design text of the file-name box never shows, and the spectrum
+  // controls wait for a file.
+  EXPECT_EQ(f.txtFile.text, "");
+  EXPECT_FALSE(f.Picture1.visible);
+  EXPECT_FALSE(f.command1[0].visible);
+  EXPECT_TRUE(f.command1[3].visible);
+  EXPECT_FALSE(f.txtminx.visible);
+  EXPECT_FALSE(f.Frame1[1].visible);
+  EXPECT_FALSE(f.Frame1[2].visible);
+  EXPECT_FALSE(f.FraCompound.visible);
+  EXPECT_FALSE(f.Shape1.visible);
+  EXPECT_FALSE(t.pg.quit);
+  // No conversion of the design text was tried for the "trans" default.
+  EXPECT_TRUE(t.svc.messages.empty());
+
+  const std::string log = readfile(t.pg.sp.logfile);
+  EXPECT_EQ(t.pg.sp.logfile, t.dir.path() + "/state/tarnbeck.log");
+  EXPECT_NE(log.find("keep=1 nointegral trans XYY intfactor=20\r\n\r\n"
+                     "default parameters read from " +
+                     t.dir.path() + "/config/autoconvert.txt\r\n"),
+            std::string::npos);
+}
+
+TEST(StartUp, KeepWithoutMatchingEntryLeavesEveryOtherPoint) {
+  struct Row {
+    const char* text;
+    const char* keep;
+    const char* form;
+  } rows[] = {
+      {"keep=5", "every other point", "DIFDUP"},
+      {"", "every other point", "DIFDUP"},
+      {"keep=3 X,Y", "every thrid point", "real X,Y"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    TestProgram t;
+    t.dir.write("config/autoconvert.txt", r.text);
+    formload(t.pg, "");
+    EXPECT_EQ(t.pg.form.lstKeep.text(), r.keep);
+    EXPECT_EQ(t.pg.form.lstCompress.text(), r.form);
+    setparameters(t.pg);
+    // Conversions from the window take the factor from the list.
+    EXPECT_EQ(t.pg.sp.ikeep, t.pg.form.lstKeep.itemdata[t.pg.form.lstKeep.listindex]);
+  }
+}
+
+TEST(Options, SetParametersReadsTheControls) {
+  TestProgram t;
+  formload(t.pg, "");
+  Form& f = t.pg.form;
+  Spectrum& sp = t.pg.sp;
+  f.lstKeep.setlistindex(2);
+  f.chkInt.setvalue(1);
+  f.chkFixInt.setvalue(0);
+  f.txtIntFactor.settext("12.5");
+  f.txtIntOffset.settext("abc");  // no leading number: 0
+  f.txtCutOff.settext("1 0");     // blanks inside a number are skipped
+  f.chkTrans.value = 0;
+  f.lstCompress.setlistindex(2);
+  f.chkSaveCmpd.setvalue(1);
+  f.txtFile.text = "  /Data/Spec.JDX ";
+  sp.totrans = 2;
+  setparameters(t.pg);
+  EXPECT_EQ(sp.ikeep, 3);
+  EXPECT_EQ(sp.dointegral, kTrue);
+  EXPECT_EQ(sp.fixintegral, kFalse);
+  EXPECT_DOUBLE_EQ(sp.intfactor, 0.125);
+  EXPECT_DOUBLE_EQ(sp.intoffset, 0);
+  EXPECT_DOUBLE_EQ(sp.intmin, 0.1);
+  EXPECT_EQ(sp.totrans, 0);  // the window always sets the ordinate kind
+  EXPECT_EQ(sp.difdup, kFalse);
+  EXPECT_EQ(sp.xyyout, kFalse);
+  EXPECT_EQ(sp.xyout, kTrue);
+  EXPECT_EQ(sp.savecompound, kTrue);
+  EXPECT_EQ(sp.infile, "/Data/Spec.JDX");  // trimmed, case kept
+
+  f.chkTrans.value = 1;
+  f.lstCompress.setlistindex(0);
+  setparameters(t.pg);
+  EXPECT_EQ(sp.totrans, -1);
+  EXPECT_EQ(sp.difdup, kTrue);
+  EXPECT_EQ(sp.xyout, kFalse);
+}
+
+TEST(Options, ChangesMarkTheConversionOutOfDate) {
+  struct Row {
+    const char* what;
+    std::function<void(Form&)> change;
+    bool outofdate;
+  } rows[] = {
+      {"txtminx", [](Form& f) { f.txtminx.settext("1"); }, true},
+      {"txtmaxx", [](Form& f) { f.txtmaxx.settext("2"); }, true},
+      {"txtCutOff", [](Form& f) { f.txtCutOff.settext("3"); }, true},
+      {"txtIntFactor", [](Form& f) { f.txtIntFactor.settext("4"); }, true},
+      {"txtIntOffset", [](Form& f) { f.txtIntOffset.settext("5"); }, true},
+      {"chkInt", [](Form& f) { f.chkInt.setvalue(1 - f.chkInt.value); }, true},
+      {"chkSaveCmpd", [](Form& f) { f.chkSaveCmpd.setvalue(1 - f.chkSaveCmpd.value); }, true},
+      {"lstKeep", [](Form& f) { f.lstKeep.setlistindex(0); }, true},
+      {"lstCompress", [](Form& f) { f.lstCompress.setlistindex(2); }, true},
+      {"lstData", [](Form& f) { f.lstData.setlistindex(1); }, true},
+      {"chkFixInt has no handling", [](Form& f) { f.chkFixInt.setvalue(1 - f.chkFixInt.value); },
+       false},
+      {"a preset label", [](Form& f) { f.lblmax[0].click(); }, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TestProgram t;
+    formload(t.pg, "");
+    Form& f = t.pg.form;
+    f.lstData.additem("R: SPECTRUM/REAL");
+    f.lstData.additem("I: SPECTRUM/IMAG");
+    t.pg.sp.tempfile = "/tmp/~x.jdx";
+    f.lblOutfile.caption = "/out/x.jdx";
+    f.lblStatus.caption = "Reading data...";
+    f.lblStatus.visible = false;
+    r.change(f);
+    if (r.outofdate) {
+      EXPECT_EQ(t.pg.sp.tempfile, "");
+      EXPECT_EQ(f.lblOutfile.caption, "");
+      EXPECT_EQ(f.lblStatus.caption, "Click here to see data.");
+      EXPECT_TRUE(f.lblStatus.visible);
+    } else {
+      EXPECT_EQ(t.pg.sp.tempfile, "/tmp/~x.jdx");
+    }
+  }
+}
+
+TEST(Options, DataListChoosesTheNtupleSet) {
+  TestProgram t;
+  formload(t.pg, "");
+  ListBox& l = t.pg.form.lstData;
+  l.additem("R: SPECTRUM/REAL");
+  l.additem("I: SPECTRUM/IMAG");
+  l.setlistindex(1);
+  EXPECT_EQ(t.pg.sp.ntuplesym, "I");
+  EXPECT_EQ(t.pg.sp.ntuplecol, 1);
+}
+
+TEST(Window, FramesVisibility) {
+  TestProgram t;
+  Form& f = t.pg.form;
+  f.Frame1[1].visible = f.Frame1[2].visible = true;
+  for (auto& l : f.lblmax) l.visible = true;
+  for (bool tf : {true, false}) {
+    SCOPED_TRACE(tf);
+    setframesvisible(t.pg, tf);
+    EXPECT_EQ(f.Picture1.visible, tf);
+    for (int i : {0, 1, 2, 4, 5}) EXPECT_EQ(f.command1[i].visible, tf);
+    EXPECT_TRUE(f.command1[3].visible);
+    EXPECT_EQ(f.txtminx.visible, tf);
+    EXPECT_EQ(f.txtmaxx.visible, tf);
+    EXPECT_EQ(f.txtCursor.visible, tf);
+    EXPECT_FALSE(f.Frame1[1].visible);
+    EXPECT_FALSE(f.Frame1[2].visible);
+    for (auto& l : f.lblmax) EXPECT_FALSE(l.visible);
+  }
+}
+
+TEST(Window, ViewAsTextCopiesToTxtAndOpens) {
+  TestProgram t;
+  const std::string src = t.dir.write("tmp/~spec.jdx", "##TITLE=x\r\n");
+  viewastext(t.pg, src);
+  EXPECT_EQ(readfile(t.dir.file("tmp/~spec.txt")), "##TITLE=x\r\n");
+  ASSERT_EQ(t.svc.opened.size(), 1u);
+  EXPECT_EQ(t.svc.opened[0], t.dir.file("tmp/~spec.txt"));
+
+  // A dot in a folder name stays: the copy lands beside the file.
+  const std::string dotted = t.dir.write("my.data/h1.a.jdx", "abc");
+  viewastext(t.pg, dotted);
+  EXPECT_EQ(readfile(t.dir.file("my.data/h1.txt")), "abc");
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("my.txt")));
+}
+
+TEST(Window, ConvertReport) {
+  TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  sp.infile = t.dir.write("in.jdx", std::string(5000, 'x'));
+  sp.outfile = t.dir.write("new/in.jdx", std::string(1234, 'y'));
+  sp.notes = "$$ note one\r\n";
+  EXPECT_EQ(convertreport(sp), "File " + sp.outfile +
+                                   " was created (1234 bytes; 25% of the original file size)."
+                                   "\r\n$$ note one\r\n");
+  sp.outfile = t.dir.file("new/missing.jdx");
+  EXPECT_EQ(convertreport(sp), "Error creating " + sp.outfile);
+}
+
+TEST(Window, SaveAsSuggestsTheLastNameForTheSameInput) {
+  TestProgram t;
+  formload(t.pg, "");
+  Form& f = t.pg.form;
+  const std::string in = t.dir.write("a.jdx", "##TITLE=a\r\n##END=\r\n");
+  const std::string other = t.dir.write("b.jdx", "##TITLE=b\r\n##END=\r\n");
+  f.txtFile.text = in;
+  t.svc.dialogresults.push_back(t.dir.file("chosen.jdx"));
+  command(t.pg, 5);
+  ASSERT_EQ(t.svc.dialogs.size(), 1u);
+  EXPECT_EQ(t.svc.dialogs[0].title, "Create File");
+  EXPECT_EQ(t.svc.dialogs[0].filename, "a.jdx");
+  EXPECT_EQ(t.pg.sp.ui.saveasfrom, in);
+  EXPECT_EQ(t.pg.sp.ui.saveasto, t.dir.file("chosen.jdx"));
+
+  command(t.pg, 5);  // cancelled this time
+  ASSERT_EQ(t.svc.dialogs.size(), 2u);
+  EXPECT_EQ(t.svc.dialogs[1].filename, "chosen.jdx");
+  EXPECT_EQ(t.pg.sp.ui.saveasto, t.dir.file("chosen.jdx"));
+
+  f.txtFile.text = other;
+  command(t.pg, 5);
+  ASSERT_EQ(t.svc.dialogs.size(), 3u);
+  EXPECT_EQ(t.svc.dialogs[2].filename, "b.jdx");
+}
+
+TEST(Window, UnloadTellsWhereTheLogIs) {
+  TestProgram t;
+  formload(t.pg, "");
+  t.svc.messages.clear();
+  menufile(t.pg, 1);  // "&Translate to CSV" does nothing
+  EXPECT_TRUE(t.svc.messages.empty());
+  EXPECT_FALSE(t.pg.quit);
+  menufile(t.pg, 2);
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0], "Session log is saved as " + t.dir.path() + "/state/tarnbeck.log");
+  EXPECT_TRUE(t.pg.quit);
+}
+
+TEST(Window, OpenAsTextWarnsThenAsks) {
+  TestProgram t;
+  formload(t.pg, "");
+  const std::string src = t.dir.write("notes.dx", "text");
+  t.svc.dialogresults.push_back(src);
+  menufile(t.pg, 0);
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0], "This will create a file with the .txt extension.");
+  ASSERT_EQ(t.svc.dialogs.size(), 1u);
+  EXPECT_EQ(t.svc.dialogs[0].title, "Open File");
+  EXPECT_EQ(readfile(t.dir.file("notes.txt")), "text");
+
+  menufile(t.pg, 0);  // cancelled: nothing more
+  EXPECT_EQ(t.svc.opened.size(), 1u);
+}
+
+TEST(Window, TypingANameChecksOnlyAJcampFile) {
+  TestProgram t;
+  formload(t.pg, "");
+  t.dir.write("plain.txt", "##JCAMP-DX=5\r\n##TITLE=x\r\n");
+  for (const char* name : {"/", "/nonexistent", "plain.txt"}) {
+    SCOPED_TRACE(name);
+    t.pg.form.txtInfo.text = "old";
+    t.pg.form.txtFile.settext(t.dir.path() + "/" + name);
+    EXPECT_EQ(t.pg.form.txtInfo.text, "");
+    EXPECT_TRUE(t.svc.messages.empty());  // no check ran
+  }
+}
+
+TEST(Window, EnterIsSwallowedAndRangeBoxesSelectAll) {
+  EXPECT_FALSE(filenamekeypress(13));
+  EXPECT_TRUE(filenamekeypress('a'));
+  TextBox b;
+  b.text = "12.5";
+  rangeboxfocus(b);
+  EXPECT_EQ(b.selstart, 0);
+  EXPECT_EQ(b.sellength, 1000);
+}
+
+}  // namespace
+}  // namespace tarnbeck
