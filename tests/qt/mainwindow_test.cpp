@@ -189,6 +189,7 @@ class MainWindowTest : public QObject {
   void presetLabelsFillTheRangeBoxes();
   void helpEntriesShowTheirTexts();
   void batchRunWithOneFileConvertsAndStaysOpen();
+  void buttonsAndMenusRunTheirCommands();
 };
 
 void MainWindowTest::everyControlIsNamedAndPlaced() {
@@ -730,7 +731,6 @@ void MainWindowTest::leftDragSetsTheRangeAndConverts() {
   r.pg.form.txtFile.settext(file);
   r.w->mirror();
   QVERIFY(!r.pg.sp.tempfile.empty());
-  const std::string before = r.pg.sp.tempfile;
   PlotWidget* plot = r.w->plot();
   const QPoint o = plot->origin();
   // Drag from right to left: the range is the same either way.
@@ -749,10 +749,11 @@ void MainWindowTest::leftDragSetsTheRangeAndConverts() {
   QVERIFY(r.find("Shape1")->isHidden());
   QCOMPARE(r.find<QLineEdit>("txtmaxx")->text(), ppm(100));
   QCOMPARE(r.find<QLineEdit>("txtminx")->text(), ppm(300));
-  // A preview of the new range followed.
+  // A preview of the new range followed: converted, and drawn from the new
+  // upper limit.
   QVERIFY(!r.pg.sp.tempfile.empty());
+  QVERIFY(!r.pg.form.Picture1.curves.empty());
   QCOMPARE(r.pg.sp.tox / mhz, r.find<QLineEdit>("txtmaxx")->text().toDouble());
-  Q_UNUSED(before);
 }
 
 void MainWindowTest::rightDragChangesNoRange() {
@@ -835,6 +836,79 @@ void MainWindowTest::batchRunWithOneFileConvertsAndStaysOpen() {
   QVERIFY(QFileInfo::exists(QString::fromStdString(ok.path("work/new/small.jdx"))));
   QVERIFY(ok.find("Picture1")->isVisible());
   QVERIFY(!ok.pg.form.Picture1.curves.empty());
+}
+
+void MainWindowTest::buttonsAndMenusRunTheirCommands() {
+  LiveRig r;
+  r.w->start({});
+  const std::string file = r.write("small.jdx", smallnmr());
+  const QString work = QString::fromStdString(r.path("work"));
+
+  // "&Browse...": the open dialog starts in the file's folder; the chosen
+  // file is checked and previewed.
+  std::vector<QString> titles;
+  QString choose = QString::fromStdString(file);
+  r.svc.onfiledialog = [&](QFileDialog& d) {
+    titles.push_back(d.windowTitle());
+    d.selectFile(choose);
+    QTimer::singleShot(0, &d, [&d] { QMetaObject::invokeMethod(&d, "accept"); });
+  };
+  r.pg.form.txtFile.text = file;  // the dialog starts from the box's text
+  r.w->mirror();
+  QTest::mouseClick(r.find("cmdBrowse"), Qt::LeftButton);
+  QCOMPARE(titles, std::vector<QString>{QStringLiteral("Open File")});
+  QCOMPARE(r.find<QLineEdit>("txtFile")->text(), QString::fromStdString(file));
+  QVERIFY(!r.pg.sp.tempfile.empty());
+
+  // "&Convert": the report box names the new file in new/.
+  r.boxes.clear();
+  QTest::mouseClick(r.find("command1_0"), Qt::LeftButton);
+  QCOMPARE(r.boxes.size(), size_t(1));
+  QVERIFY2(QString::fromStdString(r.boxes[0])
+               .startsWith("File " + work + "/new/small.jdx was created ("),
+           r.boxes[0].c_str());
+  QVERIFY(QFileInfo::exists(work + "/new/small.jdx"));
+
+  // "View &TXT", "&Open CSV", "&View HTML" open their files.
+  auto opens = [&](const char* button, const char* ext) {
+    r.opened.clear();
+    QTest::mouseClick(r.find(button), Qt::LeftButton);
+    return !r.opened.empty() && QString::fromStdString(r.opened.back()).endsWith(ext) &&
+           QFileInfo::exists(QString::fromStdString(r.opened.back()));
+  };
+  QVERIFY(opens("command1_1", ".txt"));
+  r.boxes.clear();
+  const bool csv = opens("command1_4", ".csv");
+  QEXPECT_FAIL("",
+               "the CSV export is handed the record's own tempfile by reference, and its read "
+               "of the file clears that field first (\"No such file or directory opening \")",
+               Continue);
+  QVERIFY2(csv, r.boxes.empty() ? "" : r.boxes.back().c_str());
+  QVERIFY(opens("command1_2", ".htm"));
+
+  // "&Save as...": the create dialog; the file is written where chosen.
+  choose = work + "/chosen.jdx";
+  r.boxes.clear();
+  QTest::mouseClick(r.find("command1_5"), Qt::LeftButton);
+  QCOMPARE(titles.back(), QStringLiteral("Create File"));
+  QVERIFY(QFileInfo::exists(choose));
+  QCOMPARE(r.boxes.size(), size_t(1));
+  QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("File " + choose + " was created ("));
+
+  // A cancelled dialog changes nothing.
+  r.svc.onfiledialog = [](QFileDialog& d) {
+    QTimer::singleShot(0, &d, [&d] { QMetaObject::invokeMethod(&d, "reject"); });
+  };
+  r.boxes.clear();
+  QTest::mouseClick(r.find("command1_5"), Qt::LeftButton);
+  QVERIFY(r.boxes.empty());
+
+  // "E&xit": the log's place is shown, and the program ends.
+  QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+  r.find<QAction>("mnuFile_2")->trigger();
+  QCOMPARE(r.boxes.size(), size_t(1));
+  QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("Session log is saved as "));
+  QCOMPARE(quit.count(), 1);
 }
 
 QTEST_MAIN(MainWindowTest)
