@@ -170,6 +170,7 @@ class MainWindowTest : public QObject {
   void mirroringShowsTheModelAndRunsNoHandler();
   void userEditsBecomeModelCalls();
   void handlerChangesAreMirroredAfterTheUserCall();
+  void pendingEventsShowProgressAndTakeNoInput();
   void enterIsSwallowedInTheFileNameBox();
   void rangeBoxesSelectTheirTextOnFocus();
   void plotMouseIsForwardedInPlotUnits();
@@ -367,6 +368,41 @@ void MainWindowTest::handlerChangesAreMirroredAfterTheUserCall() {
   QVERIFY(r.find("lblStatus")->isVisible());
   QCOMPARE(r.find<QLabel>("lblStatus")->text(), QStringLiteral("Click here to see data."));
   QCOMPARE(r.find<QLabel>("lblOutfile")->text(), QString());
+}
+
+void MainWindowTest::pendingEventsShowProgressAndTakeNoInput() {
+  Rig r;
+  Form& f = r.pg.form;
+  QLabel* status = r.find<QLabel>("lblStatus");
+  QString seen;
+  int clicks = 0;
+  f.command1[4].onclick = [&] { ++clicks; };
+  f.command1[4].visible = true;
+  f.Picture1.visible = true;
+  // A long step of the model, as a conversion is: status text and plot
+  // change, the pending events are processed, and meanwhile the user clicks.
+  f.command1[0].onclick = [&] {
+    r.svc.setbusy(true);
+    f.lblStatus.caption = "Reading Data... 100";
+    f.lblStatus.visible = true;
+    f.Picture1.curves.push_back(Curve{0, {{0, 0}, {3000, 1500}}});
+    ++f.Picture1.revision;
+    r.pg.svc.doevents();
+    seen = status->isVisible() ? status->text() : QString();
+    QTest::mouseClick(r.find("command1_4"), Qt::LeftButton);
+    r.svc.setbusy(false);
+    // Even with input enabled again, no second command starts inside this one.
+    emit r.find<QPushButton>("command1_4")->clicked();
+  };
+  f.command1[0].visible = true;
+  r.w->mirror();
+  QTest::mouseClick(r.find("command1_0"), Qt::LeftButton);
+  QCOMPARE(seen, QStringLiteral("Reading Data... 100"));
+  QCOMPARE(clicks, 0);
+  QVERIFY(!r.w->inmodel());
+  // Afterwards the same button works.
+  QTest::mouseClick(r.find("command1_4"), Qt::LeftButton);
+  QCOMPARE(clicks, 1);
 }
 
 void MainWindowTest::enterIsSwallowedInTheFileNameBox() {

@@ -206,6 +206,9 @@ MainWindow::MainWindow(Program& pg, QtServices& svc, WindowCalls& calls, QWidget
     connect(a, &QAction::triggered, this, [this, i] { run([&] { calls_.menuhelp(pg_, i); }); });
   }
 
+  // Typing can start at once: the file name is what the window asks first.
+  file->setFocus(Qt::OtherFocusReason);
+
   svc_.setwindow(this, [this](bool enabled) { setinputenabled(enabled); });
   svc_.setrefresh([this] { mirror(); });
   mirror();
