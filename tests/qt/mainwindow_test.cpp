@@ -77,7 +77,8 @@ struct Rig {
   Rig() {
     w = std::make_unique<MainWindow>(pg, svc, calls);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
   }
   template <typename T = QWidget>
   T* find(const std::string& name) {
@@ -113,6 +114,8 @@ struct LiveRig {
     svc.onopenfile = [this](const std::string& p) { opened.push_back(p); };
     w = std::make_unique<MainWindow>(pg, svc, calls);
     w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
   }
   std::string path(const std::string& name) const {
     return dir.filePath(QString::fromStdString(name)).toStdString();
