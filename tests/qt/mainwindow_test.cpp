@@ -875,6 +875,17 @@ void MainWindowTest::batchRunWithOneFileConvertsAndStaysOpen() {
   QVERIFY(QFileInfo::exists(QString::fromStdString(ok.path("work/new/small.jdx"))));
   QVERIFY(ok.find("Picture1")->isVisible());
   QVERIFY(!ok.pg.form.Picture1.curves.empty());
+
+  // Two files: both converted, then the program ends without a closing box.
+  LiveRig two;
+  const std::string a = two.write("a.jdx", smallnmr()), b = two.write("b.jdx", smallnmr());
+  QSignalSpy quit3(two.w.get(), &MainWindow::quitrequested);
+  two.w->start({a, b, "keep=1"});
+  QCOMPARE(quit3.count(), 1);
+  QVERIFY(QFileInfo::exists(QString::fromStdString(two.path("work/new/a.jdx"))));
+  QVERIFY(QFileInfo::exists(QString::fromStdString(two.path("work/new/b.jdx"))));
+  for (const std::string& text : two.boxes)
+    QVERIFY2(text.rfind("Session log is saved as", 0) != 0, text.c_str());
 }
 
 void MainWindowTest::buttonsAndMenusRunTheirCommands() {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <exception>
 
 #include "ui/qt/plotwidget.h"
 #include "ui/windowops.h"
@@ -225,9 +226,21 @@ void MainWindow::run(F&& f) {
   // user's input waits for none and is dropped; the next mirror puts the
   // widgets back to the model's state.
   if (inmodel_ > 0 || quitting_) return;
-  ++inmodel_;
-  f();
-  --inmodel_;
+  {
+    struct Depth {
+      int& n;
+      explicit Depth(int& d) : n(d) { ++n; }
+      ~Depth() { --n; }
+    } depth(inmodel_);
+    // Nothing may unwind through Qt's event handling; an exception here is a
+    // fault of the program, shown rather than ending the window and its work.
+    try {
+      f();
+    } catch (const std::exception& e) {
+      svc_.setbusy(false);
+      svc_.message(std::string("Internal error: ") + e.what());
+    }
+  }
   mirror();
   if (pg_.quit && !quitting_) {
     quitting_ = true;
@@ -337,7 +350,8 @@ void MainWindow::mirror() {
     const QRect r = twipsrect(p.control->place).translated(p.offset);
     if (p.widget->geometry() != r) p.widget->setGeometry(r);
     if (p.widget->isHidden() == p.control->visible) p.widget->setVisible(p.control->visible);
-    if (p.widget->isEnabled() != p.control->enabled && p.widget->parentWidget()->isEnabled())
+    // The widget's own state, apart from a disabled parent (the busy window).
+    if (p.widget->testAttribute(Qt::WA_ForceDisabled) == p.control->enabled)
       p.widget->setEnabled(p.control->enabled);
   }
   for (auto& [c, w] : labels_) {
