@@ -111,10 +111,7 @@ ConsoleServices::ConsoleServices(std::FILE* in, std::FILE* out, std::FILE* err, 
 void ConsoleServices::message(const std::string& text) {
   std::string t = unixlines(text);
   if (t.empty() || t.back() != '\n') t += '\n';
-  if (shown_) {
-    std::fputs("\r\x1b[K", err_);
-    shown_ = false;
-  }
+  clearprogress();
   std::fputs(t.c_str(), err_);
   std::fflush(err_);
 }
@@ -126,10 +123,7 @@ Answer ConsoleServices::ask(const std::string& text, Buttons buttons) {
   const bool echo = !in_ || !::isatty(::fileno(in_));
   std::string line;
   for (;;) {
-    if (shown_) {
-      std::fputs("\r\x1b[K", err_);
-      shown_ = false;
-    }
+    clearprogress();
     std::fprintf(err_, "%s\n%s ", t.c_str(), choices(buttons));
     std::fflush(err_);
     if (!readline(in_, line)) {
@@ -146,22 +140,31 @@ Answer ConsoleServices::ask(const std::string& text, Buttons buttons) {
 }
 
 void ConsoleServices::setbusy(bool busy) {
-  if (busy && !busy_) busysince_ = std::chrono::steady_clock::now();
   busy_ = busy;
-  if (!busy && shown_) {
-    std::fputs("\r\x1b[K", err_);
-    std::fflush(err_);
-    shown_ = false;
-  }
 }
 
 void ConsoleServices::doevents() {
-  if (!progress_ || !busy_ || !pg_) return;
-  if (std::chrono::steady_clock::now() - busysince_ < std::chrono::seconds(1)) return;
-  std::string status = pg_->form.lblStatus.caption;
-  std::fprintf(err_, "\r\x1b[K%s: %s", pg_->form.txtFile.text.c_str(), status.c_str());
+  if (!progress_ || !pg_) return;
+  const auto t = std::chrono::steady_clock::now();
+  const std::string& name = pg_->form.txtFile.text;
+  if (name != current_) {
+    // A new file: its own second before any progress shows.
+    current_ = name;
+    since_ = t;
+    clearprogress();
+    return;
+  }
+  if (t - since_ < std::chrono::seconds(1)) return;
+  std::fprintf(err_, "\r\x1b[K%s: %s", name.c_str(), pg_->form.lblStatus.caption.c_str());
   std::fflush(err_);
   shown_ = true;
+}
+
+void ConsoleServices::clearprogress() {
+  if (!shown_) return;
+  std::fputs("\r\x1b[K", err_);
+  std::fflush(err_);
+  shown_ = false;
 }
 
 void ConsoleServices::openfile(const std::string& path) {
@@ -230,6 +233,7 @@ int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folde
     wireform(pg);
     startwindow(pg, cl.text);
     autoconvert(pg, cl, &outcome);
+    svc.clearprogress();
     for (const auto& o : outcome.converted) std::fprintf(out, "%s\n", o.c_str());
     std::fflush(out);
     status = pg.exitcode;

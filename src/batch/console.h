@@ -21,8 +21,8 @@ Answer nolossanswer(const std::string& question, Buttons buttons);
 // Services on plain streams. Texts are printed with line feeds for line ends.
 class ConsoleServices : public Services {
  public:
-  // progress: show a progress line on err while a pass takes longer than a
-  // second (only when err is a terminal).
+  // progress: show a progress line on err (the file and the status text)
+  // once a file has taken longer than a second; meant for a terminal.
   ConsoleServices(std::FILE* in, std::FILE* out, std::FILE* err, bool progress);
 
   void message(const std::string& text) override;
@@ -35,8 +35,10 @@ class ConsoleServices : public Services {
   // No dialog without a window: always cancelled.
   std::string filedialog(const FileDialogRequest& request) override;
 
-  // The program whose status label the progress line shows.
+  // The program whose file name and status label the progress line shows.
   void attach(const Program* pg) { pg_ = pg; }
+  // Erases a progress line from the terminal.
+  void clearprogress();
 
  private:
   std::FILE* in_;
@@ -45,7 +47,8 @@ class ConsoleServices : public Services {
   bool progress_;
   bool busy_ = false;
   bool shown_ = false;
-  std::chrono::steady_clock::time_point busysince_{};
+  std::string current_;  // the file the progress timer belongs to
+  std::chrono::steady_clock::time_point since_{};
   const Program* pg_ = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #include "input/decode.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -33,7 +35,7 @@ struct CharTables {
   std::array<std::int8_t, 256> dup{};
 };
 
-constexpr CharTables makecharTables() {
+constexpr CharTables makechartables() {
   CharTables t;
   for (auto& v : t.sqz) v = kNone;
   for (auto& v : t.dif) v = kNone;
@@ -47,21 +49,37 @@ constexpr CharTables makecharTables() {
   return t;
 }
 
-constexpr CharTables kTables = makecharTables();
+constexpr CharTables kTables = makechartables();
 
-int sqzvalue(char c) { return kTables.sqz[static_cast<unsigned char>(c)]; }
-int difvalue(char c) { return kTables.dif[static_cast<unsigned char>(c)]; }
-int dupvalue(char c) { return kTables.dup[static_cast<unsigned char>(c)]; }
+int sqzvalue(char c) {
+  return kTables.sqz[static_cast<unsigned char>(c)];
+}
+int difvalue(char c) {
+  return kTables.dif[static_cast<unsigned char>(c)];
+}
+int dupvalue(char c) {
+  return kTables.dup[static_cast<unsigned char>(c)];
+}
 
-bool isdigitch(char c) { return c >= '0' && c <= '9'; }
-bool isblankch(char c) { return c == ' ' || c == '\t'; }
+bool isdigitch(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isblankch(char c) {
+  return c == ' ' || c == '\t';
+}
 // Characters that may continue a numeral after its first character: digits
 // and the point. A minus always starts a value of its own.
-bool isnumeralch(char c) { return isdigitch(c) || c == '.'; }
+bool isnumeralch(char c) {
+  return isdigitch(c) || c == '.';
+}
 // Characters that begin a number.
-bool isnumberstart(char c) { return isdigitch(c) || c == '-' || c == '.'; }
+bool isnumberstart(char c) {
+  return isdigitch(c) || c == '-' || c == '.';
+}
 
-bool ispairs(const Spectrum& sp) { return sp.isxypairs == -1; }
+bool ispairs(const Spectrum& sp) {
+  return sp.isxypairs == -1;
+}
 
 // Characters between values. Pair lines separate with "," and ";"; other
 // lines run signed plain values together ("100+5-3"), so a "+" there only
@@ -86,7 +104,9 @@ bool isexponentat(std::string_view t, std::size_t i) {
 }
 
 // A sign at i that belongs to such an exponent.
-bool isexponentsign(std::string_view t, std::size_t i) { return i >= 1 && isexponentat(t, i - 1); }
+bool isexponentsign(std::string_view t, std::size_t i) {
+  return i >= 1 && isexponentat(t, i - 1);
+}
 
 // Skips an exponent at i ("E-05"), returning the position after it, or i.
 std::size_t skipexponent(std::string_view t, std::size_t i) {
@@ -103,7 +123,9 @@ void resetdecoder(codecstate& st) {
   st.dupcount = 0;
 }
 
-std::string overflowtext() { return std::string(std::strerror(ERANGE)) + " in EXTRACTJDXINT"; }
+std::string overflowtext() {
+  return std::string(std::strerror(ERANGE)) + " in EXTRACTJDXINT";
+}
 
 // The value of a number text; an overflow is reported and counts as 0.
 double checkedvalue(Program& pg, std::string_view numtext) {
@@ -119,31 +141,19 @@ double checkedvalue(Program& pg, std::string_view numtext) {
 // character as text: the decimal value of a pseudo-digit ("-1", "0", "9") or
 // the character itself. The numeral continues over the digits and points
 // that follow in text (and an exponent after them); text loses them. A head
-// of "0" is not part of the value, so "@-5"-like oddities and "05" read as
-// the rest alone. lead is the head's character as it stood in the line, to
-// tell an exponent from a pseudo-digit "E".
+// of "0" adds nothing ("@5", "%5" and "05" read 5). lead is the head's
+// character as it stood in the line, to tell an exponent from a pseudo-digit
+// "E" ("A5E-3" is 0.015, "AE-3" is 1 and then 5).
 double readnumeral(Program& pg, std::string_view head, char lead, std::string_view& text) {
-  std::size_t i = 0;
-  while (i < text.size() && isnumeralch(text[i])) ++i;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    const char before = i > 0 ? text[i - 1] : lead;
-    if (isnumeralch(before) && i + 2 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') &&
-        isdigitch(text[i + 2])) {
-      i += 2;
-      while (i < text.size() && isdigitch(text[i])) ++i;
-    }
-  }
-  std::string_view run = text.substr(0, i);
-  text.remove_prefix(i);
   if (head == "0") head = {};
 
-  // Fast path: an integer of up to 15 digits is exact in a double.
+  // The head's digits, for the common case of a plain integer.
   bool simple = true;
   bool negative = false;
   std::uint64_t acc = 0;
   int ndigits = 0;
-  for (std::size_t k = 0; k < head.size() && simple; ++k) {
-    char c = head[k];
+  for (std::size_t k = 0; k < head.size(); ++k) {
+    const char c = head[k];
     if (k == 0 && c == '-') {
       negative = true;
     } else if (isdigitch(c)) {
@@ -153,25 +163,45 @@ double readnumeral(Program& pg, std::string_view head, char lead, std::string_vi
       simple = false;
     }
   }
-  for (std::size_t k = 0; k < run.size() && simple; ++k) {
-    char c = run[k];
-    if (!isdigitch(c) || ndigits >= 15) {
+
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (isdigitch(c)) {
+      // Up to 15 digits an integer is exact in a double.
+      if (ndigits < 15) {
+        acc = acc * 10 + static_cast<std::uint64_t>(c - '0');
+        ++ndigits;
+      } else {
+        simple = false;
+      }
+    } else if (c == '.') {
       simple = false;
     } else {
-      acc = acc * 10 + static_cast<std::uint64_t>(c - '0');
-      ++ndigits;
+      break;
     }
   }
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    const char before = i > 0 ? text[i - 1] : lead;
+    if (isnumeralch(before) && i + 2 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') &&
+        isdigitch(text[i + 2])) {
+      simple = false;
+      i += 2;
+      while (i < text.size() && isdigitch(text[i])) ++i;
+    }
+  }
+  const std::string_view run = text.substr(0, i);
+  text.remove_prefix(i);
+
   if (simple) {
     if (ndigits == 0) return 0;
-    double v = static_cast<double>(acc);
+    const double v = static_cast<double>(acc);
     return negative ? -v : v;
   }
-
   char small[128];
   if (head.size() + run.size() <= sizeof small) {
-    std::memcpy(small, head.data(), head.size());
-    std::memcpy(small + head.size(), run.data(), run.size());
+    if (!head.empty()) std::memcpy(small, head.data(), head.size());
+    if (!run.empty()) std::memcpy(small + head.size(), run.data(), run.size());
     return checkedvalue(pg, std::string_view(small, head.size() + run.size()));
   }
   std::string joined(head);
@@ -299,7 +329,9 @@ double decodeordinate(Program& pg, std::string_view& text, bool& dif) {
   return v;
 }
 
-bool inrange(const Spectrum& sp, double x) { return sp.rangelo <= x && x <= sp.rangehi; }
+bool inrange(const Spectrum& sp, double x) {
+  return sp.rangelo <= x && x <= sp.rangehi;
+}
 
 // Counts an eligible point of the scanning pass: thinning across lines,
 // kept-point statistics, status text.
@@ -316,7 +348,8 @@ void scanpoint(Program& pg, double x, double y) {
     if (y > sp.maxy) sp.maxy = y;
   }
   if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
-  if (sp.ipoint % 100 == 0) pg.form.lblStatus.caption = "Reading Data... " + std::to_string(sp.ipoint);
+  if (sp.ipoint % 100 == 0)
+    pg.form.lblStatus.caption = "Reading Data... " + std::to_string(sp.ipoint);
 }
 
 // Walks the points of one data line, the same way for every pass: calls
@@ -485,7 +518,7 @@ void checkfirstx(Program& pg, std::string_view line) {
   const double x = readabscissa(sp, text);
   const double shift = x - sp.firstx / sp.xfactor;
   // A zero XFACTOR gives no usable offset.
-  if (!(shift - shift == 0)) return;
+  if (!std::isfinite(shift)) return;
   sp.xoffsetraw = roundeven32(shift);
   if (sp.xoffsetraw != 0) {
     sp.notes += "$$ correcting for firstx,first abscissa inconsistencies with an x-offset of ";

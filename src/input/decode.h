@@ -26,8 +26,9 @@ double readabscissa(Spectrum& sp, std::string_view& text);
 double EXTRACTJDXINT(Program& pg, std::string_view& text);
 
 // Decodes the next ordinate of the rest of a line; text loses what was used.
-// An empty text resets the decoder and gives 0. A pending DUP repeat is
-// decoder state (sp.codec.dupcount), not text.
+// A pending DUP repeat is decoder state (sp.codec.dupcount), not text, and is
+// delivered first; an empty text with no repeat pending resets the decoder
+// and gives 0.
 double nextordinate(Program& pg, std::string_view& text);
 
 // True while the rest of a line still holds an ordinate (text left, or a

@@ -265,7 +265,7 @@ void command(Program& pg, int index) {
     case 1:
       if (sp.tempfile.empty()) command(pg, -1);
       if (sp.tempfile.empty()) return;
-      viewastext(pg, sp.tempfile);
+      viewastext(pg, std::string(sp.tempfile));
       break;
     case 2:
       setoutfile(pg, "");
@@ -283,7 +283,8 @@ void command(Program& pg, int index) {
     case 4:
       if (sp.tempfile.empty()) command(pg, -1);
       if (sp.tempfile.empty()) return;
-      savecsv(pg, sp.tempfile);
+      // A copy: the export reads the file, and every read empties tempfile.
+      savecsv(pg, std::string(sp.tempfile));
       break;
     default:
       break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fixtures.h"
+#include "ui/window.h"
 #include "ui/windowops.h"
 
 namespace tarnbeck {
@@ -207,6 +208,58 @@ TEST(AutoConvert, ConfirmationListsFilesAndParameterFile) {
   ASSERT_EQ(t.svc.questions.size(), 1u);
   EXPECT_EQ(t.svc.questions[0], "The following files will be processed using noauto\r\n\r\n" +
                                     t.dir.file("a.jdx") + "\r\n");
+}
+
+}  // namespace
+}  // namespace tarnbeck
+
+namespace tarnbeck {
+namespace {
+
+const char* const kSmallIr =
+    "##TITLE= ir\r\n##DATA TYPE= INFRARED SPECTRUM\r\n##XUNITS= 1/CM\r\n"
+    "##YUNITS= ABSORBANCE\r\n##FIRSTX= 400\r\n##LASTX= 430\r\n##NPOINTS= 4\r\n"
+    "##XYDATA= (X++(Y..Y))\r\n400 0.1 0.2 0.3 0.4\r\n##END=\r\n";
+
+TEST(BatchWindow, OneFileKeepsTheWindowMoreEndIt) {
+  {
+    testing::TestProgram t;
+    t.dir.write("a.jdx", kSmallIr);
+    formload(t.pg, "a.jdx trans X,Y");
+    EXPECT_FALSE(t.pg.quit);
+    EXPECT_EQ(t.pg.exitcode, 0);
+    EXPECT_EQ(t.pg.form.txtFile.text, t.dir.file("a.jdx"));
+    EXPECT_EQ(t.pg.sp.totrans, -1);
+    const std::string out = testing::readfile(t.dir.file("new/a.jdx"));
+    EXPECT_NE(out.find("##XYPOINTS= (XY..XY)"), std::string::npos);
+    EXPECT_NE(testing::readfile(t.pg.sp.logfile).find("commandline=a.jdx trans X,Y\r\n"),
+              std::string::npos);
+  }
+  {
+    testing::TestProgram t;
+    t.dir.write("a.jdx", kSmallIr);
+    t.dir.write("b.jdx", kSmallIr);
+    t.svc.messages.clear();
+    formload(t.pg, std::vector<std::string>{"a.jdx", "b.jdx", "keep=1"});
+    EXPECT_TRUE(t.pg.quit);
+    EXPECT_EQ(t.pg.exitcode, 0);
+    EXPECT_TRUE(std::filesystem::exists(t.dir.file("new/a.jdx")));
+    EXPECT_TRUE(std::filesystem::exists(t.dir.file("new/b.jdx")));
+    EXPECT_TRUE(t.svc.messages.empty());  // batch conversions report nothing
+  }
+}
+
+TEST(BatchWindow, AskSkipsADeclinedFile) {
+  testing::TestProgram t;
+  t.dir.write("a.jdx", kSmallIr);
+  t.svc.answers = {Answer::Ok, Answer::No};  // the list, then "Convert ...?"
+  BatchOutcome outcome;
+  autoconvert(t.pg, commandlinefromtext("a.jdx ask"), &outcome);
+  ASSERT_EQ(t.svc.questions.size(), 2u);
+  EXPECT_EQ(t.svc.questions[1].rfind("Convert " + t.dir.file("a.jdx") + " using ask ?", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/a.jdx")));
+  EXPECT_EQ(outcome.skipped.size(), 1u);
+  EXPECT_EQ(t.pg.exitcode, 0);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// Speed of the ordinate codec on a long compressed data table: decoding it
+// line by line through the loading pass, and encoding it with the DIFDUP
+// line builder.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "core/recordingservices.h"
+#include "input/decode.h"
+#include "output/encode.h"
+
+namespace tarnbeck {
+namespace {
+
+constexpr std::size_t kPoints = 1'000'000;
+
+// An NMR-like spectrum in integer units: a noisy baseline, flat stretches
+// (zero-filled regions, which give DUP runs), and a few hundred Lorentzian
+// lines of very different heights.
+std::vector<std::int64_t> spectrum(std::size_t n) {
+  std::mt19937_64 rng(42);
+  std::normal_distribution<double> noise(0, 40);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> y(n, 0);
+  for (int line = 0; line < 300; ++line) {
+    const double centre = unit(rng) * static_cast<double>(n);
+    const double width = 2 + unit(rng) * 40;
+    const double height = std::pow(10, 3 + unit(rng) * 4);
+    const auto lo = static_cast<std::size_t>(std::max(0.0, centre - 200 * width));
+    const auto hi =
+        static_cast<std::size_t>(std::min(static_cast<double>(n), centre + 200 * width));
+    for (std::size_t i = lo; i < hi; ++i) {
+      const double d = (static_cast<double>(i) - centre) / width;
+      y[i] += height / (1 + d * d);
+    }
+  }
+  std::vector<std::int64_t> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool flat = (i / 50000) % 5 == 4;  // every fifth stretch is flat
+    out[i] = flat ? 0 : static_cast<std::int64_t>(std::llround(y[i] + noise(rng)));
+  }
+  return out;
+}
+
+// The DIFDUP lines of the ordinates, at abscissas 0, 1, 2, ...
+std::vector<std::string> encodedlines(const std::vector<std::int64_t>& ys) {
+  codecstate st;
+  std::string all = adddifdup(st, 0, 0, -1);
+  for (std::size_t i = 0; i < ys.size(); ++i)
+    all += adddifdup(st, static_cast<double>(i), ys[i], 0);
+  all += adddifdup(st, 0, 0, 1);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find("\r\n", start);
+    if (end == std::string::npos) end = all.size();
+    lines.push_back(all.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+const std::vector<std::int64_t>& table() {
+  static const std::vector<std::int64_t> ys = spectrum(kPoints);
+  return ys;
+}
+
+void BM_DecodeDifDupTable(benchmark::State& state) {
+  static const std::vector<std::string> lines = encodedlines(table());
+  std::size_t bytes = 0;
+  for (const auto& l : lines) bytes += l.size() + 2;
+
+  RecordingServices svc;
+  Program pg(svc);
+  Spectrum& sp = pg.sp;
+  sp.ycheck = kTrue;
+  sp.isxypairs = 0;
+  sp.deltax = 1;
+  sp.xfactor = 1;
+  sp.rangelo = -1e300;
+  sp.rangehi = 1e300;
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    dropheldpoint(sp);
+    double sum = 0;
+    for (const auto& l : lines) {
+      const int n = loaddataline(pg, l);
+      points += n;
+      if (n > 0) sum += sp.pts[static_cast<std::size_t>(n)].y;
+    }
+    points += loadheldpoint(pg);
+    benchmark::DoNotOptimize(sum);
+  }
+  if (!svc.messages.empty()) state.SkipWithError("decoder reported a message");
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.SetItemsProcessed(points);
+  state.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_DecodeDifDupTable)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeDifDupTable(benchmark::State& state) {
+  const std::vector<std::int64_t>& ys = table();
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    codecstate st;
+    std::size_t written = adddifdup(st, 0, 0, -1).size();
+    for (std::size_t i = 0; i < ys.size(); ++i)
+      written += adddifdup(st, static_cast<double>(i), ys[i], 0).size();
+    written += adddifdup(st, 0, 0, 1).size();
+    bytes += static_cast<std::int64_t>(written);
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(static_cast<std::int64_t>(ys.size()) * state.iterations());
+}
+BENCHMARK(BM_EncodeDifDupTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarnbeck
+
+BENCHMARK_MAIN();

@@ -1,0 +1,180 @@
+// End-to-end conversions of small files, compared as whole texts.
+#include "core/convert.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+const char* const kNmr =
+    "##TITLE= test nmr\r\n"
+    "##JCAMP-DX= 4.24 $$ written by hand\r\n"
+    "##DATA TYPE= NMR SPECTRUM\r\n"
+    "##ORIGIN= lab\r\n"
+    "##OWNER= me\r\n"
+    "##.OBSERVE FREQUENCY= 100\r\n"
+    "##.OBSERVE NUCLEUS= ^1H\r\n"
+    "##XUNITS= HZ\r\n"
+    "##YUNITS= ARBITRARY UNITS\r\n"
+    "##XFACTOR= 1\r\n"
+    "##YFACTOR= 1\r\n"
+    "##FIRSTX= 1000\r\n"
+    "##LASTX= 300\r\n"
+    "##DELTAX= -100\r\n"
+    "##NPOINTS= 8\r\n"
+    "$$ a comment line disappears\r\n"
+    "##XYDATA= (X++(Y..Y))\r\n"
+    "1000 10 20 30 40\r\n"
+    "600 50 40 30 20\r\n"
+    "##END=\r\n";
+
+const char* const kIrAbsorbance =
+    "##TITLE= ir\r\n"
+    "##JCAMP-DX= 4.24\r\n"
+    "##DATA TYPE= INFRARED SPECTRUM\r\n"
+    "##XUNITS= 1/CM\r\n"
+    "##YUNITS= ABSORBANCE\r\n"
+    "##XFACTOR= 1\r\n"
+    "##YFACTOR= 0.001\r\n"
+    "##FIRSTX= 4000\r\n"
+    "##LASTX= 3993\r\n"
+    "##DELTAX= -1\r\n"
+    "##NPOINTS= 8\r\n"
+    "##XYDATA= (X++(Y..Y))\r\n"
+    "4000 0 100 200 500\r\n"
+    "3996 1000 500 100 0\r\n"
+    "##END=\r\n";
+
+struct Conversion : ::testing::Test {
+  testing::TestProgram t;
+  Spectrum& sp = t.pg.sp;
+
+  std::string convert(const char* input, double minx, double maxx) {
+    sp.infile = t.dir.write("in.jdx", input);
+    sp.outfile = t.dir.file("new/in.jdx");
+    t.pg.buildstamp = "";
+    EXPECT_TRUE(convertfile(t.pg, false, minx, maxx));
+    return testing::readfile(sp.tempfile);
+  }
+
+  std::string nmrheader(const std::string& extra) {
+    return "##TITLE= test nmr\r\n"
+           "##JCAMPDX= 4.24 $$ TARNBECK version 1.0a9 10/3/02\r\n"
+           "$$ " +
+           sp.outfile +
+           "\r\n"
+           "$$ created by TARNBECK 2002-10-03 12:00:00\r\n"
+           "$$ original file " +
+           sp.infile +
+           " was  NMR SPECTRUM ARBITRARY UNITS\r\n"
+           "$$ all y-values are relative\r\n" +
+           extra +
+           "##OWNER= me\r\n"
+           "##ORIGIN= lab\r\n"
+           "##DATA TYPE= NMR SPECTRUM\r\n"
+           "##.OBSERVE FREQUENCY= 100\r\n"
+           "##.OBSERVE NUCLEUS= ^1H\r\n"
+           "$$ the following records were modified by TARNBECK:\r\n"
+           "##XUNITS= HZ\r\n"
+           "##YUNITS= ARBITRARY UNITS\r\n"
+           "##NPOINTS= 8\r\n"
+           "##FIRSTX=1000\r\n"
+           "##LASTX=300\r\n"
+           "##DELTAX= -100\r\n"
+           "##MINX= 300 $$ (3.00 ppm)\r\n"
+           "##MAXX= 1000 $$ (10.00 ppm)\r\n"
+           "##MINY= 0\r\n"
+           "##MAXY= 10\r\n";
+  }
+};
+
+TEST_F(Conversion, NmrInTheThreeFormsWithoutIntegral) {
+  sp.ikeep = 1;
+  sp.dointegral = kFalse;
+  struct Row {
+    flag difdup, xyyout, xyout;
+    std::string tail;
+  } rows[] = {
+      {kTrue, kFalse, kFalse,
+       "##XFACTOR= 1\r\n##YFACTOR= 0.2\r\n##FIRSTY= 2\r\n##XYDATA= (X++(Y..Y))\r\n"
+       "1000A0J0Vj0U\r\n##END=\r\n"},
+      {kFalse, kTrue, kFalse,
+       "##XFACTOR= 1\r\n##YFACTOR= 0.2\r\n##FIRSTY= 2\r\n##XYDATA= (X++(Y..Y))\r\n"
+       "1000 10 20 30 40\r\n600 50 40 30 20\r\n\r\n##END=\r\n"},
+      {kFalse, kFalse, kTrue,
+       "##XFACTOR= 1\r\n##YFACTOR= 1\r\n##FIRSTY= 2\r\n##XYPOINTS= (XY..XY)\r\n"
+       "1000,2\r\n900,4\r\n800,6\r\n700,8\r\n600,10\r\n500,8\r\n400,6\r\n300,4\r\n\r\n##END=\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tail);
+    sp.difdup = row.difdup;
+    sp.xyyout = row.xyyout;
+    sp.xyout = row.xyout;
+    std::string out = convert(kNmr, 3, 10);
+    EXPECT_EQ(out, nmrheader("") + row.tail);
+  }
+}
+
+TEST_F(Conversion, NmrWithIntegralInTheSameBlock) {
+  sp.ikeep = 1;
+  sp.dointegral = kTrue;
+  sp.fixintegral = kFalse;
+  sp.savecompound = kFalse;
+  std::string out = convert(kNmr, 3, 10);
+  EXPECT_EQ(
+      out, nmrheader("$$ integrals are approximations only (values less than 0.05 were ignored)\r\n"
+                     "$$ the presence of integrals violates JCAMP-DX protocol. \r\n"
+                     "$$ this is not a compound file and therefor may not be properly read by "
+                     "some software. \r\n") +
+               "##XFACTOR= 1\r\n##YFACTOR= 0.2\r\n##FIRSTY= 2\r\n##XYDATA= (X++(Y..Y))\r\n"
+               "1000A0J0Vj0U\r\n"
+               "$$ TARNBECK INTEGRAL FOLLOWS\r\n"
+               "$$ NOTE! INTEGRALS ARE NOT CONSISTENT WITH JCAMP-DX PROTOCOL\r\n"
+               "$$ (use the compound file option if this is desired.)\r\n"
+               "300@@\r\n1000@@\r\n"
+               "1000A6KLMOMLK\r\n"
+               "##END=\r\n");
+  EXPECT_EQ(sp.integrating, kFalse);
+}
+
+TEST_F(Conversion, IrAbsorbanceToTransmittance) {
+  sp.totrans = -1;
+  std::string out = convert(kIrAbsorbance, 3993, 4000);
+  EXPECT_EQ(out,
+            "##TITLE= ir\r\n"
+            "##JCAMPDX= 4.24 $$ TARNBECK version 1.0a9 10/3/02\r\n"
+            "$$ " +
+                sp.outfile +
+                "\r\n"
+                "$$ created by TARNBECK 2002-10-03 12:00:00\r\n"
+                "$$ original file " +
+                sp.infile +
+                " was  INFRARED SPECTRUM ABSORBANCE\r\n"
+                "$$ all y-values are relative\r\n"
+                "$$ absorbances and transmittances have been scaled for educational purposes\r\n"
+                "##OWNER= \r\n"
+                "##ORIGIN= \r\n"
+                "##DATA TYPE= INFRARED SPECTRUM\r\n"
+                "$$ the following records were modified by TARNBECK:\r\n"
+                "##XUNITS= 1/CM\r\n"
+                "##YUNITS= TRANSMITTANCE $$ by TARNBECK\r\n"
+                "##NPOINTS= 8\r\n"
+                "##FIRSTX=4000\r\n"
+                "##LASTX=3993\r\n"
+                "##DELTAX= -1\r\n"
+                "##MINX= 3993\r\n"
+                "##MAXX= 4000\r\n"
+                "##MINY= 0\r\n"
+                "##MAXY= 1\r\n"
+                "##XFACTOR= 1\r\n"
+                "##YFACTOR= 0.0001\r\n"
+                "##FIRSTY= 1\r\n"
+                "##XYDATA= (X++(Y..Y))\r\n"
+                "4000A0000r52q61k122k386K386K983R52\r\n"
+                "##END=\r\n");
+}
+
+}  // namespace
+}  // namespace tarnbeck

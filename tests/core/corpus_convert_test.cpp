@@ -1,0 +1,173 @@
+// Every real-world file of the corpus converts, and the written file reads
+// back, with our own reader, to the input's kept points on the output scale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/convert.h"
+#include "core/inputfile.h"
+#include "input/decode.h"
+#include "input/lineends.h"
+#include "input/reader.h"
+#include "input/records.h"
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Table {
+  std::vector<xypoint> points;  // real units: x * xfactor, y * yfactor
+  double xfactor = 1, yfactor = 1;
+};
+
+// Reads the first data table of a file (or of block iblock) with the reader's
+// own machinery: a full pass over everything, then the loading pass.
+Table readtable(Program& pg, const std::string& file, int iblock) {
+  Spectrum& sp = pg.sp;
+  Table t;
+  sp.rangelo = -1e300;
+  sp.rangehi = 1e300;
+  sp.ikeep = 1;
+  if (iblock > 0) readspectrum(pg, file, 0, false);  // learns the block table
+  readspectrum(pg, file, iblock, true);
+  t.xfactor = sp.xfactor;
+  t.yfactor = sp.yfactor;
+  if (sp.datastart == 0) return t;
+  InputFile in;
+  if (!in.open(file)) return t;
+  in.seek(sp.datastart);
+  std::string label;
+  dropheldpoint(sp);
+  while (!in.eof()) {
+    std::int64_t p = in.pos();
+    std::string line = readjdxline(sp, &in, label, true);
+    if (p >= sp.dataend || !label.empty()) break;
+    int n = loaddataline(pg, line);
+    for (int i = 1; i <= n; ++i) t.points.push_back(sp.pts[static_cast<std::size_t>(i)]);
+  }
+  if (sp.heldatend && loadheldpoint(pg) > 0) t.points.push_back(sp.pts[1]);
+  for (auto& p : t.points) {
+    p.x *= t.xfactor;
+    p.y *= t.yfactor;
+  }
+  return t;
+}
+
+std::vector<fs::path> corpusfiles() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (!fs::is_directory(TARNBECK_CORPUS, ec)) return files;
+  for (auto& e : fs::recursive_directory_iterator(TARNBECK_CORPUS)) {
+    if (!e.is_regular_file()) continue;
+    std::string name = e.path().filename().string();
+    if (name == "SOURCES.md" || name[0] == '.') continue;
+    files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
+  auto files = corpusfiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << TARNBECK_CORPUS;
+  for (const auto& src : files) {
+    SCOPED_TRACE(src.string());
+    testing::TestProgram t;
+    Spectrum& sp = t.pg.sp;
+    std::string copy = t.dir.file(src.filename().string());
+    fs::copy_file(src, copy);
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+    fixlineends(t.pg, copy, "");
+
+    // Choose what the file check would: the first block with data, the
+    // first variable of an NTUPLES table.
+    sp.iblock = 0;
+    ASSERT_TRUE(readspectrum(t.pg, copy, 0, false));
+    if (sp.nblocks > 0) {
+      for (int i = 1; i <= sp.nblocks; ++i)
+        if (sp.blocks[static_cast<std::size_t>(i)].datapos != 0) {
+          sp.iblock = static_cast<std::int16_t>(i);
+          break;
+        }
+      if (sp.iblock == 0) continue;
+      readspectrum(t.pg, copy, sp.iblock, false);
+    }
+    if (sp.isntuples) {
+      std::string sym = ntuplesfield(sp, "SYMBOL", 1);
+      if (!sym.empty()) sp.ntuplesym = sym.substr(0, 1);
+      sp.ntuplecol = 0;
+    }
+
+    sp.infile = copy;
+    sp.outfile = t.dir.file("new/" + src.filename().string());
+    sp.ikeep = 1;
+    sp.dointegral = kFalse;
+    sp.difdup = kTrue;
+    sp.xyyout = sp.xyout = kFalse;
+    sp.totrans = 2;
+    const std::int16_t iblock = sp.iblock;
+    ASSERT_TRUE(convertfile(t.pg, false, -1e12, 1e12));
+    const std::string symbol = sp.ntuplesym;
+    const bool isnmr = sp.isnmr, isir = sp.isir, totrans = sp.totrans != 0, toabs = sp.toabs != 0,
+               istrans = sp.istransdata != 0;
+    const double maxy = sp.maxy, yfactor = sp.yfactor, xmult = sp.xmult;
+    // Written lines carry the abscissa of their first point and space the
+    // rest evenly, so where an input line's own abscissa jumps against the
+    // spacing (some files skip a step between lines) the points up to the
+    // next written line read back shifted by that jump.
+    const double xtol = 2.5 * std::fabs(sp.deltax * xmult);
+    const double step = sp.deltax;
+    const std::int32_t nkept = sp.nkept;
+    const std::string tempfile = sp.tempfile;
+
+    testing::TestProgram in;
+    in.pg.sp.ntuplesym = symbol;
+    Table input = readtable(in.pg, copy, iblock);
+    testing::TestProgram out;
+    Table output = readtable(out.pg, tempfile, 0);
+
+    ASSERT_EQ(static_cast<std::int32_t>(input.points.size()), nkept);
+    ASSERT_EQ(output.points.size(), input.points.size());
+    if (nkept == 0) continue;
+    // Written data are evenly spaced. Input abscissas that are not (pairs
+    // at uneven steps, lines starting at 0 or at a point index while the
+    // step runs the other way) cannot be kept, and only the first abscissa
+    // and the ordinates are compared.
+    bool xscrambled = false;
+    for (std::size_t i = 1; i < input.points.size(); ++i) {
+      double d = input.points[i].x - input.points[i - 1].x;
+      if (std::fabs(d - step) > 0.25 * std::fabs(step)) xscrambled = true;
+    }
+    const double raw = maxy * yfactor;  // the largest kept ordinate in real units
+    for (std::size_t i = 0; i < input.points.size(); ++i) {
+      const xypoint& a = input.points[i];
+      const xypoint& b = output.points[i];
+      double ex = a.x * xmult;
+      if (!xscrambled) {
+        ASSERT_NEAR(b.x, ex, 1e-6 * std::max(1.0, std::fabs(ex)) + (i == 0 ? 0 : xtol))
+            << "point " << i;
+      }
+      double r = a.y / raw;  // the ordinate relative to the largest one
+      double ey = a.y;
+      if (isnmr)
+        ey = 10 * r;
+      else if (isir && totrans)
+        ey = std::exp(-r);
+      else if (isir && toabs)
+        ey = r > 0 ? -std::log(r) / 10 : a.y;
+      else if (isir && istrans)
+        ey = 100 * r;
+      else if (isir)
+        ey = r;
+      if (maxy == 0) continue;  // unconverted on purpose
+      double tol = 0.5 * output.yfactor + 1e-9 * std::fabs(ey) + 1e-12;
+      ASSERT_NEAR(b.y, ey, tol) << "point " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnbeck

@@ -1,0 +1,583 @@
+#include "input/decode.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+using testing::TestProgram;
+
+// A table read with the whole abscissa range, no thinning and a step of 1.
+void settable(Spectrum& sp, bool compressed, bool pairs = false) {
+  sp.ycheck = asflag(compressed);
+  sp.isxypairs = asflag(pairs);
+  sp.deltax = 1;
+  sp.xfactor = 1;
+  sp.rangelo = -1e300;
+  sp.rangehi = 1e300;
+  sp.ikeep = 1;
+  sp.ipoint = 0;
+  sp.nkept = 0;
+  dropheldpoint(sp);
+}
+
+// Every ordinate nextordinate delivers for a line, check values included.
+std::vector<double> ordinates(Program& pg, std::string_view line) {
+  std::vector<double> ys;
+  std::string_view text = line;
+  readabscissa(pg.sp, text);
+  while (ordinatesleft(pg.sp, text) && ys.size() < 1000) ys.push_back(nextordinate(pg, text));
+  return ys;
+}
+
+std::vector<xypoint> loaded(Program& pg, std::string_view line) {
+  int n = loaddataline(pg, line);
+  return std::vector<xypoint>(pg.sp.pts.begin() + 1, pg.sp.pts.begin() + 1 + n);
+}
+
+struct OrdinateCase {
+  const char* line;
+  std::vector<double> ys;
+  const char* why;
+};
+
+TEST(NextOrdinate, DecodesCompressedForms) {
+  const OrdinateCase cases[] = {
+      {"1 @", {0}, "SQZ @ is 0"},
+      {"1 A", {1}, "SQZ A is 1"},
+      {"1 I9", {99}, "SQZ with a following digit"},
+      {"1 a5", {-15}, "negative SQZ"},
+      {"1 A1J", {11, 12}, "DIF adds to the last value"},
+      {"1 A1%", {11, 11}, "DIF % repeats the value"},
+      {"100 A10Nl%", {110, 115, 112, 112}, "a DIF run"},
+      {"1 A5T", {15, 15}, "DUP repeats an absolute value"},
+      {"1 A5KU", {15, 17, 19, 21}, "DUP after DIF repeats the difference"},
+      {"1 @S", {0}, "DUP S adds no repeat"},
+      {"1 A1.5", {11.5}, "a decimal after a pseudo-digit"},
+      {"1 A10J?J", {110, 111, 111, 112}, "? repeats the value and ends DIF mode"},
+      {"1 A10NB3", {110, 115, 23}, "SQZ after DIF starts afresh"},
+      {"1 A10 55", {110, 55}, "a number after a blank is absolute"},
+      {"1 A10 B2", {110, 22}, "blanks between compressed values are skipped"},
+      {"1 A10\tB2 \t C", {110, 22, 3}, "tabs are blanks"},
+      {"1 A10 T", {110, 110}, "a DUP count after a blank applies to the value before"},
+      {"1 A10-5", {110, -5}, "a minus run together starts an absolute value"},
+      {"1 A10+5J", {110, 5, 6}, "a plus run together separates values"},
+      {"1 A5S0", std::vector<double>(10, 15), "DUP count with more digits"},
+      {"1 @T2", std::vector<double>(22, 0), "T2 is 22"},
+      {"1 Js", {1, 2, 3, 4, 5, 6, 7, 8, 9}, "s is 9, DIF repeats"},
+      {"1 A10J~J", {110, 111, 0, 1}, "a ~ in the text is an ordinary character"},
+      {"1 @0005", {5}, "leading zeros"},
+      {"1 A5E-3", {0.015}, "an E after a digit and before a signed digit is an exponent"},
+      {"1 A5E3", {15, 53}, "an E without a sign is a pseudo-digit"},
+      {"1 AE-3", {1, 5, -3}, "an E after a pseudo-digit is a pseudo-digit"},
+      {"1 A5 1.5E-3", {15, 0.0015}, "an exponent after a digit is part of the number"},
+      {"1 A9999999999999999999", {19999999999999999999.0}, "more digits than an integer holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + ": " + c.why);
+    TestProgram t;
+    settable(t.pg.sp, true);
+    EXPECT_EQ(ordinates(t.pg, c.line), c.ys);
+    EXPECT_TRUE(t.svc.messages.empty());
+  }
+}
+
+TEST(NextOrdinate, PlainNumberInCompressedLineIsReportedOnce) {
+  TestProgram t;
+  settable(t.pg.sp, true);
+  std::string_view text = "55";
+  EXPECT_EQ(nextordinate(t.pg, text), 55);
+  EXPECT_EQ(text, "");
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0],
+            "Possible error on line containing 55: non-difdup character encountered");
+
+  for (const char* quiet : {"+55", "055"}) {
+    SCOPED_TRACE(quiet);
+    TestProgram q;
+    settable(q.pg.sp, true);
+    std::string_view s = quiet;
+    EXPECT_EQ(nextordinate(q.pg, s), 55);
+    EXPECT_TRUE(q.svc.messages.empty());
+  }
+
+  // A minus at the start of a line's ordinates begins a plain number.
+  TestProgram r;
+  settable(r.pg.sp, true);
+  EXPECT_EQ(ordinates(r.pg, "100-5A3"), (std::vector<double>{-5, 13}));
+  ASSERT_EQ(r.svc.messages.size(), 1u);
+  EXPECT_EQ(r.svc.messages[0],
+            "Possible error on line containing -5A3: non-difdup character encountered");
+}
+
+TEST(NextOrdinate, EmptyTextResetsTheDecoder) {
+  TestProgram t;
+  settable(t.pg.sp, true);
+  std::string_view text = "A5K";
+  nextordinate(t.pg, text);
+  nextordinate(t.pg, text);
+  EXPECT_EQ(t.pg.sp.codec.lasty, 17);
+  EXPECT_TRUE(t.pg.sp.codec.difmode);
+  std::string_view empty;
+  EXPECT_EQ(nextordinate(t.pg, empty), 0);
+  EXPECT_EQ(t.pg.sp.codec.lasty, 0);
+  EXPECT_EQ(t.pg.sp.codec.lastdiff, 0);
+  EXPECT_FALSE(t.pg.sp.codec.difmode);
+  EXPECT_EQ(t.pg.sp.codec.dupcount, 0);
+
+  // A pending repeat is delivered even when the text is used up.
+  std::string_view dup = "A5U";
+  EXPECT_EQ(nextordinate(t.pg, dup), 15);
+  EXPECT_EQ(dup, "");
+  EXPECT_TRUE(ordinatesleft(t.pg.sp, dup));
+  EXPECT_EQ(nextordinate(t.pg, dup), 15);
+  EXPECT_EQ(nextordinate(t.pg, dup), 15);
+  EXPECT_FALSE(ordinatesleft(t.pg.sp, dup));
+}
+
+TEST(NextOrdinate, PlainLines) {
+  const OrdinateCase cases[] = {
+      {"100 1 2  3", {1, 2, 3}, "runs of blanks"},
+      {"100\t1\t2 \t3", {1, 2, 3}, "tabs"},
+      {"100 ? 5", {0, 5}, "? reads as 0"},
+      {"100+5-3", {5, -3}, "signed values run together"},
+      {"100 5--3 +-2", {5, 0, -3, -2}, "a lone sign reads 0, a plus only separates"},
+      {"100 4.6e-05 -1.5E+3 2E-1-3", {4.6e-05, -1500, 0.2, -3}, "exponent signs stay"},
+      {"100 1e999 7", {0, 7}, "an overflowing number reads 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + ": " + c.why);
+    TestProgram t;
+    settable(t.pg.sp, false);
+    EXPECT_EQ(ordinates(t.pg, c.line), c.ys);
+    std::string_view text = c.line;
+    EXPECT_EQ(readabscissa(t.pg.sp, text), 100);
+  }
+}
+
+TEST(DetectDataForm, DecidesCompressionAndPairs) {
+  struct Case {
+    const char* line;
+    flag ycheck;
+    flag pairs;
+  } const cases[] = {
+      {"1.5E3 2.0E3", kTrue, kFalse},           // E without a sign is an SQZ character
+      {"100, 200", kFalse, kTrue},              // pairs
+      {"100 4.6e-05 4.7e-05", kFalse, kFalse},  // exponents are not SQZ
+      {"1.5E+3 2E-4", kFalse, kFalse},
+      {"100 J K L", kFalse, kFalse},  // DIF and DUP alone do not count
+      {"100 ST", kFalse, kFalse},
+      {"100 @", kTrue, kFalse},
+      {"1E-05A", kTrue, kFalse},   // an exponent, then an SQZ A
+      {"100 e-5", kTrue, kFalse},  // no digit before: a pseudo-digit
+      {"1.0,2.0;1.5,2.5", kFalse, kTrue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Spectrum sp;
+    detectdataform(sp, c.line);
+    EXPECT_EQ(sp.ycheck, c.ycheck);
+    EXPECT_EQ(sp.isxypairs, c.pairs);
+  }
+}
+
+TEST(ReadAbscissa, CompressedLines) {
+  struct Case {
+    const char* line;
+    double x;
+    const char* rest;
+  } const cases[] = {
+      {"1.5E-3 A1", 0.0015, "A1"}, {"1.5E 3 A1", 1500, "A1"},
+      {"1.5e-3A1", 0.0015, "A1"},  {"1E+15@J", 1e15, "@J"},
+      {"-12.5a3", -12.5, "a3"},    {"100-5A3", 100, "-5A3"},
+      {"100+5A3", 100, "5A3"},     {"  100 \t A1", 100, "A1"},
+      {"100E-A", 100, "E-A"},  // no exponent digit: E is a pseudo-digit
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Spectrum sp;
+    sp.ycheck = kTrue;
+    sp.isxypairs = 0;
+    sp.codec.lasty = 7;
+    sp.codec.difmode = kTrue;
+    std::string_view text = c.line;
+    EXPECT_DOUBLE_EQ(readabscissa(sp, text), c.x);
+    EXPECT_EQ(text, c.rest);
+    EXPECT_EQ(sp.codec.lasty, 0);  // every line starts a fresh decoder
+    EXPECT_FALSE(sp.codec.difmode);
+  }
+
+  Spectrum sp;
+  sp.ycheck = kTrue;
+  sp.isxypairs = 0;
+  sp.xoffsetraw = 3;
+  std::string_view text = "100A";
+  EXPECT_EQ(readabscissa(sp, text), 97);
+}
+
+TEST(ExtractJdxInt, ReadsTheLeadingNumeral) {
+  TestProgram t;
+  t.pg.sp.ycheck = kTrue;
+  std::string_view text = "110-5 x";
+  EXPECT_EQ(EXTRACTJDXINT(t.pg, text), 110);  // the numeral runs over the minus
+  EXPECT_EQ(text, " x");
+  text = "0-5B";
+  EXPECT_EQ(EXTRACTJDXINT(t.pg, text), -5);  // a leading 0 is not part of the value
+  EXPECT_EQ(text, "B");
+  text = "x12";
+  EXPECT_EQ(EXTRACTJDXINT(t.pg, text), 0);  // the first character always belongs
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(t.svc.messages.empty());
+
+  std::string huge = "1" + std::string(400, '0') + "A";
+  text = huge;
+  EXPECT_EQ(EXTRACTJDXINT(t.pg, text), 0);
+  EXPECT_EQ(text, "A");
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0], "Numerical result out of range in EXTRACTJDXINT");
+
+  // The same overflow inside a compressed line.
+  settable(t.pg.sp, true);
+  EXPECT_EQ(ordinates(t.pg, "1 A" + std::string(400, '0') + "J"), (std::vector<double>{0, 1}));
+  EXPECT_EQ(t.svc.messages.size(), 2u);
+
+  t.pg.sp.ycheck = kFalse;
+  text = "12\t34";
+  EXPECT_EQ(EXTRACTJDXINT(t.pg, text), 12);
+  EXPECT_EQ(text, "34");
+}
+
+TEST(CountOrdinates, CountsCheckValuesAndSplitsSignedValues) {
+  struct Case {
+    const char* line;
+    bool compressed;
+    bool pairs;
+    int count;
+  } const cases[] = {
+      {"100 A10Nl%", true, false, 4},
+      {"100 A5KU", true, false, 4},
+      {"100+5-3", false, false, 2},
+      {"100 1 2  3", false, false, 3},
+      {"1.0,2.0;1.5,2.5", false, true, 0},
+      {"   ", true, false, 0},
+      {"", false, false, 0},
+      {"100", true, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestProgram t;
+    settable(t.pg.sp, c.compressed, c.pairs);
+    EXPECT_EQ(countordinates(t.pg, c.line), c.count);
+  }
+}
+
+TEST(DataLines, DifRunKeepsItsCheckValueBack) {
+  TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  settable(sp, true);
+  sp.deltax = 2.5;
+  sp.xfactor = 0.5;  // a step of 5 raw units
+  auto pts = loaded(t.pg, "100 A10Nl%");
+  ASSERT_EQ(pts.size(), 3u);
+  EXPECT_EQ(pts[0].x, 100);
+  EXPECT_EQ(pts[0].y, 110);
+  EXPECT_EQ(pts[1].x, 105);
+  EXPECT_EQ(pts[1].y, 115);
+  EXPECT_EQ(pts[2].x, 110);
+  EXPECT_EQ(pts[2].y, 112);
+  ASSERT_TRUE(sp.hasheld);
+  EXPECT_EQ(sp.held.x, 115);
+  EXPECT_EQ(sp.held.y, 112);
+
+  // At the end of the table the held ordinate is a point.
+  EXPECT_EQ(loadheldpoint(t.pg), 1);
+  EXPECT_EQ(sp.pts[1].x, 115);
+  EXPECT_EQ(sp.pts[1].y, 112);
+  EXPECT_FALSE(sp.hasheld);
+  EXPECT_EQ(loadheldpoint(t.pg), 0);
+
+  settable(sp, true);
+  sp.deltax = 2.5;
+  sp.xfactor = 0.5;
+  EXPECT_EQ(scandataline(t.pg, "100 A10Nl%"), 3);
+  EXPECT_EQ(sp.nkeptline, 3);
+  EXPECT_EQ(sp.nkept, 3);
+  EXPECT_EQ(sp.miny, 110);
+  EXPECT_EQ(sp.maxy, 115);
+  EXPECT_EQ(sp.lastkeptx, 110);
+  EXPECT_EQ(scanheldpoint(t.pg), 1);
+  EXPECT_EQ(sp.nkept, 4);
+  EXPECT_EQ(sp.lastkeptx, 115);
+  EXPECT_EQ(scanheldpoint(t.pg), 0);
+}
+
+TEST(DataLines, YCheckHoldAcrossATable) {
+  // 0..6 in DIF form over three lines; the first two end with the check
+  // value that the next line repeats, the last ends the table.
+  const std::vector<std::string> table = {"0@JJJ", "3CJJ", "5EJ"};
+  TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  settable(sp, true);
+  std::vector<xypoint> all;
+  for (const auto& line : table) {
+    auto pts = loaded(t.pg, line);
+    all.insert(all.end(), pts.begin(), pts.end());
+  }
+  if (loadheldpoint(t.pg)) all.push_back(sp.pts[1]);
+  ASSERT_EQ(all.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(all[i].x, i);
+    EXPECT_EQ(all[i].y, i);
+  }
+
+  settable(sp, true);
+  for (const auto& line : table) scandataline(t.pg, line);
+  scanheldpoint(t.pg);
+  EXPECT_EQ(sp.nkept, 7);
+  EXPECT_EQ(sp.lastkeptx, 6);
+
+  // A following data line outside the range still makes the held ordinate a
+  // check value; an empty line does not.
+  settable(sp, true);
+  sp.rangehi = 4;
+  loaddataline(t.pg, "0@JJJ");
+  EXPECT_TRUE(sp.hasheld);
+  loaddataline(t.pg, "   ");
+  EXPECT_TRUE(sp.hasheld);
+  EXPECT_EQ(loaddataline(t.pg, "10@JJJ"), 0);
+  EXPECT_TRUE(sp.hasheld);  // the new line's own last value
+  EXPECT_EQ(sp.held.x, 13);
+  EXPECT_EQ(loadheldpoint(t.pg), 0);  // out of range
+}
+
+TEST(DataLines, LinesWithoutDifEndingKeepEveryPoint) {
+  struct Case {
+    const char* line;
+    bool compressed;
+    int points;
+  } const cases[] = {
+      {"0@ABC", true, 4},     // absolute SQZ values carry no check value
+      {"0@AB?", true, 4},     // "?" is not DIF
+      {"0@JT", true, 2},      // but a DUP of a DIF value is
+      {"0@A5T", true, 3},     // a DUP of an SQZ value is not
+      {"0 1 2 3", false, 3},  // plain lines have no check value
+      {"0@J 5", true, 3},     // an absolute value at the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestProgram t;
+    settable(t.pg.sp, c.compressed);
+    EXPECT_EQ(loaddataline(t.pg, c.line), c.points);
+    const flag held = t.pg.sp.hasheld;
+    settable(t.pg.sp, c.compressed);
+    EXPECT_EQ(scandataline(t.pg, c.line), c.points);
+    EXPECT_EQ(t.pg.sp.hasheld, held);
+  }
+}
+
+TEST(DataLines, PairLines) {
+  for (const char* line : {"1.0,2.0;1.5,2.5", "1.0, 2.0 1.5, 2.5", "1.0,\t2.0;\t1.5,2.5;"}) {
+    SCOPED_TRACE(line);
+    TestProgram t;
+    settable(t.pg.sp, false, true);
+    t.pg.sp.deltax = 100;  // pairs carry their own abscissa
+    auto pts = loaded(t.pg, line);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_EQ(pts[0].x, 1.0);
+    EXPECT_EQ(pts[0].y, 2.0);
+    EXPECT_EQ(pts[1].x, 1.5);
+    EXPECT_EQ(pts[1].y, 2.5);
+    EXPECT_EQ(scandataline(t.pg, line), 2);
+    EXPECT_EQ(countordinates(t.pg, line), 0);
+  }
+}
+
+TEST(DataLines, SignedValuesRunTogetherReadAlikeInBothPasses) {
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    TestProgram t;
+    Spectrum& sp = t.pg.sp;
+    settable(sp, compressed);
+    const char* line = compressed ? "100A10-5+7-3" : "100+5-3+7-2";
+    auto pts = loaded(t.pg, line);
+    ASSERT_EQ(pts.size(), 4u);
+    EXPECT_EQ(pts[3].x, 103);
+    EXPECT_EQ(pts[3].y, compressed ? -3 : -2);
+    EXPECT_EQ(countordinates(t.pg, line), 4);
+    EXPECT_EQ(scandataline(t.pg, line), 4);
+    EXPECT_EQ(sp.lastkeptx, 103);
+  }
+}
+
+TEST(DataLines, RangeAndThinningAcrossLines) {
+  TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  settable(sp, false);
+  sp.rangelo = 2;
+  sp.rangehi = 1e9;
+  sp.ikeep = 2;
+  // Line 1: x 0..4, in range x 2,3,4 (points 0,1,2: keeps x 2 and 4).
+  EXPECT_EQ(scandataline(t.pg, "0 10 11 12 13 14"), 2);
+  // Line 2: x 5..7 (points 3,4,5: keeps x 6).
+  EXPECT_EQ(scandataline(t.pg, "5 -15 16 17"), 1);
+  EXPECT_EQ(sp.ipoint, 6);
+  EXPECT_EQ(sp.nkept, 3);
+  EXPECT_EQ(sp.firstkeptx, 2);
+  EXPECT_EQ(sp.firstkepty, 12);
+  EXPECT_EQ(sp.lastkeptx, 6);
+  EXPECT_EQ(sp.miny, 12);  // -15 was thinned away
+  EXPECT_EQ(sp.maxy, 16);
+
+  // A line outside the range keeps nothing but still advances x.
+  sp.rangelo = 0;
+  sp.rangehi = 1;
+  EXPECT_EQ(loaddataline(t.pg, "-3 1 2 3 4 5 6"), 2);
+  EXPECT_EQ(sp.pts[1].x, 0);
+  EXPECT_EQ(sp.pts[1].y, 4);
+  EXPECT_EQ(sp.pts[2].x, 1);
+}
+
+TEST(DataLines, StatusTextEveryHundredPoints) {
+  TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  settable(sp, false);
+  t.pg.form.lblStatus.caption = "before";
+  std::string line = "0";
+  for (int i = 0; i < 99; ++i) line += " 1";
+  scandataline(t.pg, line);
+  EXPECT_EQ(t.pg.form.lblStatus.caption, "before");
+  scandataline(t.pg, "99 1 1 1");
+  EXPECT_EQ(t.pg.form.lblStatus.caption, "Reading Data... 100");
+  sp.ipoint = 1234;
+  sp.rangelo = 5000;  // out of range points do not count
+  scandataline(t.pg, std::string(line));
+  EXPECT_EQ(sp.ipoint, 1234);
+}
+
+TEST(DataLines, LongLinesGrowTheBuffer) {
+  TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  settable(sp, false);
+  std::string line = "0";
+  for (int i = 1; i <= 25000; ++i) line += " " + std::to_string(i);
+  EXPECT_EQ(loaddataline(t.pg, line), 25000);
+  EXPECT_EQ(sp.pts[25000].x, 24999);
+  EXPECT_EQ(sp.pts[25000].y, 25000);
+  EXPECT_EQ(sp.pts[20001].y, 20001);
+
+  settable(sp, true);
+  EXPECT_EQ(loaddataline(t.pg, "0A5Z5000B"), 85001);  // 85000 times 15, then 2
+  EXPECT_EQ(sp.pts[85000].y, 15);
+  EXPECT_EQ(sp.pts[85001].y, 2);
+  EXPECT_EQ(sp.pts[85001].x, 85000);
+  EXPECT_EQ(scandataline(t.pg, "0A5Z5000B"), 85001);
+}
+
+TEST(DataLines, HostileInputStaysBounded) {
+  TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  settable(sp, true);
+  // A DUP count of billions is cut to a bounded number of points.
+  int n = loaddataline(t.pg, "0@s99999999999999999999A");
+  EXPECT_GT(n, 20000);
+  EXPECT_LE(n, 1 << 22);
+  EXPECT_EQ(countordinates(t.pg, "0@s99999999999999999999"), n);
+  EXPECT_EQ(sp.codec.dupcount, 0);
+  EXPECT_EQ(loaddataline(t.pg, ""), 0);
+  EXPECT_EQ(loaddataline(t.pg, " \t "), 0);
+  EXPECT_EQ(scandataline(t.pg, "+++"), 0);
+  EXPECT_EQ(loaddataline(t.pg, std::string(100000, '9')), 0);  // an abscissa only
+
+  // Random bytes through every entry point: no crash, no hang, no
+  // undefined behaviour, and the two passes agree.
+  std::mt19937 rng(7);
+  const std::string alphabet = "0123456789.-+ \tEe@AaIiJjRr%STsZ?~,;xD";
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const int len = static_cast<int>(rng() % 40);
+    for (int i = 0; i < len; ++i) line += alphabet[rng() % alphabet.size()];
+    SCOPED_TRACE(line);
+    detectdataform(sp, line);
+    const bool pairs = sp.isxypairs == kTrue;
+    settable(sp, sp.ycheck != 0, pairs);
+    sp.deltax = 0.5;
+    int loadedn = loaddataline(t.pg, line);
+    const flag held = sp.hasheld;
+    const double lasty = loadedn ? sp.pts[loadedn].y : 0;
+    settable(sp, sp.ycheck != 0, pairs);
+    sp.deltax = 0.5;
+    sp.maxy = -1e300;
+    ASSERT_EQ(scandataline(t.pg, line), loadedn);
+    ASSERT_EQ(sp.hasheld, held);
+    if (loadedn) {
+      EXPECT_EQ(sp.lastkeptx, sp.pts[loadedn].x);
+      EXPECT_GE(sp.maxy, lasty);
+    }
+    if (!pairs) {
+      int count = countordinates(t.pg, line);
+      EXPECT_EQ(count, loadedn + (held ? 1 : 0));
+    }
+    checkfirstx(t.pg, line);
+    sp.xoffsetraw = 0;
+  }
+}
+
+TEST(CheckFirstX, SetsAWholeNumberOffset) {
+  struct Case {
+    const char* line;
+    std::int32_t offset;
+    const char* note;
+  } const cases[] = {
+      {"1002.6A10", 3,
+       "$$ correcting for firstx,first abscissa inconsistencies with an x-offset "
+       "of 3 HZ\r\n"},
+      {"1000.4A10", 0, ""},
+      {"1002.5A10", 2,
+       "$$ correcting for firstx,first abscissa inconsistencies with an x-offset "
+       "of 2 HZ\r\n"},
+      {"997.5A10", -2,
+       "$$ correcting for firstx,first abscissa inconsistencies with an x-offset "
+       "of -2 HZ\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestProgram t;
+    Spectrum& sp = t.pg.sp;
+    sp.ycheck = kTrue;
+    sp.isxypairs = 0;
+    sp.firstx = 1000;
+    sp.xfactor = 1;
+    sp.xunits = "HZ";
+    sp.notes.clear();
+    checkfirstx(t.pg, c.line);
+    EXPECT_EQ(sp.xoffsetraw, c.offset);
+    EXPECT_EQ(sp.notes, c.note);
+    std::string_view text = c.line;
+    EXPECT_NEAR(readabscissa(sp, text), 1000, 0.5);
+  }
+
+  // The offset is in raw units; the note gives it in file units.
+  TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  sp.ycheck = kTrue;
+  sp.isxypairs = 0;
+  sp.firstx = 500;
+  sp.xfactor = 0.5;
+  sp.xunits = "HZ";
+  sp.notes.clear();
+  checkfirstx(t.pg, "1003A");
+  EXPECT_EQ(sp.xoffsetraw, 3);
+  EXPECT_EQ(
+      sp.notes,
+      "$$ correcting for firstx,first abscissa inconsistencies with an x-offset of 1.5 HZ\r\n");
+}
+
+}  // namespace
+}  // namespace tarnbeck

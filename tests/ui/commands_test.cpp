@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "support/fixtures.h"
+#include "ui/window.h"
+#include "ui/windowops.h"
+
+namespace tarnbeck {
+namespace {
+
+using testing::readfile;
+using testing::TestProgram;
+
+const char* const kIr =
+    "##TITLE= ir\r\n"
+    "##JCAMP-DX= 4.24\r\n"
+    "##DATA TYPE= INFRARED SPECTRUM\r\n"
+    "##XUNITS= 1/CM\r\n"
+    "##YUNITS= TRANSMITTANCE\r\n"
+    "##FIRSTX= 400\r\n"
+    "##LASTX= 470\r\n"
+    "##NPOINTS= 8\r\n"
+    "##XYDATA= (X++(Y..Y))\r\n"
+    "400 0.9 0.8 0.7 0.6\r\n"
+    "440 0.5 0.6 0.7 0.8\r\n"
+    "##END=\r\n";
+
+// A window with an IR file typed into it (checked and previewed).
+struct Commands : ::testing::Test {
+  Commands() {
+    formload(t.pg, "");
+    in = t.dir.write("spec.jdx", kIr);
+    t.pg.form.txtFile.settext(in);
+    t.svc.messages.clear();
+  }
+  TestProgram t;
+  std::string in;
+};
+
+TEST_F(Commands, CheckPreviewsASmallFile) {
+  EXPECT_EQ(t.pg.sp.tempfile, t.dir.path() + "/tmp/~spec.jdx");
+  EXPECT_TRUE(std::filesystem::exists(t.pg.sp.tempfile));
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/spec.jdx")));  // nothing copied
+  EXPECT_TRUE(t.pg.form.command1[0].visible);
+}
+
+TEST_F(Commands, ConvertReportsAndShowsTheNewHeader) {
+  command(t.pg, 0);
+  const std::string out = t.dir.file("new/spec.jdx");
+  ASSERT_TRUE(std::filesystem::exists(out));
+  const auto outsize = std::filesystem::file_size(out);
+  const auto insize = std::filesystem::file_size(in);
+  const long pct = std::lround(static_cast<double>(outsize) * 100 / static_cast<double>(insize));
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0], "File " + out + " was created (" + std::to_string(outsize) +
+                                   " bytes; " + std::to_string(pct) +
+                                   "% of the original file size).\r\n" + t.pg.sp.notes);
+  EXPECT_NE(readfile(t.pg.sp.logfile).find(t.svc.messages[0] + "\r\n"), std::string::npos);
+  EXPECT_EQ(t.pg.form.txtInfo.text, readfile(out));  // small: the whole new file
+  EXPECT_NE(t.pg.sp.tempfile, "");
+}
+
+TEST_F(Commands, ViewTxtCsvAndHtml) {
+  t.pg.form.txtminx.settext("410");  // out of date: each command converts first
+  ASSERT_EQ(t.pg.sp.tempfile, "");
+  command(t.pg, 1);
+  ASSERT_EQ(t.svc.opened.size(), 1u);
+  EXPECT_EQ(t.svc.opened[0], t.dir.path() + "/tmp/~spec.txt");
+  EXPECT_TRUE(t.svc.messages.empty());  // a preview reports nothing
+
+  command(t.pg, 4);
+  ASSERT_EQ(t.svc.opened.size(), 2u);
+  EXPECT_EQ(t.svc.opened[1], t.dir.path() + "/tmp/~spec.csv");
+
+  t.pg.form.txtmaxx.settext("460");
+  t.svc.answers = {Answer::No};  // the page without the original
+  command(t.pg, 2);
+  ASSERT_EQ(t.svc.messages.size(), 1u);  // the convert report of the conversion it ran
+  EXPECT_EQ(t.svc.messages[0].rfind("File " + t.dir.file("new/spec.jdx") + " was created", 0), 0u);
+  ASSERT_EQ(t.svc.opened.size(), 3u);
+  EXPECT_EQ(t.svc.opened[2], t.dir.file("new/spec.htm"));
+  EXPECT_EQ(readfile(t.dir.file("new/spec.htm")).find("../spec.jdx"), std::string::npos);
+}
+
+TEST_F(Commands, TransmittanceSwitchPreviews) {
+  t.pg.sp.tempfile.clear();
+  t.pg.form.chkTrans.setvalue(1 - t.pg.form.chkTrans.value);
+  EXPECT_NE(t.pg.sp.tempfile, "");
+  EXPECT_TRUE(t.svc.messages.empty());
+}
+
+}  // namespace
+}  // namespace tarnbeck
