@@ -927,13 +927,7 @@ void MainWindowTest::buttonsAndMenusRunTheirCommands() {
            QFileInfo::exists(QString::fromStdString(r.opened.back()));
   };
   QVERIFY(opens("command1_1", ".txt"));
-  r.boxes.clear();
-  const bool csv = opens("command1_4", ".csv");
-  QEXPECT_FAIL("",
-               "the CSV export is handed the record's own tempfile by reference, and its read "
-               "of the file clears that field first (\"No such file or directory opening \")",
-               Continue);
-  QVERIFY2(csv, r.boxes.empty() ? "" : r.boxes.back().c_str());
+  QVERIFY(opens("command1_4", ".csv"));
   QVERIFY(opens("command1_2", ".htm"));
 
   // "&Save as...": the create dialog; the file is written where chosen.
