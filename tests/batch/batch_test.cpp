@@ -119,11 +119,11 @@ TEST(AutoConvertFile, RangeBoxesOnlyWhenGiven) {
 }
 
 TEST(CommandLine, FromText) {
-  CommandLine cl = commandlinefromtext("spec*.jdx  keep=1 noauto");
-  EXPECT_EQ(cl.pattern, "spec*.jdx");
+  CommandLine cl = commandlinefromtext("nmr*.jdx  keep=1 noauto");
+  EXPECT_EQ(cl.pattern, "nmr*.jdx");
   EXPECT_EQ(cl.params, "keep=1 noauto");
   EXPECT_TRUE(cl.files.empty());
-  EXPECT_EQ(cl.text, "spec*.jdx  keep=1 noauto");
+  EXPECT_EQ(cl.text, "nmr*.jdx  keep=1 noauto");
 }
 
 TEST(CommandLine, LeadingExistingFilesAreTheList) {
@@ -171,7 +171,7 @@ TEST(AutoConvert, NoMatchNamesThePatternAndEnds) {
   } rows[] = {
       {"missing keep=1", "/missing.jdx"},  // no "." anywhere: ".jdx" appended
       {"missing.dx", "/missing.dx"},       // a "." : nothing appended
-      {"Spec*.JDX", "/Spec*.JDX"},         // case kept
+      {"Nmr*.JDX", "/Nmr*.JDX"},         // case kept
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.cmd);

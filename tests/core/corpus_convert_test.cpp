@@ -56,19 +56,7 @@ Table readtable(Program& pg, const std::string& file, int iblock) {
   return t;
 }
 
-std::vector<fs::path> corpusfiles() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  if (!fs::is_directory(TARNBECK_CORPUS, ec)) return files;
-  for (auto& e : fs::recursive_directory_iterator(TARNBECK_CORPUS)) {
-    if (!e.is_regular_file()) continue;
-    std::string name = e.path().filename().string();
-    if (name == "SOURCES.md" || name[0] == '.') continue;
-    files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using testing::corpusfiles;
 
 TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
   auto files = corpusfiles();

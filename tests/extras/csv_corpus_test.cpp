@@ -20,19 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TestProgram;
 
-std::vector<fs::path> corpusfiles() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  if (!fs::is_directory(TARNBECK_CORPUS, ec)) return files;
-  for (auto& e : fs::recursive_directory_iterator(TARNBECK_CORPUS, ec)) {
-    if (!e.is_regular_file()) continue;
-    const std::string name = e.path().filename().string();
-    if (name == "SOURCES.md" || name.starts_with(".")) continue;
-    files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+using testing::corpusfiles;
 
 TEST(CsvCorpus, ExportOfEveryConvertedFileHoldsItsPoints) {
   const auto files = corpusfiles();

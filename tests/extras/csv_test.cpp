@@ -50,7 +50,7 @@ TEST_F(CsvFixture, StoredAndRealValuesWithPositionOnTheLine) {
       "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 0.001\r\n"
       "##FIRSTX= 4000.5\r\n##LASTX= 3997.5\r\n##NPOINTS= 4\r\n##DELTAX= -1\r\n"
       "##XYDATA= (X++(Y..Y))\r\n4000.5 -12 5 7\r\n3997.5 0.5 $$ a remark\r\n##END=\r\n";
-  EXPECT_EQ(run("spec.jdx", jdx, "spec.csv"), kHead + " 4000.5 ,-12 , 4000.5 ,-.012 , 1 \r\n" +
+  EXPECT_EQ(run("h1.jdx", jdx, "h1.csv"), kHead + " 4000.5 ,-12 , 4000.5 ,-.012 , 1 \r\n" +
                                                   " 3999.5 , 5 , 3999.5 , .005 , 2 \r\n" +
                                                   " 3998.5 , 7 , 3998.5 , .007 , 3 \r\n" +
                                                   " 3997.5 , .5 , 3997.5 , .0005 , 1 \r\n");
@@ -62,7 +62,7 @@ TEST_F(CsvFixture, PairsGiveOneOnEveryLineAndTheNameEndsAtTheFirstDot) {
       "##TITLE= pairs\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
       "##YUNITS= ABSORBANCE\r\n##XFACTOR= 2\r\n##YFACTOR= 1\r\n##NPOINTS= 3\r\n"
       "##XYPOINTS= (XY..XY)\r\n100, 1\r\n101, 2.5\r\n102, -3\r\n##END=\r\n";
-  EXPECT_EQ(run("~my.spec.jdx", jdx, "~my.csv"), kHead + " 100 , 1 , 200 , 1 , 1 \r\n" +
+  EXPECT_EQ(run("~my.nmr.jdx", jdx, "~my.csv"), kHead + " 100 , 1 , 200 , 1 , 1 \r\n" +
                                                      " 101 , 2.5 , 202 , 2.5 , 1 \r\n" +
                                                      " 102 ,-3 , 204 ,-3 , 1 \r\n");
 }
@@ -120,21 +120,21 @@ TEST_F(CsvFixture, MissingFileWritesNothing) {
 }
 
 TEST_F(CsvFixture, CsvThatCannotBeWrittenIsReportedAndNotOpened) {
-  std::string path = t.dir.write("spec.jdx", "##TITLE= t\r\n##END=\r\n");
-  fs::create_directory(t.dir.file("spec.csv"));  // in the way of the export
+  std::string path = t.dir.write("h1.jdx", "##TITLE= t\r\n##END=\r\n");
+  fs::create_directory(t.dir.file("h1.csv"));  // in the way of the export
   savecsv(t.pg, path);
   ASSERT_EQ(t.svc.messages.size(), 1u);
-  EXPECT_EQ(t.svc.messages[0], "Is a directory opening file" + t.dir.file("spec.csv"));
+  EXPECT_EQ(t.svc.messages[0], "Is a directory opening file" + t.dir.file("h1.csv"));
   EXPECT_TRUE(t.svc.opened.empty());
   EXPECT_FALSE(t.svc.busy());
   int entries = 0;  // no temporary file left beside it
   for (auto& e : fs::directory_iterator(t.dir.path())) entries += e.exists() ? 1 : 0;
-  EXPECT_EQ(entries, 5);  // spec.jdx, spec.csv and the three program folders
+  EXPECT_EQ(entries, 5);  // h1.jdx, h1.csv and the three program folders
 }
 
 TEST_F(CsvFixture, DotInAFolderNameDoesNotMoveTheExport) {
   const std::string jdx = "##TITLE= empty\r\n##END=\r\n";
-  EXPECT_EQ(run("j.doe/spec.jdx", jdx, "j.doe/spec.csv"), kHead);
+  EXPECT_EQ(run("j.doe/ir.jdx", jdx, "j.doe/ir.csv"), kHead);
 }
 
 }  // namespace

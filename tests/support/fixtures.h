@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 #include "core/recordingservices.h"
@@ -27,6 +28,10 @@ class TempDir {
 };
 
 std::string readfile(const std::string& path);
+
+// The real-world files of the shared corpus (not SOURCES.md or dot files),
+// sorted; empty when the corpus folder is not there.
+std::vector<std::filesystem::path> corpusfiles();
 
 // A program with recording services whose folders all lie in one TempDir.
 struct TestProgram {

@@ -31,7 +31,7 @@ const char* const kIr =
 struct Commands : ::testing::Test {
   Commands() {
     formload(t.pg, "");
-    in = t.dir.write("spec.jdx", kIr);
+    in = t.dir.write("ir.jdx", kIr);
     t.pg.form.txtFile.settext(in);
     t.svc.messages.clear();
   }
@@ -40,15 +40,15 @@ struct Commands : ::testing::Test {
 };
 
 TEST_F(Commands, CheckPreviewsASmallFile) {
-  EXPECT_EQ(t.pg.sp.tempfile, t.dir.path() + "/tmp/~spec.jdx");
+  EXPECT_EQ(t.pg.sp.tempfile, t.dir.path() + "/tmp/~ir.jdx");
   EXPECT_TRUE(std::filesystem::exists(t.pg.sp.tempfile));
-  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/spec.jdx")));  // nothing copied
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/ir.jdx")));  // nothing copied
   EXPECT_TRUE(t.pg.form.command1[0].visible);
 }
 
 TEST_F(Commands, ConvertReportsAndShowsTheNewHeader) {
   command(t.pg, 0);
-  const std::string out = t.dir.file("new/spec.jdx");
+  const std::string out = t.dir.file("new/ir.jdx");
   ASSERT_TRUE(std::filesystem::exists(out));
   const auto outsize = std::filesystem::file_size(out);
   const auto insize = std::filesystem::file_size(in);
@@ -67,21 +67,21 @@ TEST_F(Commands, ViewTxtCsvAndHtml) {
   ASSERT_EQ(t.pg.sp.tempfile, "");
   command(t.pg, 1);
   ASSERT_EQ(t.svc.opened.size(), 1u);
-  EXPECT_EQ(t.svc.opened[0], t.dir.path() + "/tmp/~spec.txt");
+  EXPECT_EQ(t.svc.opened[0], t.dir.path() + "/tmp/~ir.txt");
   EXPECT_TRUE(t.svc.messages.empty());  // a preview reports nothing
 
   command(t.pg, 4);
   ASSERT_EQ(t.svc.opened.size(), 2u);
-  EXPECT_EQ(t.svc.opened[1], t.dir.path() + "/tmp/~spec.csv");
+  EXPECT_EQ(t.svc.opened[1], t.dir.path() + "/tmp/~ir.csv");
 
   t.pg.form.txtmaxx.settext("460");
   t.svc.answers = {Answer::No};  // the page without the original
   command(t.pg, 2);
   ASSERT_EQ(t.svc.messages.size(), 1u);  // the convert report of the conversion it ran
-  EXPECT_EQ(t.svc.messages[0].rfind("File " + t.dir.file("new/spec.jdx") + " was created", 0), 0u);
+  EXPECT_EQ(t.svc.messages[0].rfind("File " + t.dir.file("new/ir.jdx") + " was created", 0), 0u);
   ASSERT_EQ(t.svc.opened.size(), 3u);
-  EXPECT_EQ(t.svc.opened[2], t.dir.file("new/spec.htm"));
-  EXPECT_EQ(readfile(t.dir.file("new/spec.htm")).find("../spec.jdx"), std::string::npos);
+  EXPECT_EQ(t.svc.opened[2], t.dir.file("new/ir.htm"));
+  EXPECT_EQ(readfile(t.dir.file("new/ir.htm")).find("../ir.jdx"), std::string::npos);
 }
 
 TEST_F(Commands, TransmittanceSwitchPreviews) {

@@ -87,7 +87,7 @@ TEST(Options, SetParametersReadsTheControls) {
   f.chkTrans.value = 0;
   f.lstCompress.setlistindex(2);
   f.chkSaveCmpd.setvalue(1);
-  f.txtFile.text = "  /Data/Spec.JDX ";
+  f.txtFile.text = "  /Data/Nmr.JDX ";
   sp.totrans = 2;
   setparameters(t.pg);
   EXPECT_EQ(sp.ikeep, 3);
@@ -101,7 +101,7 @@ TEST(Options, SetParametersReadsTheControls) {
   EXPECT_EQ(sp.xyyout, kFalse);
   EXPECT_EQ(sp.xyout, kTrue);
   EXPECT_EQ(sp.savecompound, kTrue);
-  EXPECT_EQ(sp.infile, "/Data/Spec.JDX");  // trimmed, case kept
+  EXPECT_EQ(sp.infile, "/Data/Nmr.JDX");  // trimmed, case kept
 
   f.chkTrans.value = 1;
   f.lstCompress.setlistindex(0);
@@ -187,11 +187,11 @@ TEST(Window, FramesVisibility) {
 
 TEST(Window, ViewAsTextCopiesToTxtAndOpens) {
   TestProgram t;
-  const std::string src = t.dir.write("tmp/~spec.jdx", "##TITLE=x\r\n");
+  const std::string src = t.dir.write("tmp/~nmr.jdx", "##TITLE=x\r\n");
   viewastext(t.pg, src);
-  EXPECT_EQ(readfile(t.dir.file("tmp/~spec.txt")), "##TITLE=x\r\n");
+  EXPECT_EQ(readfile(t.dir.file("tmp/~nmr.txt")), "##TITLE=x\r\n");
   ASSERT_EQ(t.svc.opened.size(), 1u);
-  EXPECT_EQ(t.svc.opened[0], t.dir.file("tmp/~spec.txt"));
+  EXPECT_EQ(t.svc.opened[0], t.dir.file("tmp/~nmr.txt"));
 
   // A dot in a folder name stays: the copy lands beside the file.
   const std::string dotted = t.dir.write("my.data/h1.a.jdx", "abc");

@@ -1,0 +1,102 @@
+// The desktop program `tarnbeck`: the window model behind the Qt view. With
+// an empty command line it waits for the user; otherwise it runs batch mode
+// inside the window.
+//
+// TARNBECK_SCREENSHOT=FILE.png (for scripts/screenshot.sh): questions and
+// messages are answered with OK/Yes and printed on standard error, and once
+// the start-up (with its batch run) is over the window saves a picture of
+// itself to FILE.png and the program ends.
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "batch/console.h"
+#include "core/program.h"
+#include "output/header.h"
+#include "ui/qt/mainwindow.h"
+#include "ui/qt/qtservices.h"
+#include "ui/qt/windowcalls.h"
+
+namespace {
+
+// A private folder for this run's temporary files (mode 0700, unique name).
+std::string maketempfolder(const std::string& parent) {
+  std::string pattern = parent + "/tarnbeck-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return "";
+  return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("tarnbeck"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Tarnbeck"));
+  QApplication::setDesktopFileName(QStringLiteral("tarnbeck"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tarnbeck")));
+
+  tarnbeck::QtServices svc;
+  tarnbeck::Program pg(svc);
+  // The same folders as the console program: the private temporary folder
+  // under $TMPDIR, the per-user defaults and log folders, the current folder.
+  const tarnbeck::ConsoleFolders folders = tarnbeck::consolefolders();
+  pg.folders.temp = maketempfolder(folders.tmpdir);
+  if (pg.folders.temp.empty()) {
+    std::fprintf(stderr, "tarnbeck: %s making a temporary folder in %s\n", std::strerror(errno),
+                 folders.tmpdir.c_str());
+    return 1;
+  }
+  pg.folders.config = folders.config;
+  pg.folders.state = folders.state;
+  pg.folders.current = folders.current;
+  pg.buildstamp = tarnbeck::executablestamp();
+
+  const char* shot = std::getenv("TARNBECK_SCREENSHOT");
+  const std::string screenshot = shot ? shot : "";
+  if (!screenshot.empty()) {
+    svc.onmessagebox = [](QMessageBox& box) {
+      std::fprintf(stderr, "%s\n", box.text().toLocal8Bit().constData());
+      QAbstractButton* yes = box.button(QMessageBox::Yes);
+      QAbstractButton* ok = box.button(QMessageBox::Ok);
+      QAbstractButton* b = yes ? yes : ok;
+      QTimer::singleShot(0, &box, [b] { b->click(); });
+    };
+  }
+
+  tarnbeck::ModelWindowCalls calls;
+  tarnbeck::MainWindow window(pg, svc, calls);
+  int exitcode = 0;
+  QObject::connect(&window, &tarnbeck::MainWindow::quitrequested, &app, [&](int code) {
+    exitcode = code;
+    QCoreApplication::exit(code);
+  });
+  window.show();
+  // QApplication has taken its own options (-platform, -style ...) out of
+  // argc and argv; the rest are passed on as the bytes they are.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  QTimer::singleShot(0, &window, [&] {
+    window.start(args);
+    if (!screenshot.empty() && !pg.quit) {
+      // Let the last repaints land before the picture is taken.
+      QTimer::singleShot(300, &window, [&] {
+        if (!window.grab().save(QString::fromStdString(screenshot))) exitcode = 1;
+        QCoreApplication::exit(exitcode);
+      });
+    }
+  });
+  const int r = app.exec();
+  std::error_code ec;
+  std::filesystem::remove_all(pg.folders.temp, ec);
+  return r != 0 ? r : exitcode;
+}

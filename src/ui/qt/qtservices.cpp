@@ -1,0 +1,222 @@
+#include "ui/qt/qtservices.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tarnbeck {
+
+QString qtext(const std::string& s) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString t = utf8(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+  // Header texts of old files are often Latin-1: show their bytes as such
+  // rather than as replacement characters.
+  if (utf8.hasError()) return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+  return t;
+}
+
+QString qlines(const std::string& s) {
+  QString t = qtext(s);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t;
+}
+
+namespace {
+
+// Boxes show the model's texts as they are: a file name is never markup.
+void preparebox(QMessageBox& box, const std::string& text) {
+  box.setWindowTitle(QStringLiteral("Tarnbeck"));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(qlines(text));
+}
+
+// "JCAMP-DX Files(*.jdx,*.dx)|*.jdx;*.dx|All Files(*.*)|*.*" as Qt name
+// filters. "*.*" means every file, also those without a dot.
+QStringList namefilters(const std::string& filter) {
+  QStringList parts = qtext(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i];
+    qsizetype paren = desc.indexOf(QLatin1Char('('));
+    if (paren > 0) desc = desc.left(paren);
+    desc = desc.trimmed();
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      QString q = p.trimmed();
+      if (q == QLatin1String("*.*")) q = QStringLiteral("*");
+      patterns << q;
+      // Files from instruments often carry upper-case extensions.
+      if (q != q.toUpper()) patterns << q.toUpper();
+    }
+    out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return out;
+}
+
+}  // namespace
+
+QtServices::~QtServices() {
+  if (busy_) QApplication::restoreOverrideCursor();
+  delete log_.data();
+}
+
+void QtServices::setwindow(QWidget* window, std::function<void(bool)> setinputenabled) {
+  window_ = window;
+  setinputenabled_ = std::move(setinputenabled);
+}
+
+int QtServices::runbox(QMessageBox& box) {
+  // The wait cursor belongs to the window, not to a box the user must answer.
+  if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  if (onmessagebox) onmessagebox(box);
+  int r = box.exec();
+  if (busy_) QApplication::restoreOverrideCursor();
+  return r;
+}
+
+void QtServices::logmessage(const std::string& text) {
+  if (!log_) {
+    auto* dlg = new QDialog(window_);
+    dlg->setObjectName(QStringLiteral("messageList"));
+    dlg->setWindowTitle(QStringLiteral("Tarnbeck - messages"));
+    dlg->setModal(false);
+    auto* layout = new QVBoxLayout(dlg);
+    logtext_ = new QPlainTextEdit(dlg);
+    logtext_->setObjectName(QStringLiteral("messageText"));
+    logtext_->setReadOnly(true);
+    logtext_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(logtext_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dlg);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::hide);
+    layout->addWidget(buttons);
+    dlg->resize(560, 300);
+    log_ = dlg;
+  }
+  logtext_->appendPlainText(qlines(text));
+  if (!log_->isVisible()) {
+    log_->show();
+    log_->raise();
+  }
+}
+
+void QtServices::message(const std::string& text) {
+  if (busy_) {
+    logmessage(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, window_);
+  preparebox(box, text);
+  runbox(box);
+}
+
+Answer QtServices::ask(const std::string& text, Buttons buttons) {
+  QMessageBox::StandardButtons set;
+  switch (buttons) {
+    case Buttons::Ok:
+      set = QMessageBox::Ok;
+      break;
+    case Buttons::OkCancel:
+      set = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
+    case Buttons::YesNo:
+      set = QMessageBox::Yes | QMessageBox::No;
+      break;
+    case Buttons::YesNoCancel:
+      set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      break;
+  }
+  QMessageBox box(QMessageBox::Question, QString(), QString(), set, window_);
+  preparebox(box, text);
+  // Closing the box with Escape or the window's close button answers what
+  // loses nothing: Cancel where there is one, else No.
+  if (set & QMessageBox::Cancel)
+    box.setEscapeButton(QMessageBox::Cancel);
+  else if (set & QMessageBox::No)
+    box.setEscapeButton(QMessageBox::No);
+  switch (runbox(box)) {
+    case QMessageBox::Ok:
+      return Answer::Ok;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+  }
+}
+
+void QtServices::setbusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+  if (setinputenabled_) setinputenabled_(!busy);
+}
+
+void QtServices::doevents() {
+  if (refresh_) refresh_();
+  QCoreApplication::processEvents();
+}
+
+void QtServices::openfile(const std::string& path) {
+  if (onopenfile) {
+    onopenfile(path);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(qtext(path)));
+}
+
+std::string QtServices::now() {
+  return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+std::string QtServices::filedialog(const FileDialogRequest& request) {
+  QFileDialog dlg(window_, qtext(request.title), qtext(request.directory));
+  dlg.setObjectName(QStringLiteral("fileDialog"));
+  dlg.setOption(QFileDialog::ReadOnly, false);
+  if (request.mustexist) {
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmoverwrite);
+  }
+  QStringList filters = namefilters(request.filter);
+  const QString name = qtext(request.filename);
+  const bool pattern = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+  QString selected;
+  if (request.filterindex >= 1 && request.filterindex <= filters.size())
+    selected = filters[request.filterindex - 1];
+  if (pattern && name != QLatin1String("*.*") && name != QLatin1String("*")) {
+    // A pattern the user typed: show it as the filter in use.
+    selected = name + QStringLiteral(" (") + name + QLatin1Char(')');
+    filters.prepend(selected);
+  }
+  dlg.setNameFilters(filters);
+  if (!selected.isEmpty()) dlg.selectNameFilter(selected);
+  dlg.setDefaultSuffix(qtext(request.defaultext));
+  if (!pattern && !name.isEmpty()) dlg.selectFile(name);
+
+  if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  if (onfiledialog) onfiledialog(dlg);
+  const int r = dlg.exec();
+  if (busy_) QApplication::restoreOverrideCursor();
+  if (r != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return "";
+  return dlg.selectedFiles().constFirst().toStdString();
+}
+
+}  // namespace tarnbeck
