@@ -91,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool pairs = a.sp.isxypairs == kTrue;
   const std::int64_t keep = ikeep > 0 ? ikeep : 1;
   std::int64_t ip = ipoint;
+  double firstkeptx = kUnset, firstkepty = kUnset, miny = 1e9, maxy = -1e9;
 
   std::string_view rest = text;
   while (!rest.empty()) {
@@ -117,12 +118,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double lastx = 0;
     for (int i = 1; i <= loaded; ++i, ++ip)
       if (ip % keep == 0) {
+        const xypoint& pt = b.sp.pts[static_cast<std::size_t>(i)];
         ++expect;
-        lastx = b.sp.pts[static_cast<std::size_t>(i)].x;
+        lastx = pt.x;
+        if (firstkeptx == kUnset) firstkeptx = pt.x;
+        if (firstkepty == kUnset) firstkepty = pt.y;
+        if (pt.y < miny) miny = pt.y;
+        if (pt.y > maxy) maxy = pt.y;
       }
     check(kept == expect);
     check(a.sp.ipoint == ip);
     if (kept > 0) check(sameval(a.sp.lastkeptx, lastx));
+    check(sameval(a.sp.firstkeptx, firstkeptx) && sameval(a.sp.firstkepty, firstkepty));
+    check(sameval(a.sp.miny, miny) && sameval(a.sp.maxy, maxy));
 
     // Every ordinate counted is a point or the held check value (the range
     // takes every abscissa but NaN).

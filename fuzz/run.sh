@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzzer in turn for SECONDS each (default 300) from small seeds
 # made here and, when present, copies of the real-world files in CORPUS.
-# Usage: [FUZZERS="decode records pipeline"] fuzz/run.sh [SECONDS] [BUILD-DIR] [CORPUS]
+# Usage: [FUZZERS="decode records pipeline"] [FUZZ_ARGS=...] fuzz/run.sh [SECONDS] [BUILD-DIR] [CORPUS]
 # Crashes and hangs are saved as BUILD-DIR/fuzz/artifacts/<fuzzer>-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,8 +36,8 @@ fi
 printf '##TITLE= t\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n##.OBSERVE FREQUENCY= 100\r\n##XUNITS= HZ\r\n##YUNITS= ARBITRARY UNITS\r\n##FIRSTX= 1000\r\n##LASTX= 300\r\n##DELTAX= -100\r\n##NPOINTS= 8\r\n##XYDATA= (X++(Y..Y))\r\n1000@JKS3%%jT\r\n600A5J2S3\r\n##END=\r\n' >"$work/pipeline/small.jdx"
 
 opts=(-timeout=10 -rss_limit_mb=2048 -max_total_time="$secs" -print_final_stats=1)
-declare -A maxlen=([decode]=4096 [records]=4096 [pipeline]=32768)
+declare -A maxlen=([decode]=4096 [records]=4096 [pipeline]=16384)
 for name in ${FUZZERS:-decode records pipeline}; do
-  "$build/fuzz/${name}_fuzz" "${opts[@]}" -max_len="${maxlen[$name]}" \
+  "$build/fuzz/${name}_fuzz" "${opts[@]}" -max_len="${maxlen[$name]}" ${FUZZ_ARGS:-} \
     -artifact_prefix="$build/fuzz/artifacts/$name-" "$work/$name"
 done
