@@ -74,10 +74,17 @@ std::string findrecord(std::string_view block, std::string_view key) {
 }
 
 std::string ntuplesfield(const Spectrum& sp, std::string_view key, int n) {
-  std::string v = findrecord(sp.ntuplerecs, key);
-  std::string field;
-  for (int i = 0; i <= n; ++i) field = splitatkey(v, ",");
-  return field;
+  const std::string v = findrecord(sp.ntuplerecs, key);
+  // Walks the fields in place: copying the rest of the value at every comma
+  // made a long damaged record take seconds.
+  std::string_view rest = v;
+  std::string_view field;
+  for (int i = 0; i <= n; ++i) {
+    const std::size_t p = rest.find(',');
+    field = rest.substr(0, p);
+    rest = p == std::string_view::npos ? std::string_view() : rest.substr(p + 1);
+  }
+  return trim(field);
 }
 
 namespace {

@@ -47,6 +47,27 @@ TEST(FindRecord, AndNtuplesField) {
   EXPECT_EQ(ntuplesfield(sp, "SYMBOL", 0), "");
 }
 
+TEST(NtuplesField, FieldsOfDamagedRecords) {
+  Spectrum sp;
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "V" + std::to_string(i) + ", ";
+  sp.ntuplerecs = "##SYMBOL= X,,\t Y\t ,\r\n##VARDIM= 8,\r\n##VARNAME= " + many + "\r\n";
+  struct Row {
+    const char* key;
+    int n;
+    const char* field;
+  } rows[] = {
+      {"SYMBOL", 0, "X"},      {"SYMBOL", 1, ""},    {"SYMBOL", 2, "Y"},
+      {"SYMBOL", 3, ""},       {"SYMBOL", 9, ""},    {"VARDIM", 1, ""},
+      {"VARNAME", 99, "V99"},  {"VARNAME", 0, "V0"}, {"VARNAME", 99999, "V99999"},
+      {"VARNAME", 100000, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.key) + " " + std::to_string(row.n));
+    EXPECT_EQ(ntuplesfield(sp, row.key, row.n), row.field);
+  }
+}
+
 TEST(ReplaceAll, RescansOrReplacesOnce) {
   struct Row {
     const char* text;
