@@ -74,10 +74,17 @@ std::string findrecord(std::string_view block, std::string_view key) {
 }
 
 std::string ntuplesfield(const Spectrum& sp, std::string_view key, int n) {
-  std::string v = findrecord(sp.ntuplerecs, key);
-  std::string field;
-  for (int i = 0; i <= n; ++i) field = splitatkey(v, ",");
-  return field;
+  const std::string v = findrecord(sp.ntuplerecs, key);
+  // Walks the fields in place: copying the rest of the value at every comma
+  // made a long damaged record take seconds.
+  std::string_view rest = v;
+  std::string_view field;
+  for (int i = 0; i <= n; ++i) {
+    const std::size_t p = rest.find(',');
+    field = rest.substr(0, p);
+    rest = p == std::string_view::npos ? std::string_view() : rest.substr(p + 1);
+  }
+  return trim(field);
 }
 
 namespace {
@@ -109,16 +116,35 @@ void replaceall(std::string& text, std::string_view find, std::string_view repl)
     replaceonce(text, placeholder, repl);
     return;
   }
+  if (text.find(find) == std::string::npos) return;
   // Every search restarts at the beginning, so an occurrence that a
-  // replacement forms is replaced too. Such an occurrence overlaps the
-  // replaced text, so resuming find.size() - 1 characters before it finds
-  // the same first occurrence without rescanning the whole text.
-  std::size_t p = text.find(find);
-  while (p != std::string::npos) {
-    text.replace(p, find.size(), repl);
-    std::size_t back = find.size() - 1;
-    p = text.find(find, p > back ? p - back : 0);
+  // replacement forms is replaced too. The result is built in one pass: out
+  // never holds an occurrence, so one that ends with the character just
+  // appended is the first one of the whole text; it is dropped and the
+  // replacement is read again in front of the rest, where it may form new
+  // ones. Replacing in place would move the rest of the text each time,
+  // which on a long line of many occurrences takes minutes.
+  std::string out;
+  out.reserve(text.size());
+  std::string pending;  // replacement text still to be read, last character first
+  const std::size_t n = find.size();
+  const char last = find.back();
+  std::size_t i = 0;
+  while (i < text.size() || !pending.empty()) {
+    char c;
+    if (pending.empty()) {
+      c = text[i++];
+    } else {
+      c = pending.back();
+      pending.pop_back();
+    }
+    out += c;
+    if (c == last && out.size() >= n && std::string_view(out).substr(out.size() - n) == find) {
+      out.resize(out.size() - n);
+      pending.append(repl.rbegin(), repl.rend());
+    }
   }
+  text.swap(out);
 }
 
 std::string normlabel(std::string_view line) {
@@ -144,9 +170,17 @@ std::string readjdxline(Spectrum& sp, InputFile* file, std::string& label, bool 
   else
     line = label;
   // Blanks (and tabs) in front of an "=" go, as in "##TITLE = x".
+  // A mixed run (" \t=") goes entirely, which two separate replacements would
+  // not do.
   if (line.find(" =") != std::string::npos || line.find("\t=") != std::string::npos) {
-    replaceall(line, " =", "=");
-    replaceall(line, "\t=", "=");
+    std::string kept;
+    kept.reserve(line.size());
+    for (char c : line) {
+      if (c == '=')
+        while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.pop_back();
+      kept += c;
+    }
+    line.swap(kept);
   }
   if (stripcomment) {
     if (startsupper(line, "$$ BRUKER SPECIFIC")) sp.isbruker = kTrue;

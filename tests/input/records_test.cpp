@@ -47,6 +47,27 @@ TEST(FindRecord, AndNtuplesField) {
   EXPECT_EQ(ntuplesfield(sp, "SYMBOL", 0), "");
 }
 
+TEST(NtuplesField, FieldsOfDamagedRecords) {
+  Spectrum sp;
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "V" + std::to_string(i) + ", ";
+  sp.ntuplerecs = "##SYMBOL= X,,\t Y\t ,\r\n##VARDIM= 8,\r\n##VARNAME= " + many + "\r\n";
+  struct Row {
+    const char* key;
+    int n;
+    const char* field;
+  } rows[] = {
+      {"SYMBOL", 0, "X"},      {"SYMBOL", 1, ""},    {"SYMBOL", 2, "Y"},
+      {"SYMBOL", 3, ""},       {"SYMBOL", 9, ""},    {"VARDIM", 1, ""},
+      {"VARNAME", 99, "V99"},  {"VARNAME", 0, "V0"}, {"VARNAME", 99999, "V99999"},
+      {"VARNAME", 100000, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.key) + " " + std::to_string(row.n));
+    EXPECT_EQ(ntuplesfield(sp, row.key, row.n), row.field);
+  }
+}
+
 TEST(ReplaceAll, RescansOrReplacesOnce) {
   struct Row {
     const char* text;
@@ -63,6 +84,10 @@ TEST(ReplaceAll, RescansOrReplacesOnce) {
        "-", " -", "a -b -"},  // a placeholder already present turns into repl
       {"\r\n\r\n\r\nx", "\r\n\r\n", "\r\n", "\r\nx"},
       {"abc", "z", "y", "abc"},
+      {"aaab", "ab", "b", "b"},    // each replacement forms one further left
+      {"abbb", "ab", "a", "a"},    // ... or further right
+      {"xaabby", "ab", "", "xy"},  // an empty replacement joins the neighbours
+      {"ba\r\n", "\r\n", "a", "baa"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
@@ -70,6 +95,20 @@ TEST(ReplaceAll, RescansOrReplacesOnce) {
     replaceall(t, row.find, row.repl);
     EXPECT_EQ(t, row.result);
   }
+}
+
+TEST(ReplaceAll, LongLineOfOccurrences) {
+  // Many occurrences on one line, each removal joining the next: the result
+  // must be the same as replacing them one at a time.
+  std::string t = "##A";
+  for (int i = 0; i < 50000; ++i) t += " \t =";
+  std::string want = "##A";
+  for (int i = 0; i < 50000; ++i) want += " \t=";
+  replaceall(t, " =", "=");
+  EXPECT_EQ(t, want);
+  std::string crs(40000, '\n');
+  replaceall(crs, "\n\n", "\n");
+  EXPECT_EQ(crs, "\n");
 }
 
 TEST(ReadJdxLine, NormalisesLabels) {
@@ -91,6 +130,7 @@ TEST(ReadJdxLine, NormalisesLabels) {
       {"  ##TITLE= x", false, "  ##TITLE= x", ""},  // untrimmed: no label
       {"##TITLE= x $$ c", false, "##TITLE= x $$ c", "TITLE"},
       {"##NO EQUALS", true, "##NO EQUALS", "NOEQUALS"},
+      {"##TITLE \t= a\t \t=b", false, "##TITLE= a=b", "TITLE"},  // mixed blanks and tabs
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line);
