@@ -13,19 +13,7 @@ namespace {
 
 using testing::TestProgram;
 
-// A table read with the whole abscissa range, no thinning and a step of 1.
-void settable(Spectrum& sp, bool compressed, bool pairs = false) {
-  sp.ycheck = asflag(compressed);
-  sp.isxypairs = asflag(pairs);
-  sp.deltax = 1;
-  sp.xfactor = 1;
-  sp.rangelo = -1e300;
-  sp.rangehi = 1e300;
-  sp.ikeep = 1;
-  sp.ipoint = 0;
-  sp.nkept = 0;
-  dropheldpoint(sp);
-}
+using testing::settable;
 
 // Every ordinate nextordinate delivers for a line, check values included.
 std::vector<double> ordinates(Program& pg, std::string_view line) {

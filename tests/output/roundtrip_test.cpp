@@ -15,6 +15,7 @@
 namespace tarnbeck {
 namespace {
 
+using testing::settable;
 using testing::TestProgram;
 
 // Ordinates are held as doubles once decoded, so the shapes stay within the
@@ -39,19 +40,6 @@ std::vector<std::string> encodelines(const std::vector<std::int64_t>& ys) {
   return lines;
 }
 
-void settable(Spectrum& sp) {
-  sp.ycheck = kTrue;
-  sp.isxypairs = 0;
-  sp.deltax = 1;
-  sp.xfactor = 1;
-  sp.rangelo = -1e300;
-  sp.rangehi = 1e300;
-  sp.ikeep = 1;
-  sp.ipoint = 0;
-  sp.nkept = 0;
-  dropheldpoint(sp);
-}
-
 // Encodes ys, then reads the lines back as the conversion does: the loading
 // pass line by line and the held ordinate at the end of the table; and the
 // scanning pass, whose count becomes NPOINTS.
@@ -60,7 +48,7 @@ void roundtrip(const std::vector<std::int64_t>& ys) {
   TestProgram t;
   Program& pg = t.pg;
   Spectrum& sp = pg.sp;
-  settable(sp);
+  settable(sp, true);
   detectdataform(sp, lines.front());
   if (ys.empty()) {
     // Nothing written but the empty line of the finish.
@@ -87,7 +75,7 @@ void roundtrip(const std::vector<std::int64_t>& ys) {
     }
   }
 
-  settable(sp);
+  settable(sp, true);
   for (const auto& line : lines) scandataline(pg, line);
   scanheldpoint(pg);
   EXPECT_EQ(sp.nkept, static_cast<std::int32_t>(ys.size()));

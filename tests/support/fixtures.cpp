@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "input/decode.h"
+
 namespace tarnbeck::testing {
 
 TempDir::TempDir() {
@@ -47,6 +49,19 @@ std::vector<std::filesystem::path> corpusfiles() {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+void settable(Spectrum& sp, bool compressed, bool pairs) {
+  sp.ycheck = asflag(compressed);
+  sp.isxypairs = asflag(pairs);
+  sp.deltax = 1;
+  sp.xfactor = 1;
+  sp.rangelo = -1e300;
+  sp.rangehi = 1e300;
+  sp.ikeep = 1;
+  sp.ipoint = 0;
+  sp.nkept = 0;
+  dropheldpoint(sp);
 }
 
 TestProgram::TestProgram() {
