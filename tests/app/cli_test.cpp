@@ -194,6 +194,15 @@ TEST_F(Cli, HelpOnStandardOutput) {
   EXPECT_NE(r.out.find("\nask (ask before processing)\n\nIf you wish"), std::string::npos);
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   EXPECT_TRUE(tmpempty());
+  // Started with a command line, the run logs it in the current folder
+  // before the help ends it: separator, command line, the (missing)
+  // defaults as an empty entry, where they were looked for.
+  const std::string log = readfile(work() + "/tarnbeck.log");
+  const std::string tail = "\r\n\r\ncommandline=/?\r\n\r\ndefault parameters read from " +
+                           dir.file("config") + "/tarnbeck/autoconvert.txt\r\n";
+  EXPECT_EQ(log.rfind("\r\n-------------------", 0), 0u) << log;
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
 }
 
 }  // namespace
