@@ -198,7 +198,11 @@ ConsoleFolders consolefolders() {
 
 int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folders, std::FILE* in,
                std::FILE* out, std::FILE* err, bool progress, const std::string& buildstamp) {
-  if (!args.empty() && (args[0] == "/?" || args[0] == "--help" || args[0] == "-h")) {
+  // "/?" is a command line like any other: the start-up logs it in the
+  // current folder before the help ends the run. The usual console spellings
+  // only print the help.
+  const bool help = !args.empty() && args[0] == "/?";
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(unixlines(helptext(0)).c_str(), out);
     return 0;
   }
@@ -232,7 +236,13 @@ int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folde
     BatchOutcome outcome;
     wireform(pg);
     startwindow(pg, cl.text);
-    autoconvert(pg, cl, &outcome);
+    if (help) {
+      // On the terminal's standard output, not as a message box.
+      std::fputs(unixlines(helptext(0)).c_str(), out);
+      pg.exitcode = 0;
+    } else {
+      autoconvert(pg, cl, &outcome);
+    }
     svc.clearprogress();
     for (const auto& o : outcome.converted) std::fprintf(out, "%s\n", o.c_str());
     std::fflush(out);

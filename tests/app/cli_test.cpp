@@ -186,6 +186,84 @@ TEST_F(Cli, AnswersAreReadFromStandardInput) {
   EXPECT_FALSE(std::filesystem::exists(work() + "/new/a.jdx"));
 }
 
+// A small NMR spectrum, 16 points from 10 to 2.5 ppm at 400 MHz.
+const char* const kNmr =
+    "##TITLE= test H1\r\n"
+    "##JCAMP-DX= 4.24\r\n"
+    "##DATA TYPE= NMR SPECTRUM\r\n"
+    "##XUNITS= HZ\r\n"
+    "##YUNITS= ARBITRARY UNITS\r\n"
+    "##.OBSERVE FREQUENCY= 400\r\n"
+    "##.OBSERVE NUCLEUS= ^1H\r\n"
+    "##XFACTOR= 1\r\n"
+    "##YFACTOR= 1\r\n"
+    "##FIRSTX= 4000\r\n"
+    "##LASTX= 1000\r\n"
+    "##DELTAX= -200\r\n"
+    "##NPOINTS= 16\r\n"
+    "##XYDATA= (X++(Y..Y))\r\n"
+    "4000 10 10 12 30 80 30 12 10\r\n"
+    "2400 10 10 11 20 50 20 11 10\r\n"
+    "##END=\r\n";
+
+TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
+  // Defaults keep one point in three; the window's controls take that, so
+  // the preview that checking the small file triggers thins by 3. The
+  // command line's keep=1 comes before the folder's parameter file and wins
+  // for the conversion itself, which also takes XYY from that file.
+  put("a.jdx", kNmr);
+  put("autoconvert.txt", "keep=2 XYY\r\n");
+  dir.write("config/tarnbeck/autoconvert.txt", "keep=3\r\n");
+  Outcome r = run({"a.jdx", "keep=1", "from=3", "nointegral"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::string log = readfile(work() + "/tarnbeck.log");
+  std::vector<std::string> entries;  // the text after each separator
+  const std::string sep = "\r\n-------------------";
+  for (std::size_t at = log.find(sep); at != std::string::npos;) {
+    const std::size_t next = log.find(sep, at + 1);
+    entries.push_back(log.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next;
+  }
+  ASSERT_EQ(entries.size(), 3u) << log;
+  const std::string start = entries[0].substr(entries[0].find("\r\n\r\n") + 4);
+  EXPECT_EQ(start,
+            "commandline=a.jdx keep=1 from=3 nointegral\r\nkeep=3\r\n\r\n"
+            "default parameters read from " +
+                dir.file("config") + "/tarnbeck/autoconvert.txt\r\n");
+
+  struct Row {
+    const std::string& entry;
+    const char* npoints;
+    const char* minx;
+    bool thinned, integral;
+    const char* why;
+  } rows[] = {
+      {entries[1], "##NPOINTS= 6\r\n", "##MINX= 1000 $$ (2.50 ppm)\r\n", true, true,
+       "preview: the controls' defaults and the checked range"},
+      {entries[2], "##NPOINTS= 15\r\n", "##MINX= 1200 $$ (3.00 ppm)\r\n", false, false,
+       "conversion: the parameters"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    EXPECT_NE(row.entry.find("$$ " + work() + "/new/a.jdx\r\n"), std::string::npos);
+    EXPECT_EQ(row.entry.find("$$ only 1 in 3 points were used") != std::string::npos, row.thinned)
+        << row.entry;
+    EXPECT_EQ(row.entry.find("$$ integrals are approximations") != std::string::npos, row.integral);
+    EXPECT_NE(row.entry.find(row.npoints), std::string::npos) << row.entry;
+    EXPECT_NE(row.entry.find(row.minx), std::string::npos) << row.entry;
+    // The header records close the entry.
+    const std::string tail = "##XYDATA= (X++(Y..Y))\r\n";
+    EXPECT_EQ(row.entry.substr(row.entry.size() - tail.size()), tail);
+  }
+
+  // The output is the conversion's: every point from 3 ppm up, plain ordinates.
+  const std::string text = readfile(work() + "/new/a.jdx");
+  EXPECT_NE(text.find("##NPOINTS= 15\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("only 1 in"), std::string::npos);
+  EXPECT_NE(text.find("##XYDATA= (X++(Y..Y))\r\n4000 "), std::string::npos) << text;
+}
+
 TEST_F(Cli, HelpOnStandardOutput) {
   Outcome r = run({"/?"});
   EXPECT_EQ(r.status, 0);
@@ -194,6 +272,15 @@ TEST_F(Cli, HelpOnStandardOutput) {
   EXPECT_NE(r.out.find("\nask (ask before processing)\n\nIf you wish"), std::string::npos);
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   EXPECT_TRUE(tmpempty());
+  // Started with a command line, the run logs it in the current folder
+  // before the help ends it: separator, command line, the (missing)
+  // defaults as an empty entry, where they were looked for.
+  const std::string log = readfile(work() + "/tarnbeck.log");
+  const std::string tail = "\r\n\r\ncommandline=/?\r\n\r\ndefault parameters read from " +
+                           dir.file("config") + "/tarnbeck/autoconvert.txt\r\n";
+  EXPECT_EQ(log.rfind("\r\n-------------------", 0), 0u) << log;
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
 }
 
 }  // namespace
