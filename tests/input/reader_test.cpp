@@ -257,6 +257,50 @@ TEST(ReadSpectrum, PpmAbscissasOfAnNmrSpectrumBecomeHz) {
   EXPECT_EQ(kTrue, sp.integrating);
 }
 
+TEST(ReadSpectrum, CompressedPpmTableGetsEveryNoteInOrder) {
+  // The first abscissa lies 3 raw units past FIRSTX / XFACTOR, DELTAX has
+  // the wrong size and the second line's abscissa shows yet another spacing.
+  // The measured spacing counts two points on the first line: its last
+  // ordinate is a y-check value.
+  TestProgram t;
+  std::string path = t.dir.write("cf.jdx", jdx({
+                                               "##TITLE= offset",
+                                               "##DATA TYPE= NMR SPECTRUM",
+                                               "##.OBSERVE FREQUENCY= 400",
+                                               "##XUNITS= PPM",
+                                               "##XFACTOR= 0.5",
+                                               "##FIRSTX= 10",
+                                               "##LASTX= 8",
+                                               "##NPOINTS= 5",
+                                               "##DELTAX= -1",
+                                               "##XYDATA= (X++(Y..Y))",
+                                               "23A10j2j2",
+                                               "22A6j2j2",
+                                               "##END=",
+                                           }));
+  t.pg.sp.ikeep = 1;
+  readboth(t.pg, path);
+  const Spectrum& sp = t.pg.sp;
+  EXPECT_EQ(
+      "$$ correcting for firstx,first abscissa inconsistencies with an x-offset of 1.5 PPM\r\n"
+      "$$ DELTAX check fails with indicated= -1; setting deltax to -0.5\r\n"
+      "$$ DELTAX does not agree to within 99.99% with one calculated from the actual data "
+      "points: \r\n"
+      "$$ DELTAX=-0.5 is in fact: -0.25\r\n"
+      "$$ IF this is due to an NPOINTS problem, then NPOINTS should be approximately 9 not 5\r\n"
+      "$$ xunits are PPM. This will be fixed.\r\n",
+      sp.notes);
+  EXPECT_EQ(3, sp.xoffsetraw);
+  EXPECT_EQ(-0.25, sp.datadeltax);
+  EXPECT_EQ(-0.5, sp.deltax);
+  EXPECT_EQ(400, sp.xmult);
+  EXPECT_EQ("HZ", sp.xunits);
+  // 20, 19 from the first line; 19, 18 and the held 17 from the last.
+  EXPECT_EQ(5, sp.nkept);
+  EXPECT_EQ(20, sp.firstkeptx);
+  EXPECT_EQ(17, sp.lastkeptx);
+}
+
 TEST(ReadSpectrum, DataTypeDecidesNmrAndIrExactly) {
   struct Case {
     const char* type;
