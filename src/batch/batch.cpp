@@ -12,6 +12,7 @@
 #include "input/filecheck.h"
 #include "input/lineends.h"
 #include "input/records.h"
+#include "input/signature.h"
 #include "ui/help.h"
 
 namespace tarnbeck {
@@ -55,22 +56,78 @@ CommandLine commandlinefromtext(const std::string& text) {
   return cl;
 }
 
+bool iskeyword(const std::string& word) {
+  static const char* const kKeywords[] = {"XYY",   "X,Y", "nointegral", "nofixintegral", "compound",
+                                          "trans", "abs", "htm",        "noauto",        "ask"};
+  for (const char* k : kKeywords)
+    if (word == k) return true;
+  return false;
+}
+
 CommandLine commandlinefromargs(const std::vector<std::string>& args, const std::string& current) {
   CommandLine cl;
   for (const auto& a : args) {
     if (!cl.text.empty()) cl.text += ' ';
     cl.text += a;
   }
-  std::size_t i = 0;
-  while (i < args.size() && !args[i].empty() && isregularfile(infolder(args[i], current)))
-    cl.files.push_back(args[i++]);
-  if (cl.files.empty() && i < args.size()) cl.pattern = trim(args[i++]);
-  for (; i < args.size(); ++i) {
+  const auto addparam = [&cl](const std::string& a) {
     if (!cl.params.empty()) cl.params += ' ';
-    cl.params += args[i];
+    cl.params += a;
+  };
+  const auto addfile = [&cl](const std::string& name) {
+    if (std::find(cl.files.begin(), cl.files.end(), name) == cl.files.end())
+      cl.files.push_back(name);
+  };
+  bool valuenext = false;  // the argument before was "key=": this is its value
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool isvalue = valuenext;
+    valuenext = false;
+    if (i == 0 && a == "/?") {
+      cl.pattern = a;
+      continue;
+    }
+    if (trim(a).empty()) continue;
+    const std::string path = infolder(a, current);
+    std::error_code ec;
+    if (isvalue) {
+      addparam(a);
+    } else if (isregularfile(path)) {
+      addfile(a);
+    } else if (std::filesystem::is_directory(path, ec)) {
+      cl.unknown.push_back(a + ": is a directory");
+    } else if (a.find('=') != std::string::npos) {
+      addparam(a);
+      valuenext = a.back() == '=';
+    } else if (iskeyword(a)) {
+      addparam(a);
+    } else if (a.find_first_of("*?") != std::string::npos) {
+      cl.patterns.push_back(a);
+    } else if (a.find('.') == std::string::npos && isregularfile(path + ".jdx")) {
+      addfile(a + ".jdx");
+    } else {
+      cl.unknown.push_back(a + ": no such file");
+    }
   }
   cl.params = trim(cl.params);
   return cl;
+}
+
+std::string badnumberparameter(const std::string& scmd) {
+  for (const char* key : {"block", "keep", "from", "to", "intfactor", "intoffset", "intmin"}) {
+    std::string rest = scmd;
+    splitatkey(rest, std::string(key) + "=");
+    if (rest.empty()) continue;
+    // As the number reading takes it: blanks skipped, a sign, then a digit
+    // or a point before a digit.
+    std::size_t i = 0;
+    while (i < rest.size() && isblank(rest[i])) ++i;
+    if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) ++i;
+    if (i < rest.size() && rest[i] == '.') ++i;
+    if (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') continue;
+    return std::string(key) + "=" + getparstring(scmd, key, "");
+  }
+  return "";
 }
 
 std::string getparstring(const std::string& scmd, const std::string& key,
@@ -96,11 +153,9 @@ bool haskeyword(const std::string& scmd, const std::string& keyword) {
   return scmd.find(keyword) != std::string::npos;
 }
 
-bool autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd,
-                     bool* skipped) {
+FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
-  if (skipped) *skipped = false;
   const bool named = !sfile.empty();
 
   if (named) {
@@ -109,20 +164,31 @@ bool autoconvertfile(Program& pg, const std::string& sfile, const std::string& s
     f.txtFile.settext(sfile);
     sp.infile = sfile;
     sp.iblock = -1;
+    // Anything else is refused before it is repaired, read or copied.
+    if (const std::string why = notjcampreason(sfile); !why.empty()) {
+      pg.svc.message(notjcampmessage(sfile, why));
+      return FileResult::Failed;
+    }
     checkfile(pg, sfile);
     if (sp.nblocks > 0) {
-      sp.iblock = roundeven16(getparvalue(scmd, "block", 1));
+      const std::int16_t block = roundeven16(getparvalue(scmd, "block", 1));
+      // Block 0 is the link header, which holds no spectrum.
+      if (block < 1 || block > sp.nblocks) {
+        pg.svc.message(sfile + " has " + inttext(sp.nblocks) + " blocks: block " + inttext(block) +
+                       " does not exist.");
+        return FileResult::Failed;
+      }
+      sp.iblock = block;
       checkfile(pg, sfile);
     }
     if (haskeyword(scmd, "ask")) {
-      if (pg.svc.ask("Convert " + sfile + " using " + scmd + "?", Buttons::YesNo) != Answer::Yes) {
-        if (skipped) *skipped = true;
-        return false;
-      }
+      if (pg.svc.ask("Convert " + sfile + " using " + scmd + "?", Buttons::YesNo) != Answer::Yes)
+        return FileResult::Declined;
     }
   }
 
-  sp.ikeep = roundeven16(getparvalue(scmd, "keep", 2));
+  // One point in keep is written: below 1 there is nothing to thin.
+  sp.ikeep = std::max<std::int16_t>(1, roundeven16(getparvalue(scmd, "keep", 2)));
 
   if (!named || sp.isnmr) {
     sp.fixintegral = asflag(!haskeyword(scmd, "nofixintegral"));
@@ -159,12 +225,21 @@ bool autoconvertfile(Program& pg, const std::string& sfile, const std::string& s
   sp.xyout = asflag(xy);
   sp.difdup = asflag(!xyy && !xy);
 
-  if (!named) return false;
+  if (!named) return FileResult::Settings;
 
   setoutfile(pg, getparstring(scmd, "outfile", ""));
-  if (!convertfile(pg, true, textvalue(f.txtminx.text), textvalue(f.txtmaxx.text))) return false;
+  const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
+  if (!convertfile(pg, true, lo, hi)) return FileResult::Failed;
   if (haskeyword(scmd, "htm")) makehtml(pg);
-  return true;
+  if (sp.nkept == 0 || sp.datastart == 0) {
+    // Written as asked, but a script must be able to tell it from a result.
+    const std::string units = sp.isnmr && (sp.obsfreq != 0 || sp.xmult != 1) ? "ppm" : sp.xunits;
+    pg.svc.message("No point of " + sfile + " was converted in the range " + numtext(lo) + " to " +
+                   numtext(hi) + (units.empty() ? "" : " " + units) + ": " + sp.outfile +
+                   " holds an empty data table.");
+    return FileResult::Empty;
+  }
+  return FileResult::Converted;
 }
 
 void autoconvert(Program& pg, const std::string& scmd) {
@@ -179,22 +254,48 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
     return;
   }
 
+  // Every argument that names nothing is reported, and so is every pattern
+  // that matches nothing; the files that are there are still converted.
+  bool named = cl.unknown.empty();
+  for (const auto& why : cl.unknown) pg.svc.message(why);
+
   std::vector<std::string> files;
-  std::string infile;
-  if (!cl.files.empty()) {
-    for (const auto& name : cl.files) files.push_back(infolder(name, pg.folders.current));
-  } else {
-    infile = infolder(cl.pattern, pg.folders.current);
+  const auto addfiles = [&files](const std::vector<std::string>& found) {
+    for (const auto& name : found)
+      if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+  };
+  std::vector<std::string> given;
+  for (const auto& name : cl.files) given.push_back(infolder(name, pg.folders.current));
+  addfiles(given);
+  std::vector<std::string> patterns = cl.patterns;
+  if (!cl.pattern.empty()) patterns.push_back(cl.pattern);
+  std::vector<std::string> unmatched;
+  for (const auto& pattern : patterns) {
+    std::string infile = infolder(pattern, pg.folders.current);
     if (infile.find('.') == std::string::npos) infile += ".jdx";
-    files = expandpattern(infile);
+    const std::vector<std::string> found = expandpattern(infile);
+    if (found.empty()) unmatched.push_back(infile);
+    addfiles(found);
   }
 
   std::string scmd = cl.params;
   if (!haskeyword(scmd, "noauto"))
     scmd += " " + readfiletext(pg.folders.current + kSep + "autoconvert.txt", 0);
 
-  if (files.empty()) {
+  for (const auto& infile : unmatched) {
     pg.svc.message("No files matching " + infile + " were found.");
+    named = false;
+  }
+  if (files.empty()) {
+    if (cl.unknown.empty() && unmatched.empty())
+      pg.svc.message("No file was named on the command line.");
+    pg.exitcode = 2;
+    pg.quit = true;
+    return;
+  }
+  // A value read as 0 would convert with settings nobody asked for.
+  if (const std::string bad = badnumberparameter(scmd); !bad.empty()) {
+    pg.svc.message("The parameter " + bad + " is not a number: nothing was converted.");
     pg.exitcode = 2;
     pg.quit = true;
     return;
@@ -208,19 +309,15 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
     return;
   }
 
-  bool anyfailed = false;
+  bool anyfailed = !named;
   for (const auto& name : files) {
-    bool skipped = false;
-    const bool ok = autoconvertfile(pg, name, scmd, &skipped);
-    if (!ok && !skipped) anyfailed = true;
-    if (outcome) {
-      if (ok)
-        outcome->converted.push_back(pg.sp.outfile);
-      else if (skipped)
-        outcome->skipped.push_back(name);
-      else
-        outcome->failed.push_back(name);
-    }
+    const FileResult r = autoconvertfile(pg, name, scmd);
+    if (r == FileResult::Failed || r == FileResult::Empty) anyfailed = true;
+    if (!outcome) continue;
+    if (r == FileResult::Converted || r == FileResult::Empty)
+      outcome->converted.push_back(pg.sp.outfile);
+    if (r == FileResult::Failed || r == FileResult::Empty) outcome->failed.push_back(name);
+    if (r == FileResult::Declined) outcome->skipped.push_back(name);
   }
   pg.exitcode = anyfailed ? 1 : 0;
   if (files.size() > 1) pg.quit = true;

@@ -9,8 +9,10 @@
 #include "extras/log.h"
 #include "extras/paths.h"
 #include "input/decode.h"
+#include "input/lineends.h"
 #include "input/reader.h"
 #include "input/records.h"
+#include "input/signature.h"
 #include "output/compound.h"
 #include "output/encode.h"
 #include "output/header.h"
@@ -95,8 +97,12 @@ class OutputFile {
 // Widens the raw range outward by one part in 1e9 so that points lying on a
 // limit are inside, and by at least a billionth of the range's width, so a
 // limit at 0 still takes in a point a rounding error beyond it.
-void widenrange(Spectrum& sp) {
-  if (sp.rangelo > sp.rangehi) std::swap(sp.rangelo, sp.rangehi);
+// A range the user gave reversed stays reversed and holds no point; only a
+// reversal that the file's own factors cause (a negative XFACTOR turns the
+// order of raw abscissas around) is undone, via filereversed.
+void widenrange(Spectrum& sp, bool filereversed) {
+  if (filereversed) std::swap(sp.rangelo, sp.rangehi);
+  if (sp.rangelo > sp.rangehi) return;
   const double lo = sp.rangelo, hi = sp.rangehi;
   const double w = (hi - lo) * 1e-9;
   double whi = hi > 0 ? hi * 1.000000001 : hi / 1.000000001;
@@ -262,6 +268,18 @@ bool convertfile(Program& pg, bool tf, double minx, double maxx) {
   Spectrum& sp = pg.sp;
   clearplot(pg);
   sp.tempfile.clear();
+  if (const std::string why = notjcampreason(sp.infile); !why.empty()) {
+    pg.svc.message(notjcampmessage(sp.infile, why));
+    return false;
+  }
+  // Read as it stands, a file with other line ends would be one long line.
+  if (needsrepair(readablepath(pg, sp.infile))) fixlineends(pg, sp.infile, "");
+  const std::string source = readablepath(pg, sp.infile);
+  if (needsrepair(source)) {
+    pg.svc.message(sp.infile + " cannot be converted: its lines do not end with CR LF and " +
+                   "could not be repaired.");
+    return false;
+  }
   if (!readspectrum(pg, sp.infile, sp.iblock, false)) return false;
 
   // The range in file x (ppm to Hz for NMR) and in raw x. Without an observe
@@ -271,7 +289,7 @@ bool convertfile(Program& pg, bool tf, double minx, double maxx) {
   sp.tox = maxx * freq;
   sp.rangehi = sp.tox / sp.xfactor;
   sp.rangelo = sp.fromx / sp.xfactor;
-  widenrange(sp);
+  widenrange(sp, freq / sp.xfactor < 0);
 
   sp.integralpass = 0;
   sp.cmpdheader.clear();
@@ -283,7 +301,7 @@ bool convertfile(Program& pg, bool tf, double minx, double maxx) {
 
   sp.tempfile = pg.folders.temp + kSep + "~" + namepart(sp.infile);
   InputFile in;
-  if (!in.open(sp.infile)) {
+  if (!in.open(source)) {
     pg.svc.message(in.error() + " opening " + sp.infile);
     return false;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "core/services.h"
@@ -20,6 +21,16 @@ struct Folders {
   std::string current;  // current directory, for batch logs and autoconvert.txt
 };
 
+// An input whose line ends needed repair but which could not be replaced:
+// its repaired copy in the private temporary folder is read instead, while
+// the input keeps the size and modification time it had then.
+struct RepairedInput {
+  std::string original;    // the input's path, as named
+  std::string copy;        // the repaired copy; "" none
+  std::int64_t size = 0;   // the input's size when the copy was made
+  std::int64_t mtime = 0;  // and its modification time, ns
+};
+
 struct Program {
   explicit Program(Services& services) : svc(services) {}
 
@@ -27,6 +38,7 @@ struct Program {
   Form form;
   Services& svc;
   Folders folders;
+  RepairedInput repaired;
   std::string buildstamp;  // " " + modification time of the executable, or ""
   bool quit = false;       // set when the program is to end
   int exitcode = 0;        // for the console program

@@ -170,6 +170,12 @@ struct Spectrum {
                             // taken as a point: the loading pass does the same
 };
 
+// The thinning step: one point in ikeep is kept; a value below 1 keeps every
+// point, so header and data agree whatever the setting holds.
+inline std::int32_t keepstep(const Spectrum& sp) {
+  return sp.ikeep < 1 ? 1 : sp.ikeep;
+}
+
 // Stores the reset values that every read of a file starts with.
 void resetforread(Spectrum& sp);
 

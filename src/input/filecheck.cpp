@@ -8,6 +8,7 @@
 #include "input/lineends.h"
 #include "input/reader.h"
 #include "input/records.h"
+#include "input/signature.h"
 #include "ui/plot.h"
 #include "ui/windowops.h"
 
@@ -46,10 +47,11 @@ double hundredthsup(double v) {
 
 std::optional<std::string> headertext(Program& pg, const std::string& sfile, int nblock) {
   InputFile file;
-  if (!file.open(sfile)) return std::nullopt;
+  const std::string source = readablepath(pg, sfile);
+  if (!file.open(source)) return std::nullopt;
   if (nblock < 0 && file.length() < 10000) {
     file.close();
-    return readfiletext(sfile, -10000);
+    return readfiletext(source, -10000);
   }
   if (nblock > 0 && nblock <= pg.sp.nblocks &&
       static_cast<std::size_t>(nblock) < pg.sp.blocks.size())
@@ -107,6 +109,11 @@ bool checkfile(Program& pg, const std::string& sfile) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
 
+  // Anything else is neither repaired nor read.
+  if (const std::string why = notjcampreason(sfile); !why.empty()) {
+    pg.svc.message(notjcampmessage(sfile, why));
+    return false;
+  }
   fixlineends(pg, sfile, "");
   setframesvisible(pg, sp.iblock > 0);
   if (auto h = headertext(pg, sfile, sp.iblock)) f.txtInfo.settext(*h);

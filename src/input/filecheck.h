@@ -13,7 +13,8 @@ namespace tarnbeck {
 
 // Checks sfile for block pg.sp.iblock (-1 a new file). Returns true when
 // the file was checked and is ready for conversion, or its block list was
-// offered; false when it could not be read or has no usable NTUPLES data
+// offered; false when it is not a JCAMP-DX file (refused before its line
+// ends are touched), could not be read or has no usable NTUPLES data
 // (reported). A new compound file ends with its first block holding data
 // selected and checked through the block list's click handling.
 bool checkfile(Program& pg, const std::string& sfile);

@@ -11,8 +11,20 @@ namespace tarnbeck {
 // When the first 1000 bytes show line ends other than CR LF, rewrites the
 // file (or writes sout, when not "") with CR LF line ends, replacing it
 // atomically, and shows "File <sfile> was treated for line terminations
-// successfully." Nothing else is ever shown.
+// successfully." A file that cannot be replaced (read-only folder, mount or
+// file) is left as it is: its repaired copy goes into the program's
+// temporary folder, becomes the file readablepath() gives for sfile, and a
+// message says so. When neither can be written, a message says that too.
 void fixlineends(Program& pg, const std::string& sfile, const std::string& sout);
+
+// The file to read for sfile: the private repaired copy fixlineends made for
+// it, while sfile is unchanged since (size and modification time), else
+// sfile itself.
+std::string readablepath(const Program& pg, const std::string& sfile);
+
+// True when the file's first 1000 bytes show line ends other than CR LF:
+// read as it is, the file would be one long line.
+bool needsrepair(const std::string& sfile);
 
 // The bytes of the file from offset start (0 or more) to its end, or, with a
 // negative start, its first -start bytes; "" when it cannot be read.

@@ -9,6 +9,7 @@
 #include "core/numtext.h"
 #include "input/blocks.h"
 #include "input/decode.h"
+#include "input/lineends.h"
 #include "input/records.h"
 #include "processing/points.h"
 
@@ -235,7 +236,7 @@ bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
   sp.codec.dupcount = 0;
 
   InputFile file;
-  if (!file.open(sfile)) {
+  if (!file.open(readablepath(pg, sfile))) {
     pg.svc.message(file.error() + " opening " + sfile);
     return false;
   }

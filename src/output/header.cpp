@@ -52,7 +52,8 @@ std::string jcampheader(Program& pg, bool bfull) {
     s += crlf;
   }
   if (sp.isnmr) {
-    if (sp.ikeep != 1) s += "$$ only 1 in " + inttext(sp.ikeep) + " points were used" + crlf;
+    if (keepstep(sp) != 1)
+      s += "$$ only 1 in " + inttext(keepstep(sp)) + " points were used" + crlf;
     if (sp.dointegral) {
       s += "$$ integrals are approximations only (values less than " + numtext(sp.integralcutoff) +
            " were ignored)" + crlf;
@@ -89,7 +90,7 @@ std::string modifiedrecords(const Spectrum& sp) {
   s += "##NPOINTS= " + inttext(sp.nkept) + crlf;
   s += "##FIRSTX=" + numtext(sp.firstkeptx * sp.xmult * sp.xfactor) + crlf;
   s += "##LASTX=" + numtext(sp.lastkeptx * sp.xmult * sp.xfactor) + crlf;
-  s += "##DELTAX= " + numtext(sp.deltax * sp.xmult * sp.ikeep) + crlf;
+  s += "##DELTAX= " + numtext(sp.deltax * sp.xmult * keepstep(sp)) + crlf;
   s += "##MINX= " + numtext(sp.fromx * sp.xmult) + ppmcomment(sp, sp.fromx) + crlf;
   s += "##MAXX= " + numtext(sp.tox * sp.xmult) + ppmcomment(sp, sp.tox) + crlf;
   s += "##MINY= " + numtext(sp.outminy) + crlf;

@@ -12,6 +12,7 @@
 #include "input/filecheck.h"
 #include "input/lineends.h"
 #include "input/records.h"
+#include "input/signature.h"
 #include "ui/filedialog.h"
 #include "ui/help.h"
 #include "ui/windowops.h"
@@ -44,6 +45,12 @@ void convertcommand(Program& pg, int index) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
   setparameters(pg);
+  // Refused before the output's folder is made.
+  if (const std::string why = notjcampreason(sp.infile); !why.empty()) {
+    sp.tempfile.clear();
+    pg.svc.message(notjcampmessage(sp.infile, why));
+    return;
+  }
   if (index == 5) {
     const std::string suggestion = sp.infile == sp.ui.saveasfrom ? sp.ui.saveasto : sp.infile;
     const std::string name = askfilename(pg, suggestion, false);
@@ -122,7 +129,7 @@ void setdefaults(Program& pg) {
   const std::string text = readfiletext(path, 0);
   writelog(pg, text);
   writelog(pg, "default parameters read from " + path);
-  autoconvertfile(pg, "", text);
+  (void)autoconvertfile(pg, "", text);
 
   f.lstKeep.setlistindex(1);
   for (int i = 0; i < f.lstKeep.listcount(); ++i)

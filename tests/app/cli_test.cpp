@@ -2,10 +2,14 @@
 // own temporary, config and state folders, and no input on standard input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,8 @@ const char* const kIr =
     "440 350 450 550 650 750 850 900 950\r\n"
     "##END=\r\n";
 
+constexpr int kCannotPrepare = 77;
+
 struct Outcome {
   int status = -1;
   std::string out, err;
@@ -47,11 +53,15 @@ struct Cli : ::testing::Test {
   }
 
   // Runs the program in dir/work with the arguments, no shell involved.
-  Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
+  // prepare runs in the child before the program starts; when it returns
+  // false the run ends with status kCannotPrepare.
+  Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+              const std::function<bool()>& prepare = nullptr) {
     const std::string outpath = dir.file("stdout"), errpath = dir.file("stderr");
     const std::string inpath = dir.write("stdin", input);
     pid_t pid = fork();
     if (pid == 0) {
+      if (prepare && !prepare()) _exit(kCannotPrepare);
       if (chdir(work().c_str()) != 0) _exit(127);
       setenv("TMPDIR", dir.file("tmp").c_str(), 1);
       setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
@@ -158,12 +168,164 @@ TEST_F(Cli, HtmWritesThePageWithoutTheOriginal) {
 TEST_F(Cli, MissingFileOrNoFile) {
   Outcome r = run({"missing", "keep=1"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "No files matching " + work() + "/missing.jdx were found.\n");
+  EXPECT_EQ(r.err, "missing: no such file\n");
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(tmpempty());
+  Outcome pattern = run({"*.jdx", "keep=1"});
+  EXPECT_EQ(pattern.status, 2);
+  EXPECT_EQ(pattern.err, "No files matching " + work() + "/*.jdx were found.\n");
   Outcome none = run({});
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("no file"), std::string::npos);
+  Outcome params = run({"keep=1", "XYY"});
+  EXPECT_EQ(params.status, 2);
+  EXPECT_EQ(params.err, "No file was named on the command line.\n");
+}
+
+TEST_F(Cli, ArgumentsThatNameNothingAreReportedTheRestConverts) {
+  put("a.jdx");
+  std::filesystem::create_directories(work() + "/dir");
+  struct Row {
+    std::vector<std::string> args;
+    const char* err;
+  } rows[] = {
+      {{"a.jdx", "nosuch.jdx"}, "nosuch.jdx: no such file\n"},
+      {{"nosuch.jdx", "a.jdx", "keep=1"}, "nosuch.jdx: no such file\n"},
+      {{"dir", "a.jdx"}, "dir: is a directory\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0] + " " + row.args[1]);
+    std::filesystem::remove_all(work() + "/new");
+    Outcome r = run(row.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(row.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+    // The reported argument is no parameter either.
+    const std::size_t at = r.err.find("processed using");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_EQ(line.find(row.args[0] == "a.jdx" ? row.args[1] : row.args[0]), std::string::npos)
+        << line;
+  }
+}
+
+TEST_F(Cli, NumberParameterThatIsNoNumberStartsNothing) {
+  const std::string in = put("a.jdx");
+  for (const char* bad : {"from=abc", "keep=x"}) {
+    SCOPED_TRACE(bad);
+    Outcome r = run({"a.jdx", bad});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              std::string("The parameter ") + bad + " is not a number: nothing was converted.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(work() + "/new"));
+  }
+}
+
+TEST_F(Cli, WhatIsNotJcampDxIsRefusedUntouched) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  } rows[] = {
+      {"picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "it holds binary data"},
+      {"empty.jdx", "", "it is empty"},
+      {"notes.txt", "Spectrum of ethanol\nmeasured on Monday\n",
+       "it does not begin with a labelled record (##LABEL=)"},
+      {"blank.jdx", "\r\n  \r\n$$ only a comment\r\n", "it holds no labelled record (##LABEL=)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string in = put(row.name, row.bytes);
+    Outcome r = run({row.name, "keep=1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(in + " is not a JCAMP-DX file: " + row.why + ".\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Probably can't read"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(work() + "/new/" + row.name));
+    EXPECT_EQ(readfile(in), row.bytes) << "not repaired, not touched";
+  }
+}
+
+TEST_F(Cli, WhatBeginsWithALabelledRecordConverts) {
+  const std::string lf = [] {
+    std::string t = kIr;
+    for (std::size_t at; (at = t.find("\r\n")) != std::string::npos;) t.erase(at, 1);
+    return t;
+  }();
+  struct Row {
+    const char* why;
+    std::string bytes;
+  } rows[] = {
+      {"blank lines first", std::string("\r\n\r\n") + kIr},
+      {"a byte-order mark", std::string("\xEF\xBB\xBF") + kIr},
+      {"comment lines first", std::string("$$ written by hand\r\n$$ second line\r\n") + kIr},
+      {"another record first", std::string("##JCAMP-DX= 5.0\r\n") + kIr},
+      {"line feeds only", lf},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    put("a.jdx", row.bytes);
+    Outcome r = run({"a.jdx", "XYY"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readfile(work() + "/new/a.jdx").find("\r\n400 900 850 800"), std::string::npos);
+  }
+}
+
+TEST_F(Cli, NoPointConvertedIsAFailureWithTheRange) {
+  const std::string in = put("a.jdx");
+  struct Row {
+    std::vector<std::string> args;
+    const char* range;
+    const char* why;
+  } rows[] = {
+      {{"a.jdx", "from=500", "to=600"}, "500 to 600 1/CM", "beyond the data"},
+      {{"a.jdx", "from=476"}, "476 to 475 1/CM", "reversed: the data end below the lower limit"},
+      {{"a.jdx", "from=450", "to=420"}, "450 to 420 1/CM", "reversed by the user"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    Outcome r = run(row.args);
+    EXPECT_EQ(r.status, 1);
+    const std::string out = work() + "/new/a.jdx";
+    EXPECT_NE(r.err.find("No point of " + in + " was converted in the range " + row.range + ": " +
+                         out + " holds an empty data table.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, out + "\n") << "the file is still written";
+    const std::string text = readfile(out);
+    EXPECT_NE(text.find("##NPOINTS= 0\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\n475"), std::string::npos) << "no point below the lower limit";
+  }
+}
+
+// Two blocks: a link block and two spectra.
+const char* const kCompound =
+    "##TITLE= link\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= LINK\r\n##BLOCKS= 2\r\n"
+    "##TITLE= one\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+    "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##FIRSTX= 400\r\n##LASTX= 430\r\n"
+    "##NPOINTS= 4\r\n##XYDATA= (X++(Y..Y))\r\n400 1 2 3 4\r\n##END=\r\n"
+    "##TITLE= two\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+    "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##FIRSTX= 400\r\n##LASTX= 430\r\n"
+    "##NPOINTS= 4\r\n##XYDATA= (X++(Y..Y))\r\n400 5 6 7 8\r\n##END=\r\n##END=\r\n";
+
+TEST_F(Cli, ABlockTheFileDoesNotHaveIsRefused) {
+  const std::string in = put("c.jdx", kCompound);
+  for (const char* block : {"block=5", "block=0", "block=-1"}) {
+    SCOPED_TRACE(block);
+    Outcome r = run({"c.jdx", block});
+    EXPECT_EQ(r.status, 1);
+    const std::string n = std::string(block).substr(6);
+    EXPECT_NE(r.err.find(in + " has 2 blocks: block " + n + " does not exist.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(work() + "/new/c.jdx"));
+  }
+  Outcome r = run({"c.jdx", "block=2", "XYY"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(readfile(work() + "/new/c.jdx").find("\r\n400 5 6 7 8\r\n"), std::string::npos);
 }
 
 TEST_F(Cli, OverwritingTheInputIsRefusedWithoutAnswer) {
@@ -262,6 +424,66 @@ TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
   EXPECT_NE(text.find("##NPOINTS= 15\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("only 1 in"), std::string::npos);
   EXPECT_NE(text.find("##XYDATA= (X++(Y..Y))\r\n4000 "), std::string::npos) << text;
+}
+
+// The output without its creation time, which differs from run to run.
+std::string withoutdate(std::string text) {
+  const std::size_t at = text.find("$$ created by TARNBECK ");
+  if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+  return text;
+}
+
+TEST_F(Cli, KeepBelowOneKeepsEveryPoint) {
+  put("a.jdx", kNmr);
+  ASSERT_EQ(run({"a.jdx", "keep=1", "nointegral"}).status, 0);
+  const std::string every = withoutdate(readfile(work() + "/new/a.jdx"));
+  ASSERT_NE(every.find("##DELTAX= -200\r\n"), std::string::npos) << every;
+  for (const char* keep : {"keep=0", "keep=-3", "keep=0.4"}) {
+    SCOPED_TRACE(keep);
+    Outcome r = run({"a.jdx", keep, "nointegral"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(withoutdate(readfile(work() + "/new/a.jdx")), every);
+  }
+}
+
+// Makes folder read-only for the calling process and its children: as root
+// (where permissions stop no write) through a read-only bind mount in a
+// mount namespace of its own, otherwise by taking away the write permission.
+bool makereadonly(const std::string& folder) {
+  if (geteuid() != 0) return chmod(folder.c_str(), 0555) == 0;
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+TEST_F(Cli, ReadOnlyInputIsRepairedInAPrivateCopy) {
+  std::string lf = kIr;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const std::string in = put("archive/a.jdx", lf);
+  std::filesystem::create_directories(dir.file("out"));
+  const std::string out = dir.file("out/a.jdx");
+  const std::string archive = work() + "/archive";
+
+  Outcome ro = run({"archive/a.jdx", "outfile=" + out, "keep=1"}, "",
+                   [&archive] { return makereadonly(archive); });
+  chmod(archive.c_str(), 0755);
+  if (ro.status == kCannotPrepare) GTEST_SKIP() << "no read-only folder can be made here";
+  EXPECT_EQ(ro.status, 0) << ro.err;
+  EXPECT_EQ(readfile(in), lf) << "the input is left as it is";
+  EXPECT_NE(ro.err.find("File " + in + " cannot be rewritten ("), std::string::npos) << ro.err;
+  EXPECT_TRUE(tmpempty());
+  const std::string fromcopy = withoutdate(readfile(out));
+  EXPECT_NE(fromcopy.find("\r\n##XYDATA= (X++(Y..Y))\r\n400"), std::string::npos) << fromcopy;
+
+  // The same file where it can be replaced: repaired in place, same output.
+  Outcome rw = run({"archive/a.jdx", "outfile=" + out, "keep=1"});
+  EXPECT_EQ(rw.status, 0) << rw.err;
+  EXPECT_NE(rw.err.find("File " + in + " was treated for line terminations successfully."),
+            std::string::npos)
+      << rw.err;
+  EXPECT_EQ(readfile(in), kIr);
+  EXPECT_EQ(withoutdate(readfile(out)), fromcopy);
 }
 
 TEST_F(Cli, HelpOnStandardOutput) {

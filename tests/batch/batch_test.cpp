@@ -73,7 +73,7 @@ TEST(AutoConvertFile, SettingsWithoutFile) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
     testing::TestProgram t;
-    EXPECT_FALSE(autoconvertfile(t.pg, "", r.scmd));
+    EXPECT_EQ(autoconvertfile(t.pg, "", r.scmd), FileResult::Settings);
     EXPECT_EQ(t.pg.sp.ikeep, r.ikeep);
     EXPECT_EQ(t.pg.sp.totrans, r.totrans);
     EXPECT_EQ(t.pg.sp.difdup, r.difdup);
@@ -126,30 +126,48 @@ TEST(CommandLine, FromText) {
   EXPECT_EQ(cl.text, "nmr*.jdx  keep=1 noauto");
 }
 
-TEST(CommandLine, LeadingExistingFilesAreTheList) {
+TEST(CommandLine, EachArgumentIsWhatItNames) {
   testing::TempDir d;
   d.write("a.jdx", "x");
   d.write("b c.jdx", "x");
-  d.write("keep=1", "x");  // a file named like a parameter, after the list
+  d.write("h1.jdx", "x");
+  d.write("keep=1", "x");  // a file named like a parameter is a file
   std::filesystem::create_directories(d.file("sub.jdx"));
-  {
-    CommandLine cl =
-        commandlinefromargs({"a.jdx", d.file("b c.jdx"), "keep=1", "X,Y", "a.jdx"}, d.path());
-    ASSERT_EQ(cl.files.size(), 3u);  // keep=1 names an existing file too
-    EXPECT_EQ(cl.files[1], d.file("b c.jdx"));
-    EXPECT_EQ(cl.params, "X,Y a.jdx");  // only the leading names are files
-  }
-  {
-    CommandLine cl = commandlinefromargs({"*.jdx", "keep=1", "X,Y"}, d.path());
-    EXPECT_TRUE(cl.files.empty());
-    EXPECT_EQ(cl.pattern, "*.jdx");
-    EXPECT_EQ(cl.params, "keep=1 X,Y");
-    EXPECT_EQ(cl.text, "*.jdx keep=1 X,Y");
-  }
-  {
-    CommandLine cl = commandlinefromargs({"sub.jdx", "keep=1"}, d.path());
-    EXPECT_TRUE(cl.files.empty());  // a folder is no file to convert
-    EXPECT_EQ(cl.pattern, "sub.jdx");
+  CommandLine cl =
+      commandlinefromargs({"a.jdx", d.file("b c.jdx"), "keep=1", "X,Y", "*.dx", "h1", "nosuch.jdx",
+                           "sub.jdx", "outfile=", "out.jdx", "a.jdx", "abs", "transfer"},
+                          d.path());
+  EXPECT_EQ(cl.files, (std::vector<std::string>{"a.jdx", d.file("b c.jdx"), "keep=1", "h1.jdx"}))
+      << "files anywhere, once each; a name without a dot also with .jdx";
+  EXPECT_EQ(cl.patterns, (std::vector<std::string>{"*.dx"}));
+  EXPECT_EQ(cl.params, "X,Y outfile= out.jdx abs") << "the value after key= is a parameter";
+  EXPECT_EQ(cl.unknown,
+            (std::vector<std::string>{"nosuch.jdx: no such file", "sub.jdx: is a directory",
+                                      "transfer: no such file"}))
+      << "a word that only contains a keyword is no keyword";
+  EXPECT_EQ(cl.text,
+            "a.jdx " + d.file("b c.jdx") +
+                " keep=1 X,Y *.dx h1 nosuch.jdx sub.jdx outfile= out.jdx a.jdx abs transfer");
+
+  EXPECT_EQ(commandlinefromargs({"/?", "keep=1"}, d.path()).pattern, "/?");
+}
+
+TEST(BadNumberParameter, ValuesThatAreNoNumbers) {
+  struct Row {
+    const char* scmd;
+    const char* bad;
+  } rows[] = {
+      {"keep=1 from=-3.5 to=.5 intmin=+1 block= 2", ""},
+      {"keep=x", "keep=x"},
+      {"from=abc to=5", "from=abc"},
+      {"to=5 intfactor=-", "intfactor=-"},
+      {"keep=3 keep=x", ""},           // only the first occurrence counts, as when it is read
+      {"outfile=x.jdx ntuple=I", ""},  // text parameters are not numbers
+      {"keep=", ""},                   // nothing after the key: the default
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.scmd);
+    EXPECT_EQ(badnumberparameter(r.scmd), r.bad);
   }
 }
 
@@ -171,7 +189,7 @@ TEST(AutoConvert, NoMatchNamesThePatternAndEnds) {
   } rows[] = {
       {"missing keep=1", "/missing.jdx"},  // no "." anywhere: ".jdx" appended
       {"missing.dx", "/missing.dx"},       // a "." : nothing appended
-      {"Nmr*.JDX", "/Nmr*.JDX"},         // case kept
+      {"Nmr*.JDX", "/Nmr*.JDX"},           // case kept
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.cmd);

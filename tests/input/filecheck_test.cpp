@@ -191,7 +191,7 @@ TEST_F(Check, NtuplesOfferTheirVariables) {
   EXPECT_EQ(l.listindex, 0);
   EXPECT_EQ(t.pg.sp.ntuplesym, "R");
   // Batch mode's "ntuple=I" chooses the imaginary set and converts it.
-  EXPECT_TRUE(autoconvertfile(t.pg, path, "ntuple=I XYY"));
+  EXPECT_EQ(autoconvertfile(t.pg, path, "ntuple=I XYY"), FileResult::Converted);
   EXPECT_EQ(l.listindex, 1);
   EXPECT_EQ(t.pg.sp.ntuplesym, "I");
   EXPECT_NE(testing::readfile(t.dir.file("new/n.jdx")).find("IMAG UNITS"), std::string::npos);
@@ -243,7 +243,7 @@ TEST_F(Check, CompoundFileSelectsTheFirstBlockWithData) {
 
 TEST_F(Check, BatchBlockParameterChoosesTheBlock) {
   const std::string path = t.dir.write("c.jdx", kCompound);
-  EXPECT_TRUE(autoconvertfile(t.pg, path, "block=2 keep=1"));
+  EXPECT_EQ(autoconvertfile(t.pg, path, "block=2 keep=1"), FileResult::Converted);
   EXPECT_EQ(t.pg.sp.iblock, 2);
   const std::string out = testing::readfile(t.dir.file("new/c.jdx"));
   EXPECT_EQ(out.rfind("##TITLE= spectrum\r\n", 0), 0u) << out;

@@ -46,6 +46,21 @@ TEST_F(Commands, CheckPreviewsASmallFile) {
   EXPECT_TRUE(t.pg.form.command1[0].visible);
 }
 
+TEST_F(Commands, ConvertRefusesWhatIsNotJcampDx) {
+  const std::string text = "measured on Monday\n";
+  const std::string notes = t.dir.write("notes.jdx", text);
+  t.pg.form.txtFile.settext(notes);
+  t.svc.messages.clear();
+  command(t.pg, 0);
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0], notes +
+                                   " is not a JCAMP-DX file: it does not begin with a labelled "
+                                   "record (##LABEL=).");
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/notes.jdx")));
+  EXPECT_TRUE(t.pg.sp.tempfile.empty());
+  EXPECT_EQ(readfile(notes), text);
+}
+
 TEST_F(Commands, ConvertReportsAndShowsTheNewHeader) {
   command(t.pg, 0);
   const std::string out = t.dir.file("new/ir.jdx");

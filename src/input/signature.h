@@ -1,0 +1,20 @@
+// Telling a JCAMP-DX file from anything else before it is touched: a file
+// that is refused here is neither repaired, read nor converted.
+#pragma once
+
+#include <string>
+
+namespace tarnbeck {
+
+// Why the file at path cannot be a JCAMP-DX file, or "" when it begins like
+// one: after blank lines, a UTF-8 byte-order mark and "$$" comment lines, its
+// first line begins with "##" (blanks before it allowed). The text says what
+// the file is instead ("it is a directory", "it is empty", "it holds binary
+// data", "it does not begin with a labelled record (##LABEL=)"). A file that
+// cannot be opened gives "": its reader reports why.
+std::string notjcampreason(const std::string& path);
+
+// The message for a refused file: "<path> is not a JCAMP-DX file: <reason>."
+std::string notjcampmessage(const std::string& path, const std::string& reason);
+
+}  // namespace tarnbeck
