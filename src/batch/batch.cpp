@@ -7,6 +7,7 @@
 
 #include "core/convert.h"
 #include "core/numtext.h"
+#include "extras/csv.h"
 #include "extras/html.h"
 #include "extras/paths.h"
 #include "input/filecheck.h"
@@ -57,8 +58,9 @@ CommandLine commandlinefromtext(const std::string& text) {
 }
 
 bool iskeyword(const std::string& word) {
-  static const char* const kKeywords[] = {"XYY",   "X,Y", "nointegral", "nofixintegral", "compound",
-                                          "trans", "abs", "htm",        "noauto",        "ask"};
+  static const char* const kKeywords[] = {"XYY",      "X,Y",   "nointegral", "nofixintegral",
+                                          "compound", "trans", "abs",        "htm",
+                                          "noauto",   "ask",   "csv"};
   for (const char* k : kKeywords)
     if (word == k) return true;
   return false;
@@ -230,16 +232,24 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   setoutfile(pg, getparstring(scmd, "outfile", ""));
   const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
   if (!convertfile(pg, true, lo, hi)) return FileResult::Failed;
-  if (haskeyword(scmd, "htm")) makehtml(pg);
-  if (sp.nkept == 0 || sp.datastart == 0) {
-    // Written as asked, but a script must be able to tell it from a result.
+  // Written as asked, but a script must be able to tell it from a result.
+  // Told before the exports, which read the output into the record.
+  const bool empty = sp.nkept == 0 || sp.datastart == 0;
+  if (empty) {
     const std::string units = sp.isnmr && (sp.obsfreq != 0 || sp.xmult != 1) ? "ppm" : sp.xunits;
     pg.svc.message("No point of " + sfile + " was converted in the range " + numtext(lo) + " to " +
                    numtext(hi) + (units.empty() ? "" : " " + units) + ": " + sp.outfile +
                    " holds an empty data table.");
-    return FileResult::Empty;
   }
-  return FileResult::Converted;
+  if (haskeyword(scmd, "htm")) makehtml(pg);
+  if (haskeyword(scmd, "csv")) {
+    // As the window's CSV button, on the output file: the converted points.
+    const std::string current = sp.tempfile;
+    const bool exported = savecsv(pg, sp.outfile);
+    sp.tempfile = current;
+    if (!exported) return FileResult::ExportFailed;
+  }
+  return empty ? FileResult::Empty : FileResult::Converted;
 }
 
 void autoconvert(Program& pg, const std::string& scmd) {
@@ -312,11 +322,14 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   bool anyfailed = !named;
   for (const auto& name : files) {
     const FileResult r = autoconvertfile(pg, name, scmd);
-    if (r == FileResult::Failed || r == FileResult::Empty) anyfailed = true;
+    const bool written =
+        r == FileResult::Converted || r == FileResult::Empty || r == FileResult::ExportFailed;
+    const bool failed =
+        r == FileResult::Failed || r == FileResult::Empty || r == FileResult::ExportFailed;
+    if (failed) anyfailed = true;
     if (!outcome) continue;
-    if (r == FileResult::Converted || r == FileResult::Empty)
-      outcome->converted.push_back(pg.sp.outfile);
-    if (r == FileResult::Failed || r == FileResult::Empty) outcome->failed.push_back(name);
+    if (written) outcome->converted.push_back(pg.sp.outfile);
+    if (failed) outcome->failed.push_back(name);
     if (r == FileResult::Declined) outcome->skipped.push_back(name);
   }
   pg.exitcode = anyfailed ? 1 : 0;

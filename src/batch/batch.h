@@ -62,17 +62,19 @@ bool haskeyword(const std::string& scmd, const std::string& keyword);
 
 // What became of one file of a batch.
 enum class FileResult {
-  Converted,  // written with its points
-  Empty,      // written, but no point was converted (reported)
-  Failed,     // not written: not JCAMP-DX, no such block, unreadable (reported)
-  Declined,   // the user said no to the "ask" question
-  Settings,   // no file named: only the settings changed
+  Converted,     // written with its points
+  Empty,         // written, but no point was converted (reported)
+  ExportFailed,  // written, but the CSV export asked for failed (reported)
+  Failed,        // not written: not JCAMP-DX, no such block, unreadable (reported)
+  Declined,      // the user said no to the "ask" question
+  Settings,      // no file named: only the settings changed
 };
 
 // Applies the parameter text to the settings; with a file, puts it into the
 // file-name box (which checks it), checks it, applies the parameters that
 // fit its kind, sets the output path, converts it with copy and, with "htm",
-// writes the HTML page. With sfile "" only the settings and the range boxes
+// writes the HTML page, with "csv" the CSV export of the output beside it
+// (a failed export fails the file). With sfile "" only the settings and the range boxes
 // change (start-up defaults). A file that is not JCAMP-DX, or a block that the
 // file does not have, is refused before anything is written; a conversion that
 // kept no point is reported, naming the file and the range.

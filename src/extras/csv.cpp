@@ -83,13 +83,13 @@ class BusyScope {
 
 }  // namespace
 
-void savecsv(Program& pg, const std::string& sfile) {
+bool savecsv(Program& pg, const std::string& sfile) {
   Spectrum& sp = pg.sp;
   std::string csvfile = csvname(sfile);
   KeepBlocks keep(sp);
 
   sp.nblocks = 0;
-  if (!readspectrum(pg, sfile, 0, false)) return;
+  if (!readspectrum(pg, sfile, 0, false)) return false;
   // A compound file (the compound output) is exported from its first
   // spectrum block. The read of its start only made its block table, from
   // this very file; the block's header pass gives the factors and the
@@ -97,13 +97,13 @@ void savecsv(Program& pg, const std::string& sfile) {
   std::int64_t start = 1;
   if (sp.nblocks > 0 && sp.blocks.size() > 1) {
     start = sp.blocks[1].pos;
-    if (!readspectrum(pg, sfile, 1, false)) return;
+    if (!readspectrum(pg, sfile, 1, false)) return false;
   }
 
   InputFile in;
   if (!in.open(sfile)) {
     pg.svc.message(in.error() + " opening " + sfile);
-    return;
+    return false;
   }
   if (start > 1) in.seek(start);
 
@@ -111,7 +111,7 @@ void savecsv(Program& pg, const std::string& sfile) {
   std::string reason;
   if (!out.open(csvfile, reason)) {
     pg.svc.message(reason + " opening file" + csvfile);
-    return;
+    return false;
   }
 
   {
@@ -146,10 +146,11 @@ void savecsv(Program& pg, const std::string& sfile) {
 
     if (!out.commit(reason)) {
       pg.svc.message(reason + " opening file" + csvfile);
-      return;
+      return false;
     }
   }
   shellopen(pg, csvfile, 3);
+  return true;
 }
 
 }  // namespace tarnbeck

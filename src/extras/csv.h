@@ -11,8 +11,10 @@ namespace tarnbeck {
 // point (".5"), a blank before a non-negative number and after every number.
 std::string printnumber(double v);
 
-// Exports the first data table of sfile as <sfile before its first ".">.csv
-// and opens it.
-void savecsv(Program& pg, const std::string& sfile);
+// Exports the first data table of sfile as <sfile before the first "." of
+// its file name>.csv, written atomically, and opens it. Returns false when
+// the export could not be read or written (reported, except where the
+// reader reports it).
+bool savecsv(Program& pg, const std::string& sfile);
 
 }  // namespace tarnbeck

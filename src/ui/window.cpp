@@ -291,7 +291,7 @@ void command(Program& pg, int index) {
       if (sp.tempfile.empty()) command(pg, -1);
       if (sp.tempfile.empty()) return;
       // A copy: the export reads the file, and every read empties tempfile.
-      savecsv(pg, std::string(sp.tempfile));
+      (void)savecsv(pg, std::string(sp.tempfile));
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -484,6 +485,63 @@ TEST_F(Cli, ReadOnlyInputIsRepairedInAPrivateCopy) {
       << rw.err;
   EXPECT_EQ(readfile(in), kIr);
   EXPECT_EQ(withoutdate(readfile(out)), fromcopy);
+}
+
+TEST_F(Cli, CsvBesideTheOutput) {
+  put("a.jdx");
+  Outcome r = run({"a.jdx", "keep=1", "csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string csv = work() + "/new/a.csv";
+  EXPECT_EQ(r.out, csv + "\n" + work() + "/new/a.jdx\n");
+  // The converted points: 16 on one compressed line, transmittance kept, so
+  // the stored ordinates are the input's and YFACTOR is 100/950 written as
+  // 0.105263157894737.
+  const double ys[] = {900, 850, 800, 700, 600, 500, 400, 300,
+                       350, 450, 550, 650, 750, 850, 900, 950};
+  const char* const reals[] = {
+      "94.7368421052633", "89.4736842105265", "84.2105263157896", "73.6842105263159",
+      "63.1578947368422", "52.6315789473685", "42.1052631578948", "31.5789473684211",
+      "36.842105263158",  "47.3684210526317", "57.8947368421054", "68.4210526315791",
+      "78.9473684210528", "89.4736842105265", "94.7368421052633", "100"};
+  std::string want = "XYDATA(X),XYDATA(Y),real(X),real(Y)\r\n";
+  for (int i = 0; i < 16; ++i) {
+    const std::string x = std::to_string(400 + 5 * i);
+    want += " " + x + " , " + std::to_string(static_cast<int>(ys[i])) + " , " + x + " , " +
+            reals[i] + " , " + std::to_string(i + 1) + " \r\n";
+  }
+  EXPECT_EQ(readfile(csv), want);
+}
+
+TEST_F(Cli, CsvWithOtherKeywordsAndForms) {
+  put("n.jdx", kNmr);
+  // A compound output exports its spectrum block: the same points as the
+  // output without integral.
+  ASSERT_EQ(run({"n.jdx", "keep=1", "nointegral", "csv"}).status, 0);
+  const std::string plain = readfile(work() + "/new/n.csv");
+  Outcome r = run({"n.jdx", "keep=1", "compound", "csv", "htm", "outfile=out.v2.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/n.htm\n" + work() + "/out.csv\n" + work() + "/out.v2.jdx\n");
+  EXPECT_EQ(readfile(work() + "/out.csv"), plain);
+  EXPECT_NE(plain.find("\r\n 4000 , 10 , 4000 , 1.25 , 1 \r\n"), std::string::npos) << plain;
+
+  // Each plain form: one line per stored point, the same points.
+  for (const char* form : {"XYY", "X,Y"}) {
+    SCOPED_TRACE(form);
+    ASSERT_EQ(run({"n.jdx", "keep=1", "nointegral", "csv", form}).status, 0);
+    const std::string text = readfile(work() + "/new/n.csv");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 17) << text;
+  }
+}
+
+TEST_F(Cli, FailedCsvFailsTheFile) {
+  put("a.jdx");
+  std::filesystem::create_directories(work() + "/new/a.csv");
+  Outcome r = run({"a.jdx", "keep=1", "csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Is a directory opening file" + work() + "/new/a.csv\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n") << "the conversion itself is written";
+  EXPECT_TRUE(std::filesystem::is_directory(work() + "/new/a.csv"));
 }
 
 TEST_F(Cli, HelpOnStandardOutput) {

@@ -267,6 +267,20 @@ TEST(BatchWindow, OneFileKeepsTheWindowMoreEndIt) {
   }
 }
 
+TEST(BatchWindow, CsvIsWhatTheCsvButtonWrites) {
+  testing::TestProgram t;
+  t.dir.write("a.jdx", kSmallIr);
+  formload(t.pg, "a.jdx keep=1 csv");
+  const std::string batchcsv = t.dir.file("new/a.csv");
+  ASSERT_EQ(t.svc.opened, std::vector<std::string>{batchcsv}) << "opened as the button does";
+  // The window's button on the same conversion exports its temporary file.
+  command(t.pg, 4);
+  ASSERT_EQ(t.svc.opened.size(), 2u);
+  EXPECT_EQ(t.svc.opened[1], t.dir.file("tmp/~a.csv"));
+  EXPECT_EQ(testing::readfile(batchcsv), testing::readfile(t.svc.opened[1]));
+  EXPECT_GT(testing::readfile(batchcsv).size(), 40u);
+}
+
 TEST(BatchWindow, AskSkipsADeclinedFile) {
   testing::TestProgram t;
   t.dir.write("a.jdx", kSmallIr);
