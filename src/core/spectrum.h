@@ -57,6 +57,7 @@ struct codecstate {
   flag difmode = kFalse;      // a repeat adds lastdiff again
   double lastdiff = 0;        // difference of the last two ordinates
   std::int32_t dupcount = 0;  // repeats of the last ordinate still to deliver
+  flag linestart = kTrue;     // no ordinate of the current line decoded yet
   // encoder
   std::string outline;        // the DIFDUP line being built
   std::int32_t outcount = 0;  // ordinates in outline; 0 = no line open

@@ -104,6 +104,58 @@ TEST(NextOrdinate, PlainNumberInCompressedLineIsReportedOnce) {
             "Possible error on line containing -5A3: non-difdup character encountered");
 }
 
+// A minus run together with the value before it starts an absolute value of
+// its own; only as a line's first ordinate is it a plain number to report.
+// Whether a value came before must not be guessed from the values: "@" and
+// "?" leave them as a line's start has them.
+TEST(NextOrdinate, MinusReportedOnlyAsTheLinesFirstOrdinate) {
+  const std::string message = ": non-difdup character encountered";
+  struct Case {
+    const char* line;
+    std::vector<double> ys;
+    const char* reported;  // the text the message names; "" none
+  } const cases[] = {
+      {"100@-5A", {0, -5, 1}, ""},          // after an SQZ 0
+      {"100A-5A", {1, -5, 1}, ""},          // after an SQZ 1
+      {"100?-5A", {0, -5, 1}, ""},          // after a missing value
+      {"100 0-5A", {0, -5, 1}, ""},         // after a plain 0
+      {"100@%-5A", {0, 0, -5, 1}, ""},      // after a DIF 0
+      {"100@T-5A", {0, 0, -5, 1}, ""},      // after a repeated 0
+      {"100-5A", {-5, 1}, "-5A"},           // the line's first ordinate
+      {"100 -5@-5", {-5, 0, -5}, "-5@-5"},  // once, for the first one only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestProgram t;
+    settable(t.pg.sp, true);
+    std::vector<std::string> expected;
+    if (*c.reported)
+      expected.push_back("Possible error on line containing " + std::string(c.reported) + message);
+    EXPECT_EQ(ordinates(t.pg, c.line), c.ys);
+    EXPECT_EQ(t.svc.messages, expected);
+
+    // Each pass reads the same points and reports the same.
+    t.svc.messages.clear();
+    std::vector<double> ys;
+    for (const xypoint& p : loaded(t.pg, c.line)) ys.push_back(p.y);
+    EXPECT_EQ(ys, c.ys);
+    EXPECT_EQ(t.svc.messages, expected);
+    t.svc.messages.clear();
+    settable(t.pg.sp, true);
+    EXPECT_EQ(scandataline(t.pg, c.line), static_cast<int>(c.ys.size()));
+    EXPECT_EQ(t.svc.messages, expected);
+  }
+
+  // A line read after another starts afresh: its first minus is reported.
+  TestProgram t;
+  settable(t.pg.sp, true);
+  loaddataline(t.pg, "0A1B2");
+  EXPECT_TRUE(t.svc.messages.empty());
+  loaddataline(t.pg, "3-5A");
+  EXPECT_EQ(t.svc.messages,
+            std::vector<std::string>{"Possible error on line containing -5A" + message});
+}
+
 TEST(NextOrdinate, EmptyTextResetsTheDecoder) {
   TestProgram t;
   settable(t.pg.sp, true);
