@@ -140,6 +140,7 @@ struct Spectrum {
   double rangehi = 0;
   double miny = 1e9;  // raw y of the kept points
   double maxy = -1e9;
+  flag isfractional = kFalse;  // a kept raw y is not a whole number
   double plotyrange = 0;
   double plotymin = 0;
   double youtfactor = 1;          // YFACTOR written

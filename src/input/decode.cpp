@@ -341,6 +341,7 @@ void scanpoint(Program& pg, double x, double y) {
     if (sp.nkept < std::numeric_limits<std::int32_t>::max()) ++sp.nkept;
     if (y < sp.miny) sp.miny = y;
     if (y > sp.maxy) sp.maxy = y;
+    if (std::isfinite(y) && y != std::floor(y)) sp.isfractional = kTrue;
   }
   if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
   if (sp.ipoint % 100 == 0)

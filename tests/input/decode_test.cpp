@@ -484,6 +484,38 @@ TEST(DataLines, RangeAndThinningAcrossLines) {
   EXPECT_EQ(sp.pts[2].x, 1);
 }
 
+// The scan notes whether a kept raw ordinate has a fraction: the output
+// scale needs a smaller unit only then.
+TEST(DataLines, FractionsOfKeptOrdinatesAreNoted) {
+  struct Case {
+    const char* line;
+    bool compressed;
+    std::int16_t keep;
+    double rangehi;
+    bool fractional;
+    const char* why;
+  } const cases[] = {
+      {"0 1 2 3", false, 1, 1e300, false, "whole numbers"},
+      {"0 1 -2.5 3", false, 1, 1e300, true, "a fraction"},
+      {"0 1 2.5 3", false, 2, 1e300, false, "the fraction thinned away"},
+      {"0 1.5 2 3", false, 2, 1e300, true, "the fraction kept"},
+      {"0 1 2 3.5", false, 1, 1.5, false, "the fraction out of range"},
+      {"0 1E-3 2", false, 1, 1e300, true, "an exponent"},
+      {"0A1.5J", true, 1, 1e300, true, "a decimal after a pseudo-digit"},
+      {"0A1J.5", true, 1, 1e300, false, "the y-check value is no point"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + ": " + c.why);
+    TestProgram t;
+    Spectrum& sp = t.pg.sp;
+    settable(sp, c.compressed);
+    sp.ikeep = c.keep;
+    sp.rangehi = c.rangehi;
+    scandataline(t.pg, c.line);
+    EXPECT_EQ(sp.isfractional, asflag(c.fractional));
+  }
+}
+
 TEST(DataLines, StatusTextEveryHundredPoints) {
   TestProgram t;
   Spectrum& sp = t.pg.sp;
