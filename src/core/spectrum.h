@@ -146,7 +146,7 @@ struct Spectrum {
   double youtfactor = 1;          // YFACTOR written
   double outminy = 0;             // MINY written, real units
   double outmaxy = 0;             // MAXY written, real units
-  double ymult = 1;               // 1 or 10000 for spectra neither NMR nor IR
+  double ymult = 1;               // 1, or 10000 for a written unit 10000 times smaller (not NMR)
   std::string notes = "NO FILE";  // "$$ " correction notes, each ending with crlf
   std::int32_t datastart = 0;     // position of the first data line with a kept point; 0 none
   std::int32_t dataend = 0;       // position where the data to convert end
