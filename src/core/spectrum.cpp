@@ -36,6 +36,7 @@ void resetforread(Spectrum& sp) {
   sp.tempfile.clear();
   sp.miny = 1e9;
   sp.maxy = -1e9;
+  sp.isfractional = kFalse;
   sp.notes = "NO FILE";
   sp.datastart = 0;
   sp.dataend = 0;

@@ -57,6 +57,7 @@ struct codecstate {
   flag difmode = kFalse;      // a repeat adds lastdiff again
   double lastdiff = 0;        // difference of the last two ordinates
   std::int32_t dupcount = 0;  // repeats of the last ordinate still to deliver
+  flag linestart = kTrue;     // no ordinate of the current line decoded yet
   // encoder
   std::string outline;        // the DIFDUP line being built
   std::int32_t outcount = 0;  // ordinates in outline; 0 = no line open
@@ -139,12 +140,13 @@ struct Spectrum {
   double rangehi = 0;
   double miny = 1e9;  // raw y of the kept points
   double maxy = -1e9;
+  flag isfractional = kFalse;  // a kept raw y is not a whole number
   double plotyrange = 0;
   double plotymin = 0;
   double youtfactor = 1;          // YFACTOR written
   double outminy = 0;             // MINY written, real units
   double outmaxy = 0;             // MAXY written, real units
-  double ymult = 1;               // 1 or 10000 for spectra neither NMR nor IR
+  double ymult = 1;               // 1, or 10000 for a written unit 10000 times smaller (not NMR)
   std::string notes = "NO FILE";  // "$$ " correction notes, each ending with crlf
   std::int32_t datastart = 0;     // position of the first data line with a kept point; 0 none
   std::int32_t dataend = 0;       // position where the data to convert end

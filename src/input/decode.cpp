@@ -116,13 +116,6 @@ std::size_t skipexponent(std::string_view t, std::size_t i) {
   return i;
 }
 
-void resetdecoder(codecstate& st) {
-  st.difmode = kFalse;
-  st.lasty = 0;
-  st.lastdiff = 0;
-  st.dupcount = 0;
-}
-
 std::string overflowtext() {
   return std::string(std::strerror(ERANGE)) + " in EXTRACTJDXINT";
 }
@@ -283,13 +276,14 @@ double decodeordinate(Program& pg, std::string_view& text, bool& dif) {
   std::string_view head(&whole[0], 1);
   double v = 0;
   int d;
-  const bool fresh = !st.difmode && st.lasty == 0 && st.lastdiff == 0;
   if (separated && isnumberstart(c)) {
     // An absolute value after a separator.
-  } else if (c == '-' && !fresh) {
-    // A signed value run together with the one before ('A10-5'): an absolute
-    // value of its own, as if a blank stood before the sign. Only at the
-    // start of a line is a minus a plain number to report.
+  } else if (c == '-' && !st.linestart) {
+    // A signed value run together with the one before ('A10-5', '@-5'): an
+    // absolute value of its own, as if a blank stood before the sign. Only
+    // as the line's first ordinate is a minus a plain number to report. The
+    // values decoded so far cannot tell this: '@' leaves them as a fresh
+    // line has them.
   } else if (c == '?') {
     st.difmode = kFalse;
     v = st.lasty;
@@ -309,6 +303,7 @@ double decodeordinate(Program& pg, std::string_view& text, bool& dif) {
   v += readnumeral(pg, head, c, text);
   st.lastdiff = v - st.lasty;
   st.lasty = v;
+  st.linestart = kFalse;
 
   // A DUP count right after the value (blanks before it are skipped too).
   std::size_t k = 0;
@@ -346,6 +341,7 @@ void scanpoint(Program& pg, double x, double y) {
     if (sp.nkept < std::numeric_limits<std::int32_t>::max()) ++sp.nkept;
     if (y < sp.miny) sp.miny = y;
     if (y > sp.maxy) sp.maxy = y;
+    if (std::isfinite(y) && y != std::floor(y)) sp.isfractional = kTrue;
   }
   if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
   if (sp.ipoint % 100 == 0)
@@ -390,6 +386,14 @@ void storepoint(Spectrum& sp, std::size_t n, double x, double y) {
 }
 
 }  // namespace
+
+void resetdecoder(codecstate& st) {
+  st.difmode = kFalse;
+  st.lasty = 0;
+  st.lastdiff = 0;
+  st.dupcount = 0;
+  st.linestart = kTrue;
+}
 
 void detectdataform(Spectrum& sp, std::string_view line) {
   sp.ycheck = kFalse;

@@ -16,6 +16,10 @@ namespace tarnbeck {
 // character, other than the "e"/"E" of a number's exponent).
 void detectdataform(Spectrum& sp, std::string_view line);
 
+// Puts the decoder back to the start of a line: no DIF mode, last value and
+// difference 0, no repeat pending, no ordinate decoded yet.
+void resetdecoder(codecstate& st);
+
 // Reads the abscissa at the front of text; text loses it and is trimmed.
 // Returns the abscissa less xoffsetraw. In compressed form also resets the
 // decoder state, so every line starts fresh.

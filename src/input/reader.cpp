@@ -230,10 +230,7 @@ bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
   resetforread(sp);
   dropheldpoint(sp);
   sp.heldatend = kFalse;
-  sp.codec.lasty = 0;
-  sp.codec.difmode = kFalse;
-  sp.codec.lastdiff = 0;
-  sp.codec.dupcount = 0;
+  resetdecoder(sp.codec);
 
   InputFile file;
   if (!file.open(readablepath(pg, sfile))) {

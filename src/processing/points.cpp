@@ -24,6 +24,24 @@ bool scalable(const Spectrum& sp) {
   return sp.maxy != 0 && std::isfinite(sp.maxy);
 }
 
+// Makes the written ordinate unit a ten-thousandth of what it was, so that
+// small ordinates keep four more decimals as integers.
+void smallerunit(Spectrum& sp) {
+  sp.youtfactor /= 10000;
+  sp.plotyrange *= 10000;
+  sp.plotymin *= 10000;
+}
+
+// NMR ordinates, and IR ordinates written without conversion, are written in
+// the raw unit of the input: whole-number input loses nothing, but fractions
+// of that unit would be rounded away. Only where some kept ordinate has one,
+// and the span leaves room for the smaller unit, does the unit change, so
+// that whole-number input is written exactly as before.
+bool losesfractions(const Spectrum& sp) {
+  const bool rawunit = sp.isnmr || (sp.isir && sp.totrans != kTrue && !sp.toabs);
+  return rawunit && sp.isfractional && difdupform(sp) && sp.maxy - sp.miny < 10000;
+}
+
 }  // namespace
 
 void setoutputscale(Spectrum& sp) {
@@ -69,13 +87,16 @@ void setoutputscale(Spectrum& sp) {
     }
   } else {
     sp.ikeep = 1;
-    // Integers keep four more decimals of small ordinates.
     if (difdupform(sp) && sp.maxy - sp.miny < 10000) {
-      sp.youtfactor = sp.yfactor / 10000;
+      smallerunit(sp);
       sp.ymult = 10000;
-      sp.plotyrange *= 10000;
-      sp.plotymin *= 10000;
     }
+  }
+  if (losesfractions(sp)) {
+    smallerunit(sp);
+    // NMR ordinates are written as their real value over youtfactor and
+    // follow the smaller unit by themselves.
+    if (sp.isir) sp.ymult = 10000;
   }
   sp.integrating = asflag(sp.isnmr && sp.dointegral);
 }
@@ -83,7 +104,9 @@ void setoutputscale(Spectrum& sp) {
 double outputordinate(const Spectrum& sp, double y) {
   double v = y;
   if (sp.isnmr) {
-    if (scalable(sp)) v = y / sp.maxy * 10 / sp.youtfactor;
+    // Without a relative scale the real value is y × yfactor; written over
+    // youtfactor it is y itself unless the unit was made smaller.
+    v = scalable(sp) ? y / sp.maxy * 10 / sp.youtfactor : y * (sp.yfactor / sp.youtfactor);
   } else if (sp.isir && sp.totrans == kTrue) {
     if (scalable(sp)) v = std::exp(-y / sp.maxy) * 10000;
   } else if (sp.isir && sp.toabs) {

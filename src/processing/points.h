@@ -9,13 +9,16 @@
 namespace tarnbeck {
 
 // Fixes the output and plot scale from the kept points' extremes; the last
-// step of each reader pass.
+// step of each reader pass. For DIFDUP, small ordinates written in their raw
+// unit get a unit 10000 times smaller: always for spectra neither NMR nor IR,
+// for NMR and unconverted IR only when sp.isfractional.
 void setoutputscale(Spectrum& sp);
 
 // The output ordinate of one raw ordinate y before the integer conversion:
 // NMR relative scale, IR transmittance or absorbance, or y × ymult. Where a
 // conversion has no value (largest ordinate 0, zero transmittance to
-// absorbance) y is returned as it is. No integral step.
+// absorbance) y is returned unconverted (on the smaller unit where
+// setoutputscale chose one). No integral step.
 double outputordinate(const Spectrum& sp, double y);
 
 // Converts sp.pts[1..npts]: keeps one point in ikeep (counted across lines),

@@ -377,8 +377,13 @@ TEST_F(ConversionEndToEnd, NmrIntegralInEveryFormAndLayout) {
 // IR: each kind of input with each wish. The keep choice never thins IR.
 
 TEST_F(ConversionEndToEnd, IrInEveryDirection) {
+  // The same spectra with a raw ordinate that is not a whole number.
+  std::string transfractions = kIrTransmittance;
+  transfractions.replace(transfractions.find("4000 100 50 "), 12, "4000 100 50.5 ");
+  std::string absfractions = kIrAbsorbance;
+  absfractions.replace(absfractions.find("4000 0 50 "), 10, "4000 0 50.5 ");
   struct Row {
-    const char* input;
+    std::string input;
     std::int16_t totrans;
     std::string description, yunits, maxy, yfactor, firsty, data;
   } rows[] = {
@@ -398,6 +403,18 @@ TEST_F(ConversionEndToEnd, IrInEveryDirection) {
        "4000@N0TJ00K00l00\n"},
       {kIrAbsorbance, 0, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "0.0025", "0",
        "4000@N0TJ00K00l00\n"},
+      // Written as they are, fractions of the raw unit are kept by a unit
+      // 10000 times smaller: 100 50.5 10 1 100 25 become 1000000 505000 ...
+      {transfractions, 2, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE", "100", "0.0001",
+       "100", "4000A000000m95000m05000r0000R90000p50000\n"},
+      {absfractions, 2, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "2.5E-07", "0",
+       "4000@N05000M95000J000000K000000l000000\n"},
+      // Converted, they are on the fixed scale already: -ln(0.505) * 1000 is
+      // 683, e^(-50.5 / 400) * 10000 is 8814.
+      {transfractions, 0, " INFRARED SPECTRUM TRANSMITTANCE", "ABSORBANCE $$ by TARNBECK", "1",
+       "0.0001", "0", "4000@O83J620K302m605J386\n"},
+      {absfractions, -1, " INFRARED SPECTRUM ABSORBANCE", "TRANSMITTANCE $$ by TARNBECK", "1",
+       "0.0001", "1", "4000A0000j186j026j723k386M109\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.description + " wished " + std::to_string(row.totrans));
@@ -429,6 +446,105 @@ TEST_F(ConversionEndToEnd, IrInEveryDirection) {
         "\n##XYDATA= (X++(Y..Y))\n" + row.data + "##END=\n";
     EXPECT_EQ(run(3995, 4000), crlfs(expected));
   }
+}
+
+// ---------------------------------------------------------------------------
+// NMR ordinates are written in the raw unit of the input (the largest one
+// read back as 10). Where some kept raw ordinate is not a whole number, DIFDUP
+// writes them on a unit 10000 times smaller, and FIRSTY, the integral and its
+// frame follow YFACTOR; the plain forms and whole-number input are unchanged.
+
+TEST_F(ConversionEndToEnd, NmrFractionsOfTheRawUnit) {
+  // Four points from 1000 Hz down to 700 Hz; with keep 1 in 2 those at 1000
+  // and 800 Hz.
+  const auto table = [](const std::string& values) {
+    return std::string(kNmrHead) +
+           "##FIRSTX= 1000\n##LASTX= 700\n##DELTAX= -100\n##NPOINTS= 4\n"
+           "##XYDATA= (X++(Y..Y))\n1000 " +
+           values + "\n##END=\n";
+  };
+  const std::string all =
+      "##NPOINTS= 4\n##FIRSTX=1000\n##LASTX=700\n##DELTAX= -100\n"
+      "##MINX= 700 $$ (7.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n";
+  const std::string half =
+      "##NPOINTS= 2\n##FIRSTX=1000\n##LASTX=800\n##DELTAX= -200\n"
+      "##MINX= 700 $$ (7.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n";
+  const std::string keep2 = "$$ only 1 in 2 points were used\n";
+  struct Row {
+    const char* name;
+    std::string values;
+    std::int16_t ikeep;
+    Form form;
+    std::string extra;  // the kind's own comment lines
+    std::string rest;   // the records that depend on the points, and the table
+  } rows[] = {
+      // maxy 1: YFACTOR 10 / 1 / 10000; the ordinates are written as 2500
+      // 5000 10000 7500, where the raw unit would have given 0 0 1 1.
+      {"fractions, DIFDUP", "0.25 0.5 1 0.75", 1, Form::difdup, "",
+       all + "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 0.001\n##FIRSTY= 2.5\n"
+             "##XYDATA= (X++(Y..Y))\n1000B500K500N000k500\n##END=\n"},
+      {"fractions, real X Y Y", "0.25 0.5 1 0.75", 1, Form::xyy, "",
+       all + "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 10\n##FIRSTY= 2.5\n"
+             "##XYDATA= (X++(Y..Y))\n1000 0.25 0.5 1 0.75\n\n##END=\n"},
+      {"fractions, real X,Y", "0.25 0.5 1 0.75", 1, Form::xy, "",
+       all + "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 1\n##FIRSTY= 2.5\n"
+             "##XYPOINTS= (XY..XY)\n1000,2.5\n900,5\n800,10\n700,7.5\n\n##END=\n"},
+      // After the files with fractions: the scan of each file starts afresh.
+      {"whole numbers, DIFDUP", "1 2 4 3", 1, Form::difdup, "",
+       all + "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 2.5\n##FIRSTY= 2.5\n"
+             "##XYDATA= (X++(Y..Y))\n1000AJKj\n##END=\n"},
+      // Only the kept points 1 and 2 count.
+      {"fractions thinned away", "1 0.5 2 0.75", 2, Form::difdup, keep2,
+       half + "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 5\n##FIRSTY= 5\n"
+              "##XYDATA= (X++(Y..Y))\n1000AJ\n##END=\n"},
+      // Kept 0.5 and 0.25: maxy 0.5, written 5000 2500.
+      {"fractions kept with keep 1 in 2", "0.5 1 0.25 2", 2, Form::difdup, keep2,
+       half + "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 0.002\n##FIRSTY= 10\n"
+              "##XYDATA= (X++(Y..Y))\n1000E000k500\n##END=\n"},
+      // A span of 10000 raw units leaves no room: 0.25 is written 0 and
+      // 10000.25 as 10000 under YFACTOR 10 / 10000.25.
+      {"fractions spanning 10000", "0.25 10000.25 5000 1", 1, Form::difdup, "",
+       all + "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 0.000999975000624984\n"
+             "##FIRSTY= 0.000249993750156246\n"
+             "##XYDATA= (X++(Y..Y))\n1000@J0000n000m999\n##END=\n"},
+      // No relative scale without a positive ordinate: the real values are
+      // the raw ones times YFACTOR 1, written on a unit of 0.0001.
+      {"fractions, largest ordinate 0", "-0.5 -0.25 0 -1", 1, Form::difdup, "",
+       all + "##MINY= -1\n##MAXY= 0\n##XFACTOR= 1\n##YFACTOR= 0.0001\n##FIRSTY= -0.5\n"
+             "##XYDATA= (X++(Y..Y))\n1000e000K500Tj0000\n##END=\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    setform(row.form);
+    sp.ikeep = row.ikeep;
+    input(table(row.values));
+    EXPECT_EQ(run(7, 10), crlfs(tableheader(row.extra) + row.rest));
+  }
+
+  // Both passes of an integral use the smaller unit. Sum 2.5, curve
+  // (0.3 + 0.5 f) * 1 = 0.35 0.45 0.65 0.8, written 3500 4500 6500 8000; the
+  // full height 10 / 0.001 is 10000 (A0000).
+  SCOPED_TRACE("fractions, DIFDUP, fixed integral");
+  setform(Form::difdup);
+  sp.ikeep = 1;
+  sp.dointegral = kTrue;
+  sp.fixintegral = kTrue;
+  input(table("0.25 0.5 1 0.75"));
+  EXPECT_EQ(
+      run(7, 10),
+      crlfs(tableheader("$$ integrals are approximations only (values less than 0.001 were "
+                        "ignored)\n"
+                        "$$ the presence of integrals violates JCAMP-DX protocol. \n"
+                        "$$ this is not a compound file and therefor may not be properly read by "
+                        "some software. \n") +
+            all +
+            "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 0.001\n##FIRSTY= 2.5\n"
+            "##XYDATA= (X++(Y..Y))\n1000B500K500N000k500\n"
+            "$$ TARNBECK INTEGRAL FOLLOWS\n"
+            "$$ NOTE! INTEGRALS ARE NOT CONSISTENT WITH JCAMP-DX PROTOCOL\n"
+            "$$ (use the compound file option if this is desired.)\n"
+            "700@A0000\n1000A0000%\n1000A0000@\n"
+            "1000C500J000K000J500\n##END=\n"));
 }
 
 // ---------------------------------------------------------------------------

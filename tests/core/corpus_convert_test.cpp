@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 struct Table {
   std::vector<xypoint> points;  // real units: x * xfactor, y * yfactor
   double xfactor = 1, yfactor = 1;
+  bool fractional = false;  // a raw ordinate is not a whole number
 };
 
 // Reads the first data table of a file (or of block iblock) with the reader's
@@ -50,6 +51,7 @@ Table readtable(Program& pg, const std::string& file, int iblock) {
   }
   if (sp.heldatend && loadheldpoint(pg) > 0) t.points.push_back(sp.pts[1]);
   for (auto& p : t.points) {
+    if (p.y != std::floor(p.y)) t.fractional = true;
     p.x *= t.xfactor;
     p.y *= t.yfactor;
   }
@@ -101,7 +103,7 @@ TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
     const std::string symbol = sp.ntuplesym;
     const bool isnmr = sp.isnmr, isir = sp.isir, totrans = sp.totrans != 0, toabs = sp.toabs != 0,
                istrans = sp.istransdata != 0;
-    const double maxy = sp.maxy, yfactor = sp.yfactor, xmult = sp.xmult;
+    const double maxy = sp.maxy, miny = sp.miny, yfactor = sp.yfactor, xmult = sp.xmult;
     // Written lines carry the abscissa of their first point and space the
     // rest evenly, so where an input line's own abscissa jumps against the
     // spacing (some files skip a step between lines) the points up to the
@@ -130,6 +132,24 @@ TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
       if (std::fabs(d - step) > 0.25 * std::fabs(step)) xscrambled = true;
     }
     const double raw = maxy * yfactor;  // the largest kept ordinate in real units
+    // The real value written for an input ordinate (real units).
+    const auto expected = [&](double y) {
+      double r = y / raw;  // the ordinate relative to the largest one
+      if (isnmr) return 10 * r;
+      if (isir && totrans) return std::exp(-r);
+      if (isir && toabs) return r > 0 ? -std::log(r) / 10 : y;
+      if (isir && istrans) return 100 * r;
+      if (isir) return r;
+      return y;
+    };
+    // Where the written ordinates are the input's scaled, fractions of a raw
+    // unit survive: with room in the span, the written unit is at most a
+    // ten-thousandth of the raw one, so the comparison below holds them to
+    // four decimals of it.
+    if (input.fractional && !totrans && !toabs && maxy != 0 && maxy - miny < 10000) {
+      const double rawunit = std::fabs(expected(yfactor) - expected(0));
+      ASSERT_LE(output.yfactor, rawunit * 1.000001e-4);
+    }
     for (std::size_t i = 0; i < input.points.size(); ++i) {
       const xypoint& a = input.points[i];
       const xypoint& b = output.points[i];
@@ -138,18 +158,7 @@ TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
         ASSERT_NEAR(b.x, ex, 1e-6 * std::max(1.0, std::fabs(ex)) + (i == 0 ? 0 : xtol))
             << "point " << i;
       }
-      double r = a.y / raw;  // the ordinate relative to the largest one
-      double ey = a.y;
-      if (isnmr)
-        ey = 10 * r;
-      else if (isir && totrans)
-        ey = std::exp(-r);
-      else if (isir && toabs)
-        ey = r > 0 ? -std::log(r) / 10 : a.y;
-      else if (isir && istrans)
-        ey = 100 * r;
-      else if (isir)
-        ey = r;
+      const double ey = expected(a.y);
       if (maxy == 0) continue;  // unconverted on purpose
       double tol = 0.5 * output.yfactor + 1e-9 * std::fabs(ey) + 1e-12;
       ASSERT_NEAR(b.y, ey, tol) << "point " << i;

@@ -104,6 +104,58 @@ TEST(NextOrdinate, PlainNumberInCompressedLineIsReportedOnce) {
             "Possible error on line containing -5A3: non-difdup character encountered");
 }
 
+// A minus run together with the value before it starts an absolute value of
+// its own; only as a line's first ordinate is it a plain number to report.
+// Whether a value came before must not be guessed from the values: "@" and
+// "?" leave them as a line's start has them.
+TEST(NextOrdinate, MinusReportedOnlyAsTheLinesFirstOrdinate) {
+  const std::string message = ": non-difdup character encountered";
+  struct Case {
+    const char* line;
+    std::vector<double> ys;
+    const char* reported;  // the text the message names; "" none
+  } const cases[] = {
+      {"100@-5A", {0, -5, 1}, ""},          // after an SQZ 0
+      {"100A-5A", {1, -5, 1}, ""},          // after an SQZ 1
+      {"100?-5A", {0, -5, 1}, ""},          // after a missing value
+      {"100 0-5A", {0, -5, 1}, ""},         // after a plain 0
+      {"100@%-5A", {0, 0, -5, 1}, ""},      // after a DIF 0
+      {"100@T-5A", {0, 0, -5, 1}, ""},      // after a repeated 0
+      {"100-5A", {-5, 1}, "-5A"},           // the line's first ordinate
+      {"100 -5@-5", {-5, 0, -5}, "-5@-5"},  // once, for the first one only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestProgram t;
+    settable(t.pg.sp, true);
+    std::vector<std::string> expected;
+    if (*c.reported)
+      expected.push_back("Possible error on line containing " + std::string(c.reported) + message);
+    EXPECT_EQ(ordinates(t.pg, c.line), c.ys);
+    EXPECT_EQ(t.svc.messages, expected);
+
+    // Each pass reads the same points and reports the same.
+    t.svc.messages.clear();
+    std::vector<double> ys;
+    for (const xypoint& p : loaded(t.pg, c.line)) ys.push_back(p.y);
+    EXPECT_EQ(ys, c.ys);
+    EXPECT_EQ(t.svc.messages, expected);
+    t.svc.messages.clear();
+    settable(t.pg.sp, true);
+    EXPECT_EQ(scandataline(t.pg, c.line), static_cast<int>(c.ys.size()));
+    EXPECT_EQ(t.svc.messages, expected);
+  }
+
+  // A line read after another starts afresh: its first minus is reported.
+  TestProgram t;
+  settable(t.pg.sp, true);
+  loaddataline(t.pg, "0A1B2");
+  EXPECT_TRUE(t.svc.messages.empty());
+  loaddataline(t.pg, "3-5A");
+  EXPECT_EQ(t.svc.messages,
+            std::vector<std::string>{"Possible error on line containing -5A" + message});
+}
+
 TEST(NextOrdinate, EmptyTextResetsTheDecoder) {
   TestProgram t;
   settable(t.pg.sp, true);
@@ -430,6 +482,38 @@ TEST(DataLines, RangeAndThinningAcrossLines) {
   EXPECT_EQ(sp.pts[1].x, 0);
   EXPECT_EQ(sp.pts[1].y, 4);
   EXPECT_EQ(sp.pts[2].x, 1);
+}
+
+// The scan notes whether a kept raw ordinate has a fraction: the output
+// scale needs a smaller unit only then.
+TEST(DataLines, FractionsOfKeptOrdinatesAreNoted) {
+  struct Case {
+    const char* line;
+    bool compressed;
+    std::int16_t keep;
+    double rangehi;
+    bool fractional;
+    const char* why;
+  } const cases[] = {
+      {"0 1 2 3", false, 1, 1e300, false, "whole numbers"},
+      {"0 1 -2.5 3", false, 1, 1e300, true, "a fraction"},
+      {"0 1 2.5 3", false, 2, 1e300, false, "the fraction thinned away"},
+      {"0 1.5 2 3", false, 2, 1e300, true, "the fraction kept"},
+      {"0 1 2 3.5", false, 1, 1.5, false, "the fraction out of range"},
+      {"0 1E-3 2", false, 1, 1e300, true, "an exponent"},
+      {"0A1.5J", true, 1, 1e300, true, "a decimal after a pseudo-digit"},
+      {"0A1J.5", true, 1, 1e300, false, "the y-check value is no point"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + ": " + c.why);
+    TestProgram t;
+    Spectrum& sp = t.pg.sp;
+    settable(sp, c.compressed);
+    sp.ikeep = c.keep;
+    sp.rangehi = c.rangehi;
+    scandataline(t.pg, c.line);
+    EXPECT_EQ(sp.isfractional, asflag(c.fractional));
+  }
 }
 
 TEST(DataLines, StatusTextEveryHundredPoints) {

@@ -58,6 +58,7 @@ TEST(CvtPoints, ConvertsAndWritesEachForm) {
     int keep;
     std::vector<Line> lines;
     std::string text;
+    bool fractional = false;  // the scan found a kept raw ordinate that is not whole
   } rows[] = {
       {"NMR keep 1 in 3 counts across lines: ipoint 0, 3, 6, 9",
        kNmr,
@@ -191,6 +192,33 @@ TEST(CvtPoints, ConvertsAndWritesEachForm) {
        1,
        {{{0, -1e6}, {1, 1}}},
        "0 -1000000 3678.79441171442|"},
+      {"NMR with fractions, DIFDUP: the raw unit written as 10000",
+       kNmr,
+       Form::DifDup,
+       0,
+       0.8,
+       1,
+       {{{0, 0.8}, {1, 0.25}, {2, 0.5}}},
+       "|0H000n500K500\r\n",
+       true},
+      {"NMR with fractions and largest ordinate 0: unconverted, on the same unit",
+       kNmr,
+       Form::DifDup,
+       -0.5,
+       0,
+       1,
+       {{{0, -0.5}, {1, 0}}},
+       "|0e000N000\r\n",
+       true},
+      {"IR transmittance kept with fractions, DIFDUP: the raw unit written as 10000",
+       kTransKept,
+       Form::DifDup,
+       0,
+       80,
+       1,
+       {{{0, 80}, {1, 40.5}}},
+       "|0H00000l95000\r\n",
+       true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -208,6 +236,7 @@ TEST(CvtPoints, ConvertsAndWritesEachForm) {
     sp.miny = row.miny;
     sp.maxy = row.maxy;
     sp.ikeep = static_cast<std::int16_t>(row.keep);
+    sp.isfractional = asflag(row.fractional);
     setform(sp, row.form);
     setoutputscale(sp);
     EXPECT_EQ(convert(t.pg, row.lines), row.text);
@@ -267,7 +296,8 @@ TEST(SetOutputScale, ScalePerKind) {
     Form form;
     double miny, maxy, yfactor;
     double youtfactor, outminy, outmaxy, ymult, plotymin, plotyrange;
-    int keep;  // ikeep afterwards, from 3
+    int keep;                 // ikeep afterwards, from 3
+    bool fractional = false;  // a kept raw ordinate is not a whole number
   } rows[] = {
       {"NMR", kNmr, Form::DifDup, -5, 200, 3, 0.05, 0, 10, 1, -5, 205, 3},
       {"IR abs to trans", kAbsToTrans, Form::DifDup, 0, 2, 3, 0.0001, 0, 1, 1, 0, 10000, 1},
@@ -282,6 +312,28 @@ TEST(SetOutputScale, ScalePerKind) {
        0, 1, -5, 5, 3},
       {"IR trans kept with largest ordinate 0 keeps the file's scale", kTransKept, Form::DifDup, -5,
        0, 3, 3, -15, 0, 1, -5, 5, 1},
+      // Fractions of the raw unit are kept by a unit 10000 times smaller,
+      // where the raw unit is written and the span leaves room.
+      {"NMR with fractions", kNmr, Form::DifDup, -0.5, 0.8, 3, 0.00125, 0, 10, 1, -5000, 13000, 3,
+       true},
+      {"NMR with fractions and largest ordinate 0", kNmr, Form::DifDup, -0.5, 0, 3, 0.0003, -1.5, 0,
+       1, -5000, 5000, 3, true},
+      {"NMR with fractions spanning 10000", kNmr, Form::DifDup, -0.5, 9999.5, 3, 10 / 9999.5, 0, 10,
+       1, -0.5, 10000, 3, true},
+      {"NMR with fractions in real X Y Y", kNmr, Form::XYY, -0.5, 0.8, 3, 12.5, 0, 10, 1, -0.5, 1.3,
+       3, true},
+      {"NMR with fractions in real X,Y", kNmr, Form::XY, -0.5, 0.8, 3, 12.5, 0, 10, 1, -0.5, 1.3, 3,
+       true},
+      {"IR trans kept with fractions", kTransKept, Form::DifDup, 0.5, 50, 3, 0.0002, 0, 100, 10000,
+       5000, 495000, 1, true},
+      {"IR abs kept with fractions", kAbsKept, Form::DifDup, 0, 0.4, 3, 0.00025, 0, 1, 10000, 0,
+       4000, 1, true},
+      {"IR abs to trans with fractions: a fixed scale", kAbsToTrans, Form::DifDup, 0, 2.5, 3,
+       0.0001, 0, 1, 1, 0, 10000, 1, true},
+      {"IR trans to abs with fractions: a fixed scale", kTransToAbs, Form::DifDup, 1, 90.5, 3,
+       0.0001, 0, 1, 1, 0, 10000, 1, true},
+      {"other DIFDUP narrow with fractions, scaled once", kOther, Form::DifDup, -1, 5, 2, 0.0002,
+       -2, 10, 10000, -10000, 60000, 1, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -295,6 +347,7 @@ TEST(SetOutputScale, ScalePerKind) {
     sp.miny = row.miny;
     sp.maxy = row.maxy;
     sp.yfactor = row.yfactor;
+    sp.isfractional = asflag(row.fractional);
     sp.ikeep = 3;
     setoutputscale(sp);
     EXPECT_DOUBLE_EQ(sp.youtfactor, row.youtfactor);
