@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
-#include "core/recordingservices.h"
+#include "ui/program.h"
+#include "support/recordingservices.h"
 #include "input/decode.h"
 #include "output/encode.h"
 

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "core/convert.h"
+#include "conversion/convert.h"
 #include "core/numtext.h"
-#include "core/recordingservices.h"
+#include "support/recordingservices.h"
 #include "output/encode.h"
 
 namespace {
@@ -54,7 +54,7 @@ void BM_ConvertLargeNmr(benchmark::State& state) {
   std::string path = makenmrfile(tmpl, 2000000);
   const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
   RecordingServices svc;
-  Program pg(svc);
+  Engine pg(svc);
   pg.folders.temp = tmpl;
   pg.sp.showplot = kFalse;
   for (auto _ : state) {

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "core/program.h"
-#include "core/recordingservices.h"
+#include "ui/program.h"
+#include "support/recordingservices.h"
 #include "input/reader.h"
 
 namespace {

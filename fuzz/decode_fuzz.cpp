@@ -10,8 +10,8 @@
 #include <limits>
 #include <string_view>
 
-#include "core/program.h"
-#include "core/recordingservices.h"
+#include "ui/program.h"
+#include "support/recordingservices.h"
 #include "input/decode.h"
 
 using namespace tarnbeck;

@@ -12,12 +12,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/convert.h"
+#include "conversion/convert.h"
 #include "core/numtext.h"
-#include "core/program.h"
-#include "core/recordingservices.h"
-#include "extras/csv.h"
-#include "input/filecheck.h"
+#include "ui/program.h"
+#include "support/recordingservices.h"
+#include "conversion/csv.h"
+#include "ui/filecheck.h"
 #include "input/reader.h"
 
 using namespace tarnbeck;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "batch/console.h"
-#include "core/program.h"
+#include "ui/program.h"
 #include "output/header.h"
 #include "ui/qt/mainwindow.h"
 #include "ui/qt/qtservices.h"

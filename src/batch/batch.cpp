@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/convert.h"
+#include "conversion/convert.h"
 #include "core/numtext.h"
-#include "extras/csv.h"
-#include "extras/html.h"
-#include "extras/paths.h"
-#include "input/filecheck.h"
+#include "conversion/csv.h"
+#include "conversion/html.h"
+#include "conversion/outputpath.h"
+#include "ui/filecheck.h"
 #include "input/lineends.h"
 #include "input/records.h"
 #include "input/signature.h"

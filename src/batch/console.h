@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "ui/program.h"
 #include "core/services.h"
 
 namespace tarnbeck {

@@ -1,5 +1,7 @@
 #include "core/inputfile.h"
 
+#include "core/fileio.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,13 +10,6 @@
 #include <cstring>
 
 namespace tarnbeck {
-
-std::string errortext(int err) {
-  return std::strerror(err);
-}
-std::string lasterrortext() {
-  return errortext(errno);
-}
 
 InputFile::~InputFile() {
   close();

@@ -50,8 +50,4 @@ class InputFile {
   static constexpr std::size_t kBufSize = 1 << 16;
 };
 
-// The platform's description of the last error (errno).
-std::string lasterrortext();
-std::string errortext(int err);
-
 }  // namespace tarnbeck

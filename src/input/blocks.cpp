@@ -17,8 +17,8 @@ std::string fixedwidth(const std::string& value, std::size_t width) {
 
 }  // namespace
 
-int scanblocks(Program& pg, InputFile& file) {
-  Spectrum& sp = pg.sp;
+int scanblocks(Engine& en, InputFile& file) {
+  Spectrum& sp = en.sp;
   sp.blocks.assign(1, blockinfo{});  // entry 0 takes records before the first title
   CommentRegions comments;
   std::string label;
@@ -38,7 +38,7 @@ int scanblocks(Program& pg, InputFile& file) {
     } else if (label == "XYDATA" || label == "XYPOINTS") {
       current.datapos = p;
     }
-    pg.doevents();
+    en.doevents();
   }
   return static_cast<int>(sp.blocks.size()) - 1;
 }

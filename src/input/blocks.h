@@ -2,12 +2,12 @@
 #pragma once
 
 #include "core/inputfile.h"
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
 // Reads the rest of the open file and records every inner block (from its
 // ##TITLE= line) in sp.blocks[1..n]; returns n.
-int scanblocks(Program& pg, InputFile& file);
+int scanblocks(Engine& en, InputFile& file);
 
 }  // namespace tarnbeck

@@ -121,10 +121,10 @@ std::string overflowtext() {
 }
 
 // The value of a number text; an overflow is reported and counts as 0.
-double checkedvalue(Program& pg, std::string_view numtext) {
+double checkedvalue(Engine& en, std::string_view numtext) {
   double v = 0;
   if (!textvaluechecked(numtext, v)) {
-    pg.svc.message(overflowtext());
+    en.svc.message(overflowtext());
     return 0;
   }
   return v;
@@ -137,7 +137,7 @@ double checkedvalue(Program& pg, std::string_view numtext) {
 // of "0" adds nothing ("@5", "%5" and "05" read 5). lead is the head's
 // character as it stood in the line, to tell an exponent from a pseudo-digit
 // "E" ("A5E-3" is 0.015, "AE-3" is 1 and then 5).
-double readnumeral(Program& pg, std::string_view head, char lead, std::string_view& text) {
+double readnumeral(Engine& en, std::string_view head, char lead, std::string_view& text) {
   if (head == "0") head = {};
 
   // The head's digits, for the common case of a plain integer.
@@ -195,11 +195,11 @@ double readnumeral(Program& pg, std::string_view head, char lead, std::string_vi
   if (head.size() + run.size() <= sizeof small) {
     if (!head.empty()) std::memcpy(small, head.data(), head.size());
     if (!run.empty()) std::memcpy(small + head.size(), run.data(), run.size());
-    return checkedvalue(pg, std::string_view(small, head.size() + run.size()));
+    return checkedvalue(en, std::string_view(small, head.size() + run.size()));
   }
   std::string joined(head);
   joined.append(run);
-  return checkedvalue(pg, joined);
+  return checkedvalue(en, joined);
 }
 
 // The decimal text of a pseudo-digit value, -9..9.
@@ -239,8 +239,8 @@ double plainordinate(const Spectrum& sp, std::string_view& text) {
 // Decodes one ordinate; dif tells whether it was decoded in DIF mode (a DIF
 // token, or a repeat while DIF mode holds), which makes a line's last
 // ordinate a y-check value.
-double decodeordinate(Program& pg, std::string_view& text, bool& dif) {
-  Spectrum& sp = pg.sp;
+double decodeordinate(Engine& en, std::string_view& text, bool& dif) {
+  Spectrum& sp = en.sp;
   dif = false;
   if (!sp.ycheck) return plainordinate(sp, text);
 
@@ -297,10 +297,10 @@ double decodeordinate(Program& pg, std::string_view& text, bool& dif) {
     st.difmode = kFalse;
   } else if (isnumberstart(c) && c != '0') {
     resetdecoder(st);
-    pg.svc.message("Possible error on line containing " + std::string(whole) +
+    en.svc.message("Possible error on line containing " + std::string(whole) +
                    ": non-difdup character encountered");
   }
-  v += readnumeral(pg, head, c, text);
+  v += readnumeral(en, head, c, text);
   st.lastdiff = v - st.lasty;
   st.lasty = v;
   st.linestart = kFalse;
@@ -311,7 +311,7 @@ double decodeordinate(Program& pg, std::string_view& text, bool& dif) {
   if (k < text.size() && (d = dupvalue(text[k])) != kNone) {
     const char dupch = text[k];
     text.remove_prefix(k + 1);
-    double count = readnumeral(pg, digittext(d, buf), dupch, text);
+    double count = readnumeral(en, digittext(d, buf), dupch, text);
     double repeats = count - 1;
     if (!(repeats > 0)) {
       st.dupcount = 0;
@@ -330,8 +330,8 @@ bool inrange(const Spectrum& sp, double x) {
 
 // Counts an eligible point of the scanning pass: thinning across lines,
 // kept-point statistics, status text.
-void scanpoint(Program& pg, double x, double y) {
-  Spectrum& sp = pg.sp;
+void scanpoint(Engine& en, double x, double y) {
+  Spectrum& sp = en.sp;
   const std::int32_t keep = sp.ikeep > 0 ? sp.ikeep : 1;
   if (sp.ipoint % keep == 0) {
     if (sp.firstkeptx == kUnset) sp.firstkeptx = x;
@@ -344,16 +344,15 @@ void scanpoint(Program& pg, double x, double y) {
     if (std::isfinite(y) && y != std::floor(y)) sp.isfractional = kTrue;
   }
   if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
-  if (sp.ipoint % 100 == 0)
-    pg.form.lblStatus.caption = "Reading Data... " + std::to_string(sp.ipoint);
+  if (sp.ipoint % 100 == 0) en.display->pointsread(sp.ipoint);
 }
 
 // Walks the points of one data line, the same way for every pass: calls
 // take(x, y) for each point in range, holds a last ordinate decoded in DIF
 // mode of a compressed line as a possible y-check value.
 template <typename Take>
-void walkline(Program& pg, std::string_view line, Take take) {
-  Spectrum& sp = pg.sp;
+void walkline(Engine& en, std::string_view line, Take take) {
+  Spectrum& sp = en.sp;
   std::string_view text = trimview(line);
   if (text.empty()) return;
   // Another data line: a held ordinate was the y-check value of this one.
@@ -368,7 +367,7 @@ void walkline(Program& pg, std::string_view line, Take take) {
       return;
     }
     bool dif;
-    double y = decodeordinate(pg, text, dif);
+    double y = decodeordinate(en, text, dif);
     ++n;
     if (sp.ycheck && dif && !ordinatesleft(sp, text)) {
       sp.held = {x, y};
@@ -436,8 +435,8 @@ double readabscissa(Spectrum& sp, std::string_view& text) {
   return x;
 }
 
-double EXTRACTJDXINT(Program& pg, std::string_view& text) {
-  if (!pg.sp.ycheck) {
+double EXTRACTJDXINT(Engine& en, std::string_view& text) {
+  if (!en.sp.ycheck) {
     std::size_t i = 0;
     while (i < text.size() && !isblankch(text[i])) ++i;
     double v = textvalue(text.substr(0, i));
@@ -448,14 +447,14 @@ double EXTRACTJDXINT(Program& pg, std::string_view& text) {
   std::size_t stop = 1;
   while (stop < text.size() && (isnumeralch(text[stop]) || text[stop] == '-')) ++stop;
   const std::size_t start = text[0] == '0' ? 1 : 0;
-  double v = checkedvalue(pg, text.substr(start, stop - start));
+  double v = checkedvalue(en, text.substr(start, stop - start));
   text.remove_prefix(stop);
   return v;
 }
 
-double nextordinate(Program& pg, std::string_view& text) {
+double nextordinate(Engine& en, std::string_view& text) {
   bool dif;
-  return decodeordinate(pg, text, dif);
+  return decodeordinate(en, text, dif);
 }
 
 bool ordinatesleft(const Spectrum& sp, std::string_view text) {
@@ -465,45 +464,45 @@ bool ordinatesleft(const Spectrum& sp, std::string_view text) {
   return false;
 }
 
-int countordinates(Program& pg, std::string_view line) {
-  Spectrum& sp = pg.sp;
+int countordinates(Engine& en, std::string_view line) {
+  Spectrum& sp = en.sp;
   if (ispairs(sp)) return 0;
   std::string_view text = trimview(line);
   readabscissa(sp, text);
   std::int32_t n = 0;
   bool dif;
   while (ordinatesleft(sp, text) && n < kMaxLineOrdinates) {
-    decodeordinate(pg, text, dif);
+    decodeordinate(en, text, dif);
     ++n;
   }
   sp.codec.dupcount = 0;
   return n;
 }
 
-int scandataline(Program& pg, std::string_view line) {
-  pg.sp.nkeptline = 0;
-  walkline(pg, line, [&](double x, double y) { scanpoint(pg, x, y); });
-  return pg.sp.nkeptline;
+int scandataline(Engine& en, std::string_view line) {
+  en.sp.nkeptline = 0;
+  walkline(en, line, [&](double x, double y) { scanpoint(en, x, y); });
+  return en.sp.nkeptline;
 }
 
-int loaddataline(Program& pg, std::string_view line) {
-  Spectrum& sp = pg.sp;
+int loaddataline(Engine& en, std::string_view line) {
+  Spectrum& sp = en.sp;
   std::size_t n = 0;
-  walkline(pg, line, [&](double x, double y) { storepoint(sp, ++n, x, y); });
+  walkline(en, line, [&](double x, double y) { storepoint(sp, ++n, x, y); });
   return static_cast<int>(n);
 }
 
-int scanheldpoint(Program& pg) {
-  Spectrum& sp = pg.sp;
+int scanheldpoint(Engine& en) {
+  Spectrum& sp = en.sp;
   sp.nkeptline = 0;
   if (!sp.hasheld) return 0;
   sp.hasheld = kFalse;
-  if (inrange(sp, sp.held.x)) scanpoint(pg, sp.held.x, sp.held.y);
+  if (inrange(sp, sp.held.x)) scanpoint(en, sp.held.x, sp.held.y);
   return sp.nkeptline;
 }
 
-int loadheldpoint(Program& pg) {
-  Spectrum& sp = pg.sp;
+int loadheldpoint(Engine& en) {
+  Spectrum& sp = en.sp;
   if (!sp.hasheld) return 0;
   sp.hasheld = kFalse;
   if (!inrange(sp, sp.held.x)) return 0;
@@ -516,8 +515,8 @@ void dropheldpoint(Spectrum& sp) {
   sp.held = {};
 }
 
-void checkfirstx(Program& pg, std::string_view line) {
-  Spectrum& sp = pg.sp;
+void checkfirstx(Engine& en, std::string_view line) {
+  Spectrum& sp = en.sp;
   std::string_view text = trimview(line);
   const double x = readabscissa(sp, text);
   const double shift = x - sp.firstx / sp.xfactor;

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
@@ -27,30 +27,30 @@ double readabscissa(Spectrum& sp, std::string_view& text);
 
 // Reads the leading numeral of text (text loses it). A numeral that cannot be
 // converted gives 0 after the message "<reason> in EXTRACTJDXINT".
-double EXTRACTJDXINT(Program& pg, std::string_view& text);
+double EXTRACTJDXINT(Engine& en, std::string_view& text);
 
 // Decodes the next ordinate of the rest of a line; text loses what was used.
 // A pending DUP repeat is decoder state (sp.codec.dupcount), not text, and is
 // delivered first; an empty text with no repeat pending resets the decoder
 // and gives 0.
-double nextordinate(Program& pg, std::string_view& text);
+double nextordinate(Engine& en, std::string_view& text);
 
 // True while the rest of a line still holds an ordinate (text left, or a
 // DUP repeat pending).
 bool ordinatesleft(const Spectrum& sp, std::string_view text);
 
 // Number of ordinates on a data line, a check value included; 0 for pairs.
-int countordinates(Program& pg, std::string_view line);
+int countordinates(Engine& en, std::string_view line);
 
 // Scanning pass over one data line: counts, thins and gathers the statistics
 // of the in-range points (sp.nkept, sp.miny, sp.maxy, sp.firstkeptx, ...),
 // shows "Reading Data... N" every 100 points. Returns the points kept from
 // the line (also in sp.nkeptline).
-int scandataline(Program& pg, std::string_view line);
+int scandataline(Engine& en, std::string_view line);
 
 // Loading pass over one data line: stores its in-range points into
 // sp.pts[1..n] (growing pts for a longer line) and returns n.
-int loaddataline(Program& pg, std::string_view line);
+int loaddataline(Engine& en, std::string_view line);
 
 // The last ordinate of a compressed line that was decoded in DIF mode is held
 // back: a following data line makes it a y-check value (dropped), the end of
@@ -58,13 +58,13 @@ int loaddataline(Program& pg, std::string_view line);
 // end of the table: scanheldpoint counts it like scandataline (returns the
 // points kept, 0 or 1); loadheldpoint stores it in sp.pts[1] when in range
 // (returns 0 or 1). Both clear the hold; without a hold they return 0.
-int scanheldpoint(Program& pg);
-int loadheldpoint(Program& pg);
+int scanheldpoint(Engine& en);
+int loadheldpoint(Engine& en);
 // Forgets a held ordinate (a new table or pass starts).
 void dropheldpoint(Spectrum& sp);
 
 // First-abscissa check on the first data line: may set sp.xoffsetraw and
 // append the x-offset note to sp.notes.
-void checkfirstx(Program& pg, std::string_view line);
+void checkfirstx(Engine& en, std::string_view line);
 
 }  // namespace tarnbeck

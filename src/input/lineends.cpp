@@ -10,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/inputfile.h"
+#include "core/fileio.h"
 
 namespace tarnbeck {
 
@@ -39,16 +39,6 @@ bool readall(int fd, char* buf, std::size_t want, std::size_t& got) {
     if (n < 0) return false;
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool writeall(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
@@ -93,103 +83,37 @@ std::size_t convertpiece(std::string_view piece, char terminator, bool last, std
   return i;
 }
 
-// Writes the file at src to target through a temporary file in target's
-// folder and a rename, converting line ends on the way. Returns false with
-// the errno of the first failure; target is then as it was.
-bool rewritefile(const std::string& src, const std::string& target, char terminator, int& err) {
-  err = 0;
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  // Replace the file a link points to, not the link.
-  fs::path dest = fs::path(target);
-  if (fs::is_symlink(dest, ec)) {
-    fs::path resolved = fs::weakly_canonical(dest, ec);
-    if (ec) {
-      err = ec.value();
-      return false;
-    }
-    dest = resolved;
-  }
-  fs::path folder = dest.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string tmpl = (folder / ".~tarnbeck-XXXXXX").string();
-
+// Writes the file at src to target through an AtomicFile (the user's link
+// to an input is followed: the file it points to is repaired), converting
+// line ends on the way. Returns false with the reason; target is then as it
+// was.
+bool rewritefile(const std::string& src, const std::string& target, char terminator,
+                 std::string& reason) {
   Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.fd < 0) {
-    err = errno;
+    reason = lasterrortext();
     return false;
   }
-  struct stat srcstat {};
-  if (::fstat(in.fd, &srcstat) != 0) {
-    err = errno;
-    return false;
-  }
-
-  Fd out(::mkostemp(tmpl.data(), O_CLOEXEC));
-  if (out.fd < 0) {
-    err = errno;
-    return false;
-  }
-  bool ok = true;
-
-  // The new file gets the mode of the file it replaces, or the usual mode of
-  // a new file.
-  struct stat deststat {};
-  mode_t mode;
-  if (::stat(dest.c_str(), &deststat) == 0) {
-    mode = deststat.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(out.fd, mode) != 0) {
-    err = errno;
-    ok = false;
-  }
-
+  AtomicFile out;
+  if (!out.open(target, reason, LinkTarget::Follow)) return false;
   std::string piece;
   std::string converted;
   char buf[kPiece];
-  while (ok) {
+  for (;;) {
     std::size_t got = 0;
     if (!readall(in.fd, buf, kPiece, got)) {
-      err = errno;
-      ok = false;
-      break;
+      reason = lasterrortext();
+      return false;  // out removes its temporary file
     }
     const bool last = got < kPiece;
     piece.append(buf, got);
     converted.clear();
-    std::size_t used = convertpiece(piece, terminator, last, converted);
+    const std::size_t used = convertpiece(piece, terminator, last, converted);
     piece.erase(0, used);
-    if (!writeall(out.fd, converted)) {
-      err = errno != 0 ? errno : ENOSPC;
-      ok = false;
-    }
+    out.write(converted);
     if (last) break;
   }
-  if (ok && ::fsync(out.fd) != 0 && errno != EINVAL && errno != EROFS) {
-    err = errno;
-    ok = false;
-  }
-  if (::close(out.fd) != 0 && ok) {
-    err = errno;
-    ok = false;
-  }
-  out.fd = -1;
-  if (ok && std::rename(tmpl.c_str(), dest.c_str()) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (!ok) ::unlink(tmpl.c_str());
-  return ok;
-}
-
-bool samepath(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec);
+  return out.commit(reason);
 }
 
 // The line end the file's first 1000 bytes show when they are not all
@@ -226,35 +150,36 @@ bool filestamp(const std::string& path, std::int64_t& size, std::int64_t& mtime)
   return true;
 }
 
-// 0 when the file may be replaced: both it and its folder are writable;
+// "" when the file may be replaced: both it and its folder are writable;
 // otherwise why not (a read-only mount, a write-protected file or folder).
-int replaceerror(const std::string& sfile) {
+std::string replaceproblem(const std::string& sfile) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path p(sfile);
   if (fs::is_symlink(p, ec)) p = fs::weakly_canonical(p, ec);
   fs::path folder = p.parent_path();
   if (folder.empty()) folder = ".";
-  if (::access(p.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) return errno;
-  return 0;
+  if (::access(p.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0)
+    return lasterrortext();
+  return "";
 }
 
 // Repairs sfile into a private copy in the program's temporary folder and
 // records it as the file to read for sfile.
-bool repairprivately(Program& pg, const std::string& sfile, char terminator, int& err) {
-  RepairedInput& r = pg.repaired;
+bool repairprivately(Engine& en, const std::string& sfile, char terminator, std::string& reason) {
+  RepairedInput& r = en.repaired;
   if (!r.copy.empty()) ::unlink(r.copy.c_str());
   r = {};
-  if (pg.folders.temp.empty()) {
-    err = ENOENT;
+  if (en.folders.temp.empty()) {
+    reason = errortext(ENOENT);
     return false;
   }
   const std::string copy =
-      pg.folders.temp + "/lineends-" + std::filesystem::path(sfile).filename().string();
-  if (!rewritefile(sfile, copy, terminator, err)) return false;
+      en.folders.temp + "/lineends-" + std::filesystem::path(sfile).filename().string();
+  if (!rewritefile(sfile, copy, terminator, reason)) return false;
   if (!filestamp(sfile, r.size, r.mtime)) {
+    reason = lasterrortext();
     ::unlink(copy.c_str());
-    err = errno;
     return false;
   }
   r.original = sfile;
@@ -264,43 +189,42 @@ bool repairprivately(Program& pg, const std::string& sfile, char terminator, int
 
 }  // namespace
 
-void fixlineends(Program& pg, const std::string& sfile, const std::string& sout) {
+void fixlineends(Engine& en, const std::string& sfile, const std::string& sout) {
   const char terminator = repairterminator(sfile);
-  const bool inplace = sout.empty() || samepath(sout, sfile);
-  int err = 0;
+  const bool inplace = sout.empty() || sout == sfile || samefile(sout, sfile);
+  std::string reason;
   if (terminator == 0) {
-    if (!inplace) rewritefile(sfile, sout, 0, err);
+    if (!inplace) rewritefile(sfile, sout, 0, reason);
     return;
   }
   if (!inplace) {
-    if (rewritefile(sfile, sout, terminator, err))
-      pg.svc.message("File " + sfile + " was treated for line terminations successfully.");
+    if (rewritefile(sfile, sout, terminator, reason))
+      en.svc.message("File " + sfile + " was treated for line terminations successfully.");
     return;
   }
   // A private copy already made for this very file, still current.
-  if (readablepath(pg, sfile) != sfile) return;
-  err = replaceerror(sfile);
-  if (err == 0 && rewritefile(sfile, sfile, terminator, err)) {
-    pg.svc.message("File " + sfile + " was treated for line terminations successfully.");
+  if (readablepath(en, sfile) != sfile) return;
+  reason = replaceproblem(sfile);
+  if (reason.empty() && rewritefile(sfile, sfile, terminator, reason)) {
+    en.svc.message("File " + sfile + " was treated for line terminations successfully.");
     return;
   }
   // The file cannot be replaced (a read-only folder or mount, say): its
   // repaired copy is read instead, and the file itself stays as it is.
-  const std::string why = errortext(err != 0 ? err : EACCES);
-  int copyerr = 0;
-  if (repairprivately(pg, sfile, terminator, copyerr)) {
-    pg.svc.message("File " + sfile + " cannot be rewritten (" + why +
+  std::string copyreason;
+  if (repairprivately(en, sfile, terminator, copyreason)) {
+    en.svc.message("File " + sfile + " cannot be rewritten (" + reason +
                    "): its line terminations were treated in a private copy, which is read "
                    "instead.");
   } else {
-    pg.svc.message("File " + sfile +
-                   " needs its line terminations treated, but neither the file (" + why +
-                   ") nor a private copy (" + errortext(copyerr) + ") could be written.");
+    en.svc.message("File " + sfile +
+                   " needs its line terminations treated, but neither the file (" + reason +
+                   ") nor a private copy (" + copyreason + ") could be written.");
   }
 }
 
-std::string readablepath(const Program& pg, const std::string& sfile) {
-  const RepairedInput& r = pg.repaired;
+std::string readablepath(const Engine& en, const std::string& sfile) {
+  const RepairedInput& r = en.repaired;
   if (r.copy.empty() || r.original != sfile) return sfile;
   std::int64_t size = 0, mtime = 0;
   if (!filestamp(sfile, size, mtime) || size != r.size || mtime != r.mtime) return sfile;

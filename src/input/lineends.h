@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
@@ -15,12 +15,12 @@ namespace tarnbeck {
 // file) is left as it is: its repaired copy goes into the program's
 // temporary folder, becomes the file readablepath() gives for sfile, and a
 // message says so. When neither can be written, a message says that too.
-void fixlineends(Program& pg, const std::string& sfile, const std::string& sout);
+void fixlineends(Engine& en, const std::string& sfile, const std::string& sout);
 
 // The file to read for sfile: the private repaired copy fixlineends made for
 // it, while sfile is unchanged since (size and modification time), else
 // sfile itself.
-std::string readablepath(const Program& pg, const std::string& sfile);
+std::string readablepath(const Engine& en, const std::string& sfile);
 
 // True when the file's first 1000 bytes show line ends other than CR LF:
 // read as it is, the file would be one long line.

@@ -190,12 +190,12 @@ bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const s
 }
 
 // The step between the first two data lines, as the data show it (file x).
-void measurespacing(Program& pg, ReadState& rs, std::string_view line) {
-  Spectrum& sp = pg.sp;
+void measurespacing(Engine& en, ReadState& rs, std::string_view line) {
+  Spectrum& sp = en.sp;
   if (rs.firstcount == 0) {
     std::string_view copy = line;
     rs.firstabscissa = readabscissa(sp, copy);
-    rs.firstcount = countordinates(pg, line);
+    rs.firstcount = countordinates(en, line);
     rs.firstpending = rs.firstcount != 0;
   } else if (sp.datadeltax == 0) {
     std::string_view copy = line;
@@ -208,33 +208,33 @@ void measurespacing(Program& pg, ReadState& rs, std::string_view line) {
 
 // The table has ended (a record or the end of the file) in the full pass:
 // an ordinate still held back has no next line to repeat, so it is a point.
-void endtable(Program& pg, ReadState& rs) {
-  Spectrum& sp = pg.sp;
+void endtable(Engine& en, ReadState& rs) {
+  Spectrum& sp = en.sp;
   if (!sp.hasheld) return;
   sp.heldatend = kTrue;
   const std::int32_t before = sp.ipoint;
-  scanheldpoint(pg);
+  scanheldpoint(en);
   if (sp.ipoint > before && sp.datastart == 0)
     sp.datastart = static_cast<std::int32_t>(rs.lastdatapos);
 }
 
-void finish(Program& pg, bool tf) {
-  pg.svc.setbusy(false);
-  if (tf) pg.form.lblStatus.visible = false;
+void finish(Engine& en, bool tf) {
+  en.svc.setbusy(false);
+  if (tf) en.display->readingended();
 }
 
 }  // namespace
 
-bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
-  Spectrum& sp = pg.sp;
+bool readspectrum(Engine& en, const std::string& sfile, int iblock, bool tf) {
+  Spectrum& sp = en.sp;
   resetforread(sp);
   dropheldpoint(sp);
   sp.heldatend = kFalse;
   resetdecoder(sp.codec);
 
   InputFile file;
-  if (!file.open(readablepath(pg, sfile))) {
-    pg.svc.message(file.error() + " opening " + sfile);
+  if (!file.open(readablepath(en, sfile))) {
+    en.svc.message(file.error() + " opening " + sfile);
     return false;
   }
   if (iblock > 0) {
@@ -243,11 +243,8 @@ bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
     sp.nblocks = 0;
   }
   sp.notes.clear();
-  pg.svc.setbusy(true);
-  if (tf) {
-    pg.form.lblStatus.caption = "Reading Data...";
-    pg.form.lblStatus.visible = true;
-  }
+  en.svc.setbusy(true);
+  if (tf) en.display->readingstarted();
 
   ReadState rs;
   CommentRegions comments;
@@ -262,7 +259,7 @@ bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
       if (!label.empty()) {
         // A record ends the table.
         if (tf) {
-          endtable(pg, rs);
+          endtable(en, rs);
           sp.dataend = static_cast<std::int32_t>(p);
         }
         ended = true;
@@ -273,19 +270,19 @@ bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
         // empty or comment-only line after the table's record says nothing.
         if (sp.isxypairs == -2) {
           detectdataform(sp, line);
-          if (sp.ycheck && sp.isnmr && sp.xoffsetraw == 0) checkfirstx(pg, line);
+          if (sp.ycheck && sp.isnmr && sp.xoffsetraw == 0) checkfirstx(en, line);
         }
         if (!tf) {
           ended = true;
           break;
         }
-        if (sp.isxypairs == 0) measurespacing(pg, rs, line);
+        if (sp.isxypairs == 0) measurespacing(en, rs, line);
 
         // A line contributes when it holds a point inside the range, kept
         // or thinned away: with thinning, lines of one point (X,Y pairs)
         // keep none now and then and must not end the data early.
         const std::int32_t before = sp.ipoint;
-        scandataline(pg, line);
+        scandataline(en, line);
         if (rs.firstpending) {
           rs.firstcheck = sp.hasheld != 0;
           rs.firstpending = false;
@@ -301,14 +298,14 @@ bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
       }
     } else if (headerrecord(sp, rs, label, line)) {
       // A compound file: its blocks are listed and the read ends here.
-      sp.nblocks = scanblocks(pg, file);
+      sp.nblocks = scanblocks(en, file);
       file.close();
-      finish(pg, tf);
+      finish(en, tf);
       return true;
     }
-    pg.doevents();
+    en.doevents();
   }
-  if (rs.intable && !ended && tf) endtable(pg, rs);
+  if (rs.intable && !ended && tf) endtable(en, rs);
 
   // After the last line.
   if (sp.dataend == 0) sp.dataend = static_cast<std::int32_t>(file.pos());
@@ -349,7 +346,7 @@ bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf) {
     sp.xunits = "HZ";
   }
   sp.integrating = asflag(sp.isnmr && sp.dointegral);
-  finish(pg, tf);
+  finish(en, tf);
   return true;
 }
 

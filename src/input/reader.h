@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
@@ -13,6 +13,6 @@ namespace tarnbeck {
 // sets datastart, dataend, the kept points' statistics, the spacing checks'
 // notes and the output scale. Returns false only when the file cannot be
 // opened, after the message "<reason> opening <sfile>".
-bool readspectrum(Program& pg, const std::string& sfile, int iblock, bool tf);
+bool readspectrum(Engine& en, const std::string& sfile, int iblock, bool tf);
 
 }  // namespace tarnbeck

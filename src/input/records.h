@@ -9,14 +9,9 @@
 
 #include "core/inputfile.h"
 #include "core/spectrum.h"
+#include "core/text.h"
 
 namespace tarnbeck {
-
-// Blanks and tabs removed at both ends.
-std::string trim(std::string_view s);
-std::string_view trimview(std::string_view s);
-std::string upper(std::string_view s);
-std::string lower(std::string_view s);
 
 // Returns the text before the first occurrence of key, trimmed, and leaves
 // the text after the key, trimmed, in text. Without an occurrence: returns

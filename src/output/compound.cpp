@@ -5,12 +5,12 @@
 
 namespace tarnbeck {
 
-std::string compoundrecords(Program& pg, int nblk, const std::string& stitle) {
-  const Spectrum& sp = pg.sp;
+std::string compoundrecords(Engine& en, int nblk, const std::string& stitle) {
+  const Spectrum& sp = en.sp;
   std::string s;
   if (nblk > 1) {
     s = "##TITLE= " + stitle + crlf;
-    s += jcampheader(pg, false);
+    s += jcampheader(en, false);
     s += "##DATA TYPE= LINK";
     s += crlf;
     s += "##BLOCKS= " + inttext(nblk) + crlf;

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
 // nblk > 1: the link block; 1: end of a block and the copied header of the
 // next; 0: "##END= $$end of compound file" (no CR LF).
-std::string compoundrecords(Program& pg, int nblk, const std::string& stitle);
+std::string compoundrecords(Engine& en, int nblk, const std::string& stitle);
 
 }  // namespace tarnbeck

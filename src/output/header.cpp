@@ -37,13 +37,13 @@ std::string executablestamp() {
   return buf;
 }
 
-std::string jcampheader(Program& pg, bool bfull) {
-  const Spectrum& sp = pg.sp;
+std::string jcampheader(Engine& en, bool bfull) {
+  const Spectrum& sp = en.sp;
   std::string s =
-      "##JCAMPDX= " + sp.jcampdx + " $$ TARNBECK version " + kVersionText + pg.buildstamp + crlf;
+      "##JCAMPDX= " + sp.jcampdx + " $$ TARNBECK version " + kVersionText + en.buildstamp + crlf;
   if (!bfull) return s;
   s += "$$ " + sp.outfile + crlf;
-  s += "$$ created by TARNBECK " + pg.svc.now() + crlf;
+  s += "$$ created by TARNBECK " + en.svc.now() + crlf;
   s += "$$ original file " + sp.infile + " was " + sp.description + crlf;
   s += "$$ all y-values are relative";
   s += crlf;

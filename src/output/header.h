@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
 // bfull false: the version line with CR LF; true: the version line and the
 // comment block, every line ending with CR LF.
-std::string jcampheader(Program& pg, bool bfull);
+std::string jcampheader(Engine& en, bool bfull);
 
 // The rewritten records ending with the data-table record (no CR LF after it).
 std::string modifiedrecords(const Spectrum& sp);

@@ -47,8 +47,8 @@ std::string fullheightline(const std::string& x1, const std::string& s, std::int
 
 }  // namespace
 
-std::string integralstart(Program& pg) {
-  const Spectrum& sp = pg.sp;
+std::string integralstart(Engine& en) {
+  const Spectrum& sp = en.sp;
   const bool xyy = sp.xyyout;
   const bool xy = !xyy && sp.xyout;
   const std::string x1 = numtext(sp.firstkeptx);
@@ -64,7 +64,7 @@ std::string integralstart(Program& pg) {
   std::string text = crlf;
   if (sp.savecompound) {
     if (sp.fixintegral) {
-      text += compoundrecords(pg, 1, "fixintegral");
+      text += compoundrecords(en, 1, "fixintegral");
       if (xyy) {
         text += x1 + " " + h + crlf + x2 + " " + h;
       } else if (xy) {
@@ -74,7 +74,7 @@ std::string integralstart(Program& pg) {
       }
       text += crlf;
     }
-    text += compoundrecords(pg, 1, "integral");
+    text += compoundrecords(en, 1, "integral");
     return text;
   }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
@@ -13,6 +13,6 @@ double integralstep(Spectrum& sp, double y);
 
 // The text written after the spectrum's last data line, before the integral
 // pass (begins with crlf).
-std::string integralstart(Program& pg);
+std::string integralstart(Engine& en);
 
 }  // namespace tarnbeck

@@ -6,7 +6,6 @@
 #include "core/numtext.h"
 #include "output/encode.h"
 #include "processing/integral.h"
-#include "ui/plot.h"
 
 namespace tarnbeck {
 
@@ -120,12 +119,13 @@ double outputordinate(const Spectrum& sp, double y) {
   return v;
 }
 
-std::string cvtpoints(Program& pg, int npts) {
-  Spectrum& sp = pg.sp;
+std::string cvtpoints(Engine& en, int npts) {
+  Spectrum& sp = en.sp;
   std::string text;
   if (npts <= 0) return text;
   // A keep choice below 1 cannot thin; it keeps every point.
   const std::int32_t keep = sp.ikeep < 1 ? 1 : sp.ikeep;
+  const bool plot = sp.showplot && en.display->plotting();
   const bool xyy = sp.xyyout;
   const bool xy = !xyy && sp.xyout;
   for (int i = 1; i <= npts && static_cast<std::size_t>(i) < sp.pts.size(); ++i) {
@@ -134,7 +134,7 @@ std::string cvtpoints(Program& pg, int npts) {
       double y = sp.pts[static_cast<std::size_t>(i)].y;
       if (sp.isnmr && sp.integrating) y = integralstep(sp, y);
       y = outputordinate(sp, y);
-      if (sp.showplot) plotpoint(pg, i, y);
+      if (plot) en.display->plotpoint(i, y);
       if (xyy) {
         if (text.empty()) text = numtext(x);
         text += ' ';

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
@@ -24,6 +24,6 @@ double outputordinate(const Spectrum& sp, double y);
 // Converts sp.pts[1..npts]: keeps one point in ikeep (counted across lines),
 // scales and converts ordinates, runs the integral step, plots, and returns
 // the output text in the chosen form.
-std::string cvtpoints(Program& pg, int npts);
+std::string cvtpoints(Engine& en, int npts);
 
 }  // namespace tarnbeck

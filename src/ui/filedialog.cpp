@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "extras/paths.h"
+#include "conversion/outputpath.h"
 #include "input/records.h"
 
 namespace tarnbeck {

@@ -11,17 +11,18 @@ void clearplot(Program& pg) {
   pg.form.Picture1.cls();
 }
 
+void startcurve(Program& pg, std::int32_t rgb) {
+  PlotArea& plot = pg.form.Picture1;
+  pg.sp.codec.pendown = kFalse;
+  plot.forecolor = rgb;
+  plot.curves.push_back(Curve{plot.forecolor, {}});
+  ++plot.revision;
+}
+
 void plotpoint(Program& pg, int i, double value) {
   Spectrum& sp = pg.sp;
   PlotArea& plot = pg.form.Picture1;
-  if (i < 0) {
-    sp.codec.pendown = kFalse;
-    plot.forecolor = static_cast<std::int32_t>(roundeven32(value));
-    plot.curves.push_back(Curve{plot.forecolor, {}});
-    ++plot.revision;
-    return;
-  }
-  if (static_cast<std::size_t>(i) >= sp.pts.size()) return;
+  if (i < 0 || static_cast<std::size_t>(i) >= sp.pts.size()) return;
   const double w = plot.scalewidth;
   const double h = plot.scaleheight;
   const double span = sp.tox - sp.fromx;

@@ -1,13 +1,17 @@
 // The spectrum plot.
 #pragma once
 
-#include "core/program.h"
+#include <cstdint>
+
+#include "ui/program.h"
 
 namespace tarnbeck {
 
-// i >= 0: draws point i of sp.pts at height value; i < 0: starts a new curve
-// in the RGB colour value.
+// Draws point i of sp.pts at height value (in the converted ordinates).
 void plotpoint(Program& pg, int i, double value);
+
+// Starts a new curve in the RGB colour.
+void startcurve(Program& pg, std::int32_t rgb);
 
 // Clears the plot area.
 void clearplot(Program& pg);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "ui/program.h"
 
 namespace tarnbeck {
 

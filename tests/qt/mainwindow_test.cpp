@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "ui/program.h"
 #include "ui/qt/plotwidget.h"
 #include "ui/qt/qtservices.h"
 #include "ui/qt/windowcalls.h"

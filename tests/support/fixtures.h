@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
-#include "core/recordingservices.h"
+#include "ui/program.h"
+#include "support/recordingservices.h"
 
 namespace tarnbeck::testing {
 

@@ -23,7 +23,7 @@ struct Plot : ::testing::Test {
 
 TEST_F(Plot, MapsRangeRightToLeftWithBottomMargin) {
   const int w = area.scalewidth, h = area.scaleheight;
-  plotpoint(t.pg, -1, 255);
+  startcurve(t.pg, 255);
   at(1, 100);  // the upper limit is at the left edge
   plotpoint(t.pg, 1, 0);
   at(2, 0);  // the lower limit at the right edge; the top of the scale at the top
@@ -35,10 +35,10 @@ TEST_F(Plot, MapsRangeRightToLeftWithBottomMargin) {
 }
 
 TEST_F(Plot, NewCurveLiftsThePen) {
-  plotpoint(t.pg, -1, 0);
+  startcurve(t.pg, 0);
   at(1, 50);
   plotpoint(t.pg, 1, 5);
-  plotpoint(t.pg, -1, 255);
+  startcurve(t.pg, 255);
   plotpoint(t.pg, 1, 5);
   ASSERT_EQ(area.curves.size(), 2u);
   EXPECT_EQ(area.curves[1].points.size(), 1u);
@@ -47,7 +47,7 @@ TEST_F(Plot, NewCurveLiftsThePen) {
 }
 
 TEST_F(Plot, ColumnsKeepTheirExtentWithBoundedMemory) {
-  plotpoint(t.pg, -1, 0);
+  startcurve(t.pg, 0);
   at(1, 50);
   for (int k = 0; k < 1000; ++k) plotpoint(t.pg, 1, (k * 37) % 11);
   const auto& pts = area.curves[0].points;

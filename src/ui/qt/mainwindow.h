@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/program.h"
+#include "ui/program.h"
 #include "ui/qt/qtservices.h"
 #include "ui/qt/windowcalls.h"
 

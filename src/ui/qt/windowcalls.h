@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program.h"
+#include "ui/program.h"
 
 namespace tarnbeck {
 

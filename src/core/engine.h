@@ -1,15 +1,15 @@
-// One running instance of the program: the spectrum record, the window model
-// and the platform services, passed explicitly to every operation that needs
-// more than the record. Two instances can live side by side.
+// The state every operation below the window works on: the spectrum record,
+// the platform services, the display, and the folders of this run. Passed
+// explicitly; two engines can live side by side.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "core/display.h"
 #include "core/services.h"
 #include "core/spectrum.h"
-#include "ui/form.h"
 
 namespace tarnbeck {
 
@@ -31,17 +31,17 @@ struct RepairedInput {
   std::int64_t mtime = 0;  // and its modification time, ns
 };
 
-struct Program {
-  explicit Program(Services& services) : svc(services) {}
+struct Engine {
+  explicit Engine(Services& services) : svc(services) {}
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
   Spectrum sp;
-  Form form;
   Services& svc;
+  Display* display = &nodisplay_;  // never null
   Folders folders;
   RepairedInput repaired;
   std::string buildstamp;  // " " + modification time of the executable, or ""
-  bool quit = false;       // set when the program is to end
-  int exitcode = 0;        // for the console program
 
   // Lets the window process pending events, at most every 30 ms: long loops
   // call it once a line, and a redraw per line would slow large files down.
@@ -53,6 +53,7 @@ struct Program {
   }
 
  private:
+  Display nodisplay_;
   std::chrono::steady_clock::time_point lastevents_{};
 };
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
@@ -15,6 +15,6 @@ std::string printnumber(double v);
 // its file name>.csv, written atomically, and opens it. Returns false when
 // the export could not be read or written (reported, except where the
 // reader reports it).
-bool savecsv(Program& pg, const std::string& sfile);
+bool savecsv(Engine& en, const std::string& sfile);
 
 }  // namespace tarnbeck

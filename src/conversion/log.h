@@ -3,16 +3,16 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
 // Starts the log: for an empty command line a fresh log in the per-user state
 // folder, otherwise the current folder's log appended to; writes "INIT" and
 // the command line.
-void initlogfile(Program& pg, const std::string& s);
+void initlogfile(Engine& en, const std::string& s);
 
 // Appends one entry and CR LF; "INIT" becomes the separator. Failures are silent.
-void writelog(Program& pg, const std::string& s);
+void writelog(Engine& en, const std::string& s);
 
 }  // namespace tarnbeck

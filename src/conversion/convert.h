@@ -1,7 +1,7 @@
 // The conversion run: input file to temporary file to output file.
 #pragma once
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
@@ -9,6 +9,6 @@ namespace tarnbeck {
 // file x units otherwise) into sp.tempfile, and with tf copies it to
 // sp.outfile. Returns false when a file could not be opened or the copy was
 // refused or failed; every failure has been reported.
-bool convertfile(Program& pg, bool tf, double minx, double maxx);
+bool convertfile(Engine& en, bool tf, double minx, double maxx);
 
 }  // namespace tarnbeck

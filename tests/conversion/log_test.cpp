@@ -1,4 +1,4 @@
-#include "extras/log.h"
+#include "conversion/log.h"
 
 #include <gtest/gtest.h>
 

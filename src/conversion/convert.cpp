@@ -1,4 +1,4 @@
-#include "core/convert.h"
+#include "conversion/convert.h"
 
 #include <cstdio>
 #include <set>
@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "core/inputfile.h"
-#include "extras/log.h"
-#include "extras/paths.h"
+#include "conversion/log.h"
+#include "conversion/outputpath.h"
+#include "core/fileio.h"
 #include "input/decode.h"
 #include "input/lineends.h"
 #include "input/reader.h"
@@ -18,7 +19,6 @@
 #include "output/header.h"
 #include "processing/integral.h"
 #include "processing/points.h"
-#include "ui/plot.h"
 
 namespace tarnbeck {
 
@@ -64,36 +64,6 @@ bool isdatatablelabel(const std::string& label) {
   return label == "DATATABLE" || label == "XYDATA" || label == "XYPOINTS";
 }
 
-// The output file, written through a large buffer.
-class OutputFile {
- public:
-  ~OutputFile() { close(); }
-  bool open(const std::string& path, std::string& reason) {
-    f_ = std::fopen(path.c_str(), "wb");
-    if (!f_) {
-      reason = lasterrortext();
-      return false;
-    }
-    std::setvbuf(f_, nullptr, _IOFBF, 1 << 20);
-    return true;
-  }
-  void write(std::string_view s) {
-    if (f_ && !s.empty()) std::fwrite(s.data(), 1, s.size(), f_);
-  }
-  // False when a write failed (a full disk): the file is then incomplete.
-  bool close(std::string* reason = nullptr) {
-    if (!f_) return true;
-    bool ok = !std::ferror(f_);
-    if (std::fclose(f_) != 0) ok = false;
-    if (!ok && reason) *reason = lasterrortext();
-    f_ = nullptr;
-    return ok;
-  }
-
- private:
-  std::FILE* f_ = nullptr;
-};
-
 // Widens the raw range outward by one part in 1e9 so that points lying on a
 // limit are inside, and by at least a billionth of the range's width, so a
 // limit at 0 still takes in a point a rounding error beyond it.
@@ -113,16 +83,16 @@ void widenrange(Spectrum& sp, bool filereversed) {
 
 // State of one copying pass.
 struct CopyPass {
-  CopyPass(Program& program, InputFile& input, OutputFile& output)
-      : pg(program), in(input), out(output) {}
-  Program& pg;
+  CopyPass(Engine& engine, InputFile& input, AtomicFile& output)
+      : en(engine), in(input), out(output) {}
+  Engine& en;
   InputFile& in;
-  OutputFile& out;
+  AtomicFile& out;
   bool intable = false;
   bool inbruker = false;
   CommentRegions regions;
 
-  Spectrum& sp() { return pg.sp; }
+  Spectrum& sp() { return en.sp; }
 
   // Writes one piece of output text: runs of line ends collapse into one,
   // and the piece ends with a line end.
@@ -137,15 +107,15 @@ struct CopyPass {
   // the rewritten header records, logging the new header.
   std::string startdatatable() {
     if (sp().datastart > 0) in.seek(sp().datastart);
-    plotpoint(pg, -1, 0);
+    en.display->startcurve(0);
     // The encoder starts fresh for every table, also one without points.
     adddifdup(sp().codec, 0, 0, -1);
     dropheldpoint(sp());
     std::string records = modifiedrecords(sp());
     sp().ipoint = 0;
-    writelog(pg, "INIT");
-    writelog(pg, jcampheader(pg, true));
-    writelog(pg, records);
+    writelog(en, "INIT");
+    writelog(en, jcampheader(en, true));
+    writelog(en, records);
     return records;
   }
 
@@ -156,8 +126,8 @@ struct CopyPass {
       dropheldpoint(sp());
       return "";
     }
-    int n = loadheldpoint(pg);
-    return n > 0 ? cvtpoints(pg, n) : std::string();
+    int n = loadheldpoint(en);
+    return n > 0 ? cvtpoints(en, n) : std::string();
   }
 
   void skiptoend() { in.seek(in.length() + 1); }
@@ -174,8 +144,8 @@ struct CopyPass {
         s.integral = 0;
         s.ipoint = 0;
         in.seek(s.datastart);
-        if (s.showplot) plotpoint(pg, -1, 255);
-        text += integralstart(pg);
+        if (s.showplot) en.display->startcurve(255);
+        text += integralstart(en);
       } else {
         skiptoend();
         s.integrating = kFalse;
@@ -233,16 +203,16 @@ struct CopyPass {
           // A file that ends inside its table without an end record: its
           // last line still holds points the reader counted.
           if (lastdataline && p < s.dataend && p >= s.datastart && s.datastart > 0)
-            writepiece(cvtpoints(pg, loaddataline(pg, line)));
+            writepiece(cvtpoints(en, loaddataline(en, line)));
           writepiece(convertheldpoint());
           text = endtable();
         } else {
-          text = cvtpoints(pg, loaddataline(pg, line));
+          text = cvtpoints(en, loaddataline(en, line));
         }
       } else {
         if (label == "JCAMPDX") {
           text =
-              jcampheader(pg, true) + "##OWNER= " + s.owner + crlf + "##ORIGIN= " + s.origin + crlf;
+              jcampheader(en, true) + "##OWNER= " + s.owner + crlf + "##ORIGIN= " + s.origin + crlf;
         } else if (isdroppedlabel(label)) {
           text.clear();
         } else if (isdatatablelabel(label)) {
@@ -257,30 +227,30 @@ struct CopyPass {
         }
       }
       if (!inbruker) writepiece(std::move(text));
-      pg.doevents();
+      en.doevents();
     }
   }
 };
 
 }  // namespace
 
-bool convertfile(Program& pg, bool tf, double minx, double maxx) {
-  Spectrum& sp = pg.sp;
-  clearplot(pg);
+bool convertfile(Engine& en, bool tf, double minx, double maxx) {
+  Spectrum& sp = en.sp;
+  en.display->clearplot();
   sp.tempfile.clear();
   if (const std::string why = notjcampreason(sp.infile); !why.empty()) {
-    pg.svc.message(notjcampmessage(sp.infile, why));
+    en.svc.message(notjcampmessage(sp.infile, why));
     return false;
   }
   // Read as it stands, a file with other line ends would be one long line.
-  if (needsrepair(readablepath(pg, sp.infile))) fixlineends(pg, sp.infile, "");
-  const std::string source = readablepath(pg, sp.infile);
+  if (needsrepair(readablepath(en, sp.infile))) fixlineends(en, sp.infile, "");
+  const std::string source = readablepath(en, sp.infile);
   if (needsrepair(source)) {
-    pg.svc.message(sp.infile + " cannot be converted: its lines do not end with CR LF and " +
+    en.svc.message(sp.infile + " cannot be converted: its lines do not end with CR LF and " +
                    "could not be repaired.");
     return false;
   }
-  if (!readspectrum(pg, sp.infile, sp.iblock, false)) return false;
+  if (!readspectrum(en, sp.infile, sp.iblock, false)) return false;
 
   // The range in file x (ppm to Hz for NMR) and in raw x. Without an observe
   // frequency the NMR abscissas are taken as they stand.
@@ -293,52 +263,52 @@ bool convertfile(Program& pg, bool tf, double minx, double maxx) {
 
   sp.integralpass = 0;
   sp.cmpdheader.clear();
-  readspectrum(pg, sp.infile, sp.iblock, true);
+  readspectrum(en, sp.infile, sp.iblock, true);
   // A range without a point leaves nothing to integrate: the file is written
   // as a plain one with an empty table, not as a compound file whose link
   // block announces blocks that never follow.
   if (sp.datastart == 0) sp.integrating = kFalse;
 
-  sp.tempfile = pg.folders.temp + kSep + "~" + namepart(sp.infile);
+  sp.tempfile = en.folders.temp + kSep + "~" + namepart(sp.infile);
   InputFile in;
   if (!in.open(source)) {
-    pg.svc.message(in.error() + " opening " + sp.infile);
+    en.svc.message(in.error() + " opening " + sp.infile);
     return false;
   }
   if (sp.iblock > 0 && sp.iblock < static_cast<int>(sp.blocks.size()))
     in.seek(sp.blocks[static_cast<std::size_t>(sp.iblock)].pos);
-  OutputFile out;
+  AtomicFile out;
   std::string reason;
   if (!out.open(sp.tempfile, reason)) {
-    pg.svc.message(reason + " opening temporary file" + sp.tempfile);
+    en.svc.message(reason + " opening temporary file" + sp.tempfile);
     return false;
   }
   const bool compound = sp.integrating && sp.savecompound;
   if (compound) {
-    out.write(compoundrecords(pg, sp.fixintegral ? 3 : 2, "from " + sp.infile));
+    out.write(compoundrecords(en, sp.fixintegral ? 3 : 2, "from " + sp.infile));
     out.write(crlf);
   }
 
-  pg.svc.setbusy(true);
-  CopyPass pass(pg, in, out);
+  en.svc.setbusy(true);
+  CopyPass pass(en, in, out);
   pass.run();
 
   if (compound) {
-    out.write(compoundrecords(pg, 0, ""));
+    out.write(compoundrecords(en, 0, ""));
     out.write(crlf);
   }
   in.close();
-  const bool written = out.close(&reason);
-  plotpoint(pg, -1, 0);
-  pg.svc.setbusy(false);
+  const bool written = out.commit(reason);
+  en.display->startcurve(0);
+  en.svc.setbusy(false);
   // An incomplete file must not be copied or shown as a conversion.
   if (!written) {
-    pg.svc.message(reason + " writing " + sp.tempfile);
+    en.svc.message(reason + " writing " + sp.tempfile);
     sp.tempfile.clear();
     return false;
   }
 
-  if (tf && !copyoutput(pg)) return false;
+  if (tf && !copyoutput(en)) return false;
   return true;
 }
 

@@ -1,11 +1,11 @@
-#include "extras/csv.h"
+#include "conversion/csv.h"
 
 #include <vector>
 
 #include "core/inputfile.h"
 #include "core/numtext.h"
-#include "extras/html.h"
-#include "extras/paths.h"
+#include "conversion/html.h"
+#include "conversion/outputpath.h"
 #include "input/decode.h"
 #include "input/reader.h"
 #include "input/records.h"
@@ -83,13 +83,13 @@ class BusyScope {
 
 }  // namespace
 
-bool savecsv(Program& pg, const std::string& sfile) {
-  Spectrum& sp = pg.sp;
+bool savecsv(Engine& en, const std::string& sfile) {
+  Spectrum& sp = en.sp;
   std::string csvfile = csvname(sfile);
   KeepBlocks keep(sp);
 
   sp.nblocks = 0;
-  if (!readspectrum(pg, sfile, 0, false)) return false;
+  if (!readspectrum(en, sfile, 0, false)) return false;
   // A compound file (the compound output) is exported from its first
   // spectrum block. The read of its start only made its block table, from
   // this very file; the block's header pass gives the factors and the
@@ -97,12 +97,12 @@ bool savecsv(Program& pg, const std::string& sfile) {
   std::int64_t start = 1;
   if (sp.nblocks > 0 && sp.blocks.size() > 1) {
     start = sp.blocks[1].pos;
-    if (!readspectrum(pg, sfile, 1, false)) return false;
+    if (!readspectrum(en, sfile, 1, false)) return false;
   }
 
   InputFile in;
   if (!in.open(sfile)) {
-    pg.svc.message(in.error() + " opening " + sfile);
+    en.svc.message(in.error() + " opening " + sfile);
     return false;
   }
   if (start > 1) in.seek(start);
@@ -110,12 +110,12 @@ bool savecsv(Program& pg, const std::string& sfile) {
   AtomicFile out;
   std::string reason;
   if (!out.open(csvfile, reason)) {
-    pg.svc.message(reason + " opening file" + csvfile);
+    en.svc.message(reason + " opening file" + csvfile);
     return false;
   }
 
   {
-    BusyScope busy(pg.svc);
+    BusyScope busy(en.svc);
     sp.rangelo = -1e99;
     sp.rangehi = 1e99;
     out.write(std::string("XYDATA(X),XYDATA(Y),real(X),real(Y)") + crlf);
@@ -133,23 +133,23 @@ bool savecsv(Program& pg, const std::string& sfile) {
       } else {
         if (!label.empty()) break;
         if (!line.empty()) {
-          lastcount = loaddataline(pg, line);
+          lastcount = loaddataline(en, line);
           for (int i = 1; i <= lastcount; ++i) writepoint(out, sp, sp.pts[i], i);
         }
       }
-      pg.doevents();
+      en.doevents();
     }
     // The table's last compressed ordinate has no next line to check: it is
     // the last point of its line.
-    if (intable && loadheldpoint(pg) == 1) writepoint(out, sp, sp.pts[1], lastcount + 1);
+    if (intable && loadheldpoint(en) == 1) writepoint(out, sp, sp.pts[1], lastcount + 1);
     in.close();
 
     if (!out.commit(reason)) {
-      pg.svc.message(reason + " opening file" + csvfile);
+      en.svc.message(reason + " opening file" + csvfile);
       return false;
     }
   }
-  shellopen(pg, csvfile, 3);
+  shellopen(en, csvfile, 3);
   return true;
 }
 

@@ -1,8 +1,8 @@
-#include "extras/html.h"
+#include "conversion/html.h"
 
 #include <filesystem>
 
-#include "extras/paths.h"
+#include "conversion/outputpath.h"
 #include "input/records.h"
 
 namespace tarnbeck {
@@ -80,8 +80,8 @@ std::string showntag(const std::string& embed) {
 
 }  // namespace
 
-void makehtml(Program& pg) {
-  const Spectrum& sp = pg.sp;
+void makehtml(Engine& en) {
+  const Spectrum& sp = en.sp;
   std::string name = namepart(sp.infile);
   if (name.empty()) return;  // no input file: nothing to embed
   std::string folder = inputfolder(sp.infile) + "/new";
@@ -99,7 +99,7 @@ void makehtml(Program& pg) {
       std::string("<center>") + crlf + embed + "<p>" + crlf + showntag(embed) + "</center>" + crlf;
 
   Answer a =
-      pg.svc.ask("Do you want to include the original file, " + name + "?", Buttons::YesNoCancel);
+      en.svc.ask("Do you want to include the original file, " + name + "?", Buttons::YesNoCancel);
   if (a == Answer::Cancel) return;
   if (a == Answer::Yes) {
     std::string original = embedline(srcvalue("../" + name));
@@ -113,13 +113,13 @@ void makehtml(Program& pg) {
   std::string pagefile = folder + kSep + stem + ".htm";
   // Nothing is shown when the page cannot be written.
   if (!writefileatomic(pagefile, page, reason)) return;
-  shellopen(pg, pagefile, 3);
+  shellopen(en, pagefile, 3);
 }
 
-void shellopen(Program& pg, const std::string& sfile, int nshow) {
+void shellopen(Engine& en, const std::string& sfile, int nshow) {
   // The window state is the desktop's business; no shell is involved.
   (void)nshow;
-  pg.svc.openfile(sfile);
+  en.svc.openfile(sfile);
 }
 
 }  // namespace tarnbeck

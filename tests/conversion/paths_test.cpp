@@ -1,4 +1,4 @@
-#include "extras/paths.h"
+#include "conversion/outputpath.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/convert.h"
+#include "conversion/convert.h"
 #include "core/inputfile.h"
 #include "input/decode.h"
 #include "input/lineends.h"

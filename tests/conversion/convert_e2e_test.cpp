@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/convert.h"
+#include "conversion/convert.h"
 #include "input/reader.h"
 #include "support/fixtures.h"
 

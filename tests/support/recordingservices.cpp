@@ -1,4 +1,4 @@
-#include "core/recordingservices.h"
+#include "support/recordingservices.h"
 
 namespace tarnbeck {
 

@@ -1,10 +1,10 @@
-#include "extras/csv.h"
+#include "conversion/csv.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/convert.h"
+#include "conversion/convert.h"
 #include "support/fixtures.h"
 
 namespace tarnbeck {

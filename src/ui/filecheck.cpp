@@ -1,4 +1,4 @@
-#include "input/filecheck.h"
+#include "ui/filecheck.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/convert.h"
-#include "extras/csv.h"
+#include "conversion/convert.h"
+#include "conversion/csv.h"
 #include "input/lineends.h"
 #include "input/reader.h"
 #include "support/fixtures.h"

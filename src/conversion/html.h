@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "core/program.h"
+#include "core/engine.h"
 
 namespace tarnbeck {
 
 // Writes new/<name>.htm beside the input (with a copy of the output) and opens it.
-void makehtml(Program& pg);
+void makehtml(Engine& en);
 
 // Opens a file with the user's default application; errors are ignored.
-void shellopen(Program& pg, const std::string& sfile, int nshow);
+void shellopen(Engine& en, const std::string& sfile, int nshow);
 
 }  // namespace tarnbeck

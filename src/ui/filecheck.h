@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/program.h"
+#include "ui/program.h"
 
 namespace tarnbeck {
 

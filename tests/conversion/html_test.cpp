@@ -1,10 +1,10 @@
-#include "extras/html.h"
+#include "conversion/html.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "extras/paths.h"
+#include "conversion/outputpath.h"
 #include "support/fixtures.h"
 
 namespace tarnbeck {

@@ -1,5 +1,5 @@
 // End-to-end conversions of small files, compared as whole texts.
-#include "core/convert.h"
+#include "conversion/convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,41 @@
+#include "conversion/outputpath.h"
+
+#include <filesystem>
+
+namespace tarnbeck {
+
+namespace fs = std::filesystem;
+
+void setoutfile(Engine& en, const std::string& sfile) {
+  Spectrum& sp = en.sp;
+  sp.outfile = sfile;
+  if (sp.outfile.empty()) {
+    sp.outfile = inputfolder(sp.infile) + "/new/" + namepart(sp.infile);
+  } else {
+    // A relative wish is taken beside the input, not in the current folder.
+    if (!isabsolute(sp.outfile)) sp.outfile = inputfolder(sp.infile) + kSep + sp.outfile;
+  }
+  en.display->outputpath(sfile.empty() ? std::string() : sp.outfile);
+  // Only the last level is made: a wish into a folder whose parent is
+  // missing is most likely a typing error, and the copy then says so.
+  std::string folder = dirpart(sp.outfile);
+  std::error_code ec;
+  if (!folder.empty()) fs::create_directory(folder, ec);
+}
+
+bool copyoutput(Engine& en) {
+  Spectrum& sp = en.sp;
+  if (samefile(sp.outfile, sp.infile)) {
+    if (en.svc.ask("This will overwrite the original file, " + sp.infile, Buttons::OkCancel) !=
+        Answer::Ok)
+      return false;
+  }
+  std::string reason;
+  if (!copyfileatomic(sp.tempfile, sp.outfile, reason)) {
+    en.svc.message(reason + " copying " + sp.tempfile + " to " + sp.outfile);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarnbeck

@@ -1,0 +1,21 @@
+// Where a conversion goes, and the final copy there.
+#pragma once
+
+#include <string>
+
+#include "core/engine.h"
+#include "core/fileio.h"
+#include "core/paths.h"
+
+namespace tarnbeck {
+
+// Sets sp.outfile from a wish ("" for new/<name> beside the input; a relative
+// wish is taken beside the input), shows it on the display, creates its
+// folder.
+void setoutfile(Engine& en, const std::string& sfile);
+
+// Copies sp.tempfile to sp.outfile, asking first when that is the input file
+// itself. False when refused or failed (failure reported).
+bool copyoutput(Engine& en);
+
+}  // namespace tarnbeck

@@ -1,0 +1,212 @@
+#include "core/fileio.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace tarnbeck {
+
+namespace fs = std::filesystem;
+
+std::string errortext(int err) {
+  return std::strerror(err);
+}
+
+std::string lasterrortext() {
+  return errortext(errno);
+}
+
+namespace {
+
+// A new temporary file beside the target: created exclusively with mode
+// 0666, so the kernel applies the user's umask (no process-wide umask is
+// read or changed for it).
+int createtemp(const fs::path& folder, const std::string& name, std::string& path) {
+  static thread_local std::mt19937_64 rng{std::random_device{}() ^
+                                          static_cast<std::uint64_t>(::getpid())};
+  const std::string base = (folder.empty() ? std::string(".") : folder.string()) + "/.~" + name;
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = base + ".";
+    for (int i = 0; i < 8; ++i) candidate += kChars[rng() % (sizeof kChars - 1)];
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      path = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool writefd(int fd, std::string_view bytes, int& err) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() {
+  discard();
+}
+
+bool AtomicFile::open(const std::string& target, std::string& reason, LinkTarget links) {
+  discard();
+  error_ = 0;
+  buf_.clear();
+  target_ = target;
+  std::error_code ec;
+  if (links == LinkTarget::Follow && fs::is_symlink(target, ec)) {
+    fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target_ = resolved.string();
+  }
+  fs::path tp(target_);
+  // The temporary name must stay within the file system's limit on names.
+  const int fd = createtemp(tp.parent_path(), tp.filename().string().substr(0, 200), temp_);
+  if (fd < 0) {
+    reason = lasterrortext();
+    temp_.clear();
+    return false;
+  }
+  // A replaced file keeps its permissions.
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    (void)::fchmod(fd, st.st_mode & 07777);
+  fd_ = fd;
+  return true;
+}
+
+bool AtomicFile::writeall(const char* data, std::size_t size) {
+  int err = 0;
+  if (writefd(fd_, std::string_view(data, size), err)) return true;
+  if (error_ == 0) error_ = err;
+  return false;
+}
+
+bool AtomicFile::flush() {
+  const bool ok = writeall(buf_.data(), buf_.size());
+  buf_.clear();
+  return ok;
+}
+
+void AtomicFile::write(std::string_view bytes) {
+  if (fd_ < 0 || error_ != 0) return;
+  // Small pieces (CSV fields, lines) are gathered; large ones go straight out.
+  if (buf_.size() + bytes.size() < kBufSize) {
+    buf_.append(bytes);
+    return;
+  }
+  if (flush()) writeall(bytes.data(), bytes.size());
+}
+
+bool AtomicFile::commit(std::string& reason) {
+  if (fd_ < 0) {
+    reason = errortext(EBADF);
+    return false;
+  }
+  flush();
+  // Some file systems cannot sync; that loses nothing that a rename would keep.
+  if (error_ == 0 && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+    error_ = errno;
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+  fd_ = -1;
+  if (error_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error_ = errno;
+  if (error_ != 0) {
+    reason = errortext(error_);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void AtomicFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  buf_.clear();
+}
+
+bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason) {
+  const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    reason = lasterrortext();
+    return false;
+  }
+  AtomicFile out;
+  if (!out.open(dst, reason)) {
+    ::close(in);
+    return false;
+  }
+  std::string chunk(1 << 16, '\0');
+  for (;;) {
+    const ssize_t n = ::read(in, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reason = lasterrortext();
+      ::close(in);
+      return false;  // out removes its temporary file
+    }
+    if (n == 0) break;
+    out.write(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+  }
+  ::close(in);
+  return out.commit(reason);
+}
+
+bool writefileatomic(const std::string& path, std::string_view text, std::string& reason) {
+  AtomicFile out;
+  if (!out.open(path, reason)) return false;
+  out.write(text);
+  return out.commit(reason);
+}
+
+bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    reason = lasterrortext();
+    return false;
+  }
+  int err = 0;
+  bool ok = writefd(fd, bytes, err);
+  if (::close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) reason = errortext(err);
+  return ok;
+}
+
+bool samefile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const bool same = fs::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+std::string makeprivatefolder(const std::string& parent, std::string& reason) {
+  std::string pattern = parent + "/tarnbeck-XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    reason = lasterrortext();
+    return "";
+  }
+  return pattern;
+}
+
+}  // namespace tarnbeck

@@ -1,0 +1,79 @@
+// The one way this program writes files, and the few file-system questions
+// it asks. Every file it writes (output, temporary output, line-end repair,
+// CSV, HTML page, text copy) goes through AtomicFile, so the rules for
+// names, permissions, syncing and failure hold everywhere alike; the log
+// appends through appendtofile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarnbeck {
+
+// The platform's description of an error number, and of the last one (errno).
+std::string errortext(int err);
+std::string lasterrortext();
+
+// What a target that is a symbolic link means to a writer.
+enum class LinkTarget {
+  Follow,   // the file the link points to is replaced (a link the user made to an input)
+  Replace,  // the link itself is replaced by the new file
+};
+
+// A file written under a temporary name in its target's folder and renamed
+// onto the target by commit(), so readers never see half a file and a
+// failure leaves an existing target whole. The temporary file is opened
+// close-on-exec; the new file gets the permissions of the file it replaces,
+// or those of any new file under the user's umask. Destroying it uncommitted
+// removes the temporary file.
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Creates the temporary file; false with the reason (strerror) on failure.
+  [[nodiscard]] bool open(const std::string& target, std::string& reason,
+                          LinkTarget links = LinkTarget::Follow);
+  // Appends bytes; a failure is remembered and reported by commit().
+  void write(std::string_view bytes);
+  // Writes what is buffered, syncs (a file system that cannot sync is no
+  // failure), closes and renames onto the target; false with the reason.
+  [[nodiscard]] bool commit(std::string& reason);
+  // Closes and removes the temporary file, leaving the target untouched.
+  void discard();
+  // The path that commit() replaces (a followed link's destination).
+  const std::string& target() const { return target_; }
+
+ private:
+  bool writeall(const char* data, std::size_t size);
+  bool flush();
+  static constexpr std::size_t kBufSize = 1 << 16;
+  int fd_ = -1;
+  int error_ = 0;  // first errno of a failed write
+  std::string target_, temp_;
+  std::string buf_;
+};
+
+// Copies src to dst through an AtomicFile, so a failure leaves dst as it
+// was. On failure returns false with the reason.
+bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason);
+
+// Writes text to path through an AtomicFile.
+bool writefileatomic(const std::string& path, std::string_view text, std::string& reason);
+
+// Appends bytes to the file at path, creating it (mode 0666 under the
+// umask); opened and closed for the one call. False with the reason.
+bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason);
+
+// True when both paths name the same existing file (also through links or
+// differently spelt paths).
+bool samefile(const std::string& a, const std::string& b);
+
+// Makes a private folder (mode 0700, unique name "tarnbeck-XXXXXX") under
+// parent; "" with the reason on failure.
+std::string makeprivatefolder(const std::string& parent, std::string& reason);
+
+}  // namespace tarnbeck

@@ -1,0 +1,33 @@
+// Path text: the parts of a path as the program names them. Paths use the
+// native separator "/" and keep their case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarnbeck {
+
+// The native folder separator.
+inline constexpr char kSep = '/';
+
+// Position (from 1) of the last occurrence of c in s; 0 when none.
+int lastcharpos(std::string_view s, char c);
+// The trimmed text after the last separator (all of it when there is none).
+std::string namepart(std::string_view s);
+// The trimmed text before the last separator; "" when there is none.
+std::string dirpart(std::string_view s);
+// True when the path is absolute.
+bool isabsolute(std::string_view s);
+
+// The folder of an input file as the start of the paths beside it:
+// dirpart(infile), or "." for a bare file name (which lies in the current
+// folder, not the root).
+std::string inputfolder(std::string_view infile);
+
+// The trimmed path with its file name cut at its first "." and ext appended:
+// "/data/h1.spec.jdx" with ".csv" gives "/data/h1.csv". Only the file name
+// is cut: a "." in a folder name ("/home/j.doe/...") must not send a file
+// into another folder.
+std::string withextension(std::string_view path, std::string_view ext);
+
+}  // namespace tarnbeck

@@ -1,0 +1,42 @@
+// One running instance of the program: the engine with the window model.
+// The window model is the engine's display: status label, output label and
+// plot follow what reading and conversion report.
+#pragma once
+
+#include "core/engine.h"
+#include "ui/form.h"
+
+namespace tarnbeck {
+
+struct Program;
+
+// The display of the window model: the status label, the output label and
+// the plot area of the program's form.
+class FormDisplay : public Display {
+ public:
+  explicit FormDisplay(Program& pg) : pg_(pg) {}
+  void readingstarted() override;
+  void pointsread(std::int32_t n) override;
+  void readingended() override;
+  void outputpath(const std::string& path) override;
+  bool plotting() const override;
+  void clearplot() override;
+  void startcurve(std::int32_t rgb) override;
+  void plotpoint(int i, double y) override;
+
+ private:
+  Program& pg_;
+};
+
+struct Program : Engine {
+  explicit Program(Services& services) : Engine(services) { display = &formdisplay_; }
+
+  Form form;
+  bool quit = false;  // set when the program is to end
+  int exitcode = 0;   // for the console program
+
+ private:
+  FormDisplay formdisplay_{*this};
+};
+
+}  // namespace tarnbeck
