@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/program.h"
-#include "support/recordingservices.h"
 #include "input/decode.h"
 #include "output/encode.h"
+#include "support/recordingservices.h"
+#include "ui/program.h"
 
 namespace tarnbeck {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "conversion/convert.h"
 #include "core/numtext.h"
-#include "support/recordingservices.h"
 #include "output/encode.h"
+#include "support/recordingservices.h"
 
 namespace {
 

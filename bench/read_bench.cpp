@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "ui/program.h"
-#include "support/recordingservices.h"
 #include "input/reader.h"
+#include "support/recordingservices.h"
+#include "ui/program.h"
 
 namespace {
 

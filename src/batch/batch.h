@@ -1,15 +1,12 @@
-// The command line and batch mode: the parameter language shared by the
-// command line and the autoconvert.txt files, applying it to the settings,
-// and converting a list of files without further input.
-//
-// Parameters are found by a plain, case-sensitive substring search in the
-// whole text: only the first "key=" counts, wherever it stands (also inside
-// another word or value), and a keyword counts wherever its text occurs.
+// The command line and batch mode: converting a list of files without
+// further input, and the window's load with a command line. The parameter
+// language itself is in ui/parameters.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "ui/parameters.h"
 #include "ui/program.h"
 
 namespace tarnbeck {
@@ -37,28 +34,6 @@ CommandLine commandlinefromtext(const std::string& text);
 // is a directory", "x.jdx: no such file"). "/?" as the first argument is the
 // help request (pattern "/?").
 CommandLine commandlinefromargs(const std::vector<std::string>& args, const std::string& current);
-
-// The keywords of the parameter language.
-bool iskeyword(const std::string& word);
-
-// The first number parameter (block, keep, from, to, intfactor, intoffset,
-// intmin) whose value does not begin with a number, as "keep=x"; "" when all
-// are numbers (or not given).
-std::string badnumberparameter(const std::string& scmd);
-
-// The text after the first key + "=", up to the first blank, tab or line
-// end (blanks after "=" are skipped); sdefault when the key does not occur
-// or nothing follows it.
-std::string getparstring(const std::string& scmd, const std::string& key,
-                         const std::string& sdefault);
-
-// The leading number of the text after the first key + "=" (lenient
-// reading: no leading number gives 0); def when the key does not occur or
-// nothing follows it.
-double getparvalue(const std::string& scmd, const std::string& key, double def);
-
-// True when the keyword's text occurs anywhere in scmd.
-bool haskeyword(const std::string& scmd, const std::string& keyword);
 
 // What became of one file of a batch.
 enum class FileResult {
@@ -98,5 +73,13 @@ struct BatchOutcome {
 // 2 no file named or found, or a number parameter that is not a number.
 void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome = nullptr);
 void autoconvert(Program& pg, const std::string& scmd);
+
+// Window load: prepares the controls, wires every handler, starts the log,
+// applies the defaults, and runs batch mode when cmdline is not empty.
+// Batch mode may set pg.quit.
+void formload(Program& pg, const std::string& cmdline);
+// The same from program arguments, each taken as commandlinefromargs says;
+// the arguments joined with blanks are the logged line.
+void formload(Program& pg, const std::vector<std::string>& args);
 
 }  // namespace tarnbeck

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/program.h"
 #include "core/services.h"
+#include "ui/program.h"
 
 namespace tarnbeck {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/inputfile.h"
 #include "conversion/log.h"
 #include "conversion/outputpath.h"
 #include "core/fileio.h"
+#include "core/inputfile.h"
 #include "input/decode.h"
 #include "input/lineends.h"
 #include "input/reader.h"

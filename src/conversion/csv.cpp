@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/inputfile.h"
-#include "core/numtext.h"
 #include "conversion/html.h"
 #include "conversion/outputpath.h"
+#include "core/inputfile.h"
+#include "core/numtext.h"
 #include "input/decode.h"
 #include "input/reader.h"
 #include "input/records.h"

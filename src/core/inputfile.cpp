@@ -1,13 +1,13 @@
 #include "core/inputfile.h"
 
-#include "core/fileio.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "core/fileio.h"
 
 namespace tarnbeck {
 

@@ -1,8 +1,8 @@
 // The block table of a compound (LINK) input.
 #pragma once
 
-#include "core/inputfile.h"
 #include "core/engine.h"
+#include "core/inputfile.h"
 
 namespace tarnbeck {
 

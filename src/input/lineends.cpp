@@ -159,8 +159,7 @@ std::string replaceproblem(const std::string& sfile) {
   if (fs::is_symlink(p, ec)) p = fs::weakly_canonical(p, ec);
   fs::path folder = p.parent_path();
   if (folder.empty()) folder = ".";
-  if (::access(p.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0)
-    return lasterrortext();
+  if (::access(p.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) return lasterrortext();
   return "";
 }
 

@@ -2,19 +2,19 @@
 
 #include <filesystem>
 
-#include "batch/batch.h"
 #include "conversion/convert.h"
-#include "core/numtext.h"
 #include "conversion/csv.h"
 #include "conversion/html.h"
 #include "conversion/log.h"
 #include "conversion/outputpath.h"
-#include "ui/filecheck.h"
+#include "core/numtext.h"
 #include "input/lineends.h"
 #include "input/records.h"
 #include "input/signature.h"
+#include "ui/filecheck.h"
 #include "ui/filedialog.h"
 #include "ui/help.h"
+#include "ui/parameters.h"
 #include "ui/windowops.h"
 #include "ui/zoom.h"
 
@@ -129,7 +129,7 @@ void setdefaults(Program& pg) {
   const std::string text = readfiletext(path, 0);
   writelog(pg, text);
   writelog(pg, "default parameters read from " + path);
-  (void)autoconvertfile(pg, "", text);
+  applyparameters(pg, text, false);
 
   f.lstKeep.setlistindex(1);
   for (int i = 0; i < f.lstKeep.listcount(); ++i)
@@ -234,25 +234,6 @@ void startwindow(Program& pg, const std::string& cmdline) {
   f.Shape1.visible = false;
   initlogfile(pg, cmdline);
   setdefaults(pg);
-}
-
-void formload(Program& pg, const std::string& cmdline) {
-  wireform(pg);
-  startwindow(pg, cmdline);
-  if (cmdline.empty())
-    pg.form.txtFile.settext("");
-  else
-    autoconvert(pg, commandlinefromtext(cmdline));
-}
-
-void formload(Program& pg, const std::vector<std::string>& args) {
-  CommandLine cl = commandlinefromargs(args, pg.folders.current);
-  wireform(pg);
-  startwindow(pg, cl.text);
-  if (cl.text.empty())
-    pg.form.txtFile.settext("");
-  else
-    autoconvert(pg, cl);
 }
 
 void formunload(Program& pg) {

@@ -2,7 +2,8 @@
 // file-name handling, menus, zoom and cursor. A view (the Qt window or the
 // console program) calls only these and the controls' own handlers
 // (Button::click, TextBox::settext, CheckBox::setvalue, ListBox::setlistindex,
-// Label::click), which formload wires.
+// Label::click), which formload (batch/batch.h, since it runs batch mode)
+// wires.
 #pragma once
 
 #include <string>
@@ -11,15 +12,6 @@
 #include "ui/program.h"
 
 namespace tarnbeck {
-
-// Window load: prepares the controls, wires every handler, starts the log,
-// applies the defaults, and runs batch mode when cmdline is not empty.
-// Batch mode may set pg.quit.
-void formload(Program& pg, const std::string& cmdline);
-// The same from program arguments: the leading arguments that name existing
-// files are the file list (a pattern the shell already expanded), the rest
-// the parameters; the arguments joined with blanks are the logged line.
-void formload(Program& pg, const std::vector<std::string>& args);
 
 // Window unload ("E&xit" or closing): shows "Session log is saved as <log>"
 // and sets pg.quit.

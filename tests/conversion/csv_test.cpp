@@ -51,9 +51,9 @@ TEST_F(CsvFixture, StoredAndRealValuesWithPositionOnTheLine) {
       "##FIRSTX= 4000.5\r\n##LASTX= 3997.5\r\n##NPOINTS= 4\r\n##DELTAX= -1\r\n"
       "##XYDATA= (X++(Y..Y))\r\n4000.5 -12 5 7\r\n3997.5 0.5 $$ a remark\r\n##END=\r\n";
   EXPECT_EQ(run("h1.jdx", jdx, "h1.csv"), kHead + " 4000.5 ,-12 , 4000.5 ,-.012 , 1 \r\n" +
-                                                  " 3999.5 , 5 , 3999.5 , .005 , 2 \r\n" +
-                                                  " 3998.5 , 7 , 3998.5 , .007 , 3 \r\n" +
-                                                  " 3997.5 , .5 , 3997.5 , .0005 , 1 \r\n");
+                                              " 3999.5 , 5 , 3999.5 , .005 , 2 \r\n" +
+                                              " 3998.5 , 7 , 3998.5 , .007 , 3 \r\n" +
+                                              " 3997.5 , .5 , 3997.5 , .0005 , 1 \r\n");
   EXPECT_TRUE(t.svc.messages.empty());
 }
 
@@ -63,8 +63,8 @@ TEST_F(CsvFixture, PairsGiveOneOnEveryLineAndTheNameEndsAtTheFirstDot) {
       "##YUNITS= ABSORBANCE\r\n##XFACTOR= 2\r\n##YFACTOR= 1\r\n##NPOINTS= 3\r\n"
       "##XYPOINTS= (XY..XY)\r\n100, 1\r\n101, 2.5\r\n102, -3\r\n##END=\r\n";
   EXPECT_EQ(run("~my.nmr.jdx", jdx, "~my.csv"), kHead + " 100 , 1 , 200 , 1 , 1 \r\n" +
-                                                     " 101 , 2.5 , 202 , 2.5 , 1 \r\n" +
-                                                     " 102 ,-3 , 204 ,-3 , 1 \r\n");
+                                                    " 101 , 2.5 , 202 , 2.5 , 1 \r\n" +
+                                                    " 102 ,-3 , 204 ,-3 , 1 \r\n");
 }
 
 TEST_F(CsvFixture, NoDataTableGivesTheHeadLineOnly) {

@@ -1,10 +1,9 @@
-#include "conversion/outputpath.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "conversion/outputpath.h"
 #include "support/fixtures.h"
 
 namespace tarnbeck {

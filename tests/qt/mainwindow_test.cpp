@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch.h"
 #include "ui/program.h"
 #include "ui/qt/plotwidget.h"
 #include "ui/qt/qtservices.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "batch/batch.h"
 #include "support/fixtures.h"
 #include "ui/window.h"
 #include "ui/windowops.h"

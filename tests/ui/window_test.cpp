@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "batch/batch.h"
 #include "support/fixtures.h"
 #include "ui/windowops.h"
 

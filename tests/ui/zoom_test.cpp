@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "batch/batch.h"
 #include "support/fixtures.h"
 #include "ui/window.h"
 

@@ -1,5 +1,6 @@
 #include "ui/qt/windowcalls.h"
 
+#include "batch/batch.h"
 #include "ui/window.h"
 
 namespace tarnbeck {

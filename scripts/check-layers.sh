@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Checks that includes only go down the floors of src/:
+#   core -> input, processing, output -> conversion -> ui -> batch -> app
+# (ui/qt is the only place besides app that may include Qt). Prints every
+# include that goes up and exits 1 when there is one.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+# The folders each folder may include from (besides its own and the
+# standard library).
+declare -A allowed=(
+  [core]="core"
+  [input]="core input processing output"
+  [processing]="core input processing output"
+  [output]="core input processing output"
+  [conversion]="core input processing output conversion"
+  [ui]="core input processing output conversion ui"
+  [ui/qt]="core input processing output conversion ui batch ui/qt"
+  [batch]="core input processing output conversion ui batch"
+  [app]="core input processing output conversion ui ui/qt batch app"
+)
+
+bad=0
+while IFS= read -r file; do
+  dir=$(dirname "$file")
+  ok=" ${allowed[$dir]:-} "
+  while IFS= read -r inc; do
+    target=$(dirname "$inc")
+    case "$ok" in
+    *" $target "*) ;;
+    *)
+      echo "$file includes $inc"
+      bad=1
+      ;;
+    esac
+  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+  if [ "$dir" != ui/qt ] && [ "$dir" != app ] && grep -q '^#include <Q' "$file"; then
+    echo "$file includes Qt"
+    bad=1
+  fi
+done < <(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort)
+exit $bad
