@@ -50,10 +50,10 @@ std::vector<std::int64_t> spectrum(std::size_t n) {
 // The DIFDUP lines of the ordinates, at abscissas 0, 1, 2, ...
 std::vector<std::string> encodedlines(const std::vector<std::int64_t>& ys) {
   codecstate st;
-  std::string all = adddifdup(st, 0, 0, -1);
-  for (std::size_t i = 0; i < ys.size(); ++i)
-    all += adddifdup(st, static_cast<double>(i), ys[i], 0);
-  all += adddifdup(st, 0, 0, 1);
+  difdupreset(st);
+  std::string all;
+  for (std::size_t i = 0; i < ys.size(); ++i) all += adddifdup(st, static_cast<double>(i), ys[i]);
+  all += difdupfinish(st);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < all.size()) {
@@ -79,7 +79,7 @@ void BM_DecodeDifDupTable(benchmark::State& state) {
   Program pg(svc);
   Spectrum& sp = pg.sp;
   sp.ycheck = kTrue;
-  sp.isxypairs = 0;
+  sp.isxypairs = TableLayout::Ordinates;
   sp.deltax = 1;
   sp.xfactor = 1;
   sp.rangelo = -1e300;
@@ -108,10 +108,11 @@ void BM_EncodeDifDupTable(benchmark::State& state) {
   std::int64_t bytes = 0;
   for (auto _ : state) {
     codecstate st;
-    std::size_t written = adddifdup(st, 0, 0, -1).size();
+    difdupreset(st);
+    std::size_t written = 0;
     for (std::size_t i = 0; i < ys.size(); ++i)
-      written += adddifdup(st, static_cast<double>(i), ys[i], 0).size();
-    written += adddifdup(st, 0, 0, 1).size();
+      written += adddifdup(st, static_cast<double>(i), ys[i]).size();
+    written += difdupfinish(st).size();
     bytes += static_cast<std::int64_t>(written);
     benchmark::DoNotOptimize(written);
   }

@@ -28,14 +28,14 @@ std::string makenmrfile(const std::string& dir, long n) {
       << numtext(first) << "\r\n##LASTX= 0\r\n##DELTAX= " << numtext(delta)
       << "\r\n##NPOINTS= " << n << "\r\n##XYDATA= (X++(Y..Y))\r\n";
   codecstate st;
-  adddifdup(st, 0, 0, -1);
+  difdupreset(st);
   for (long i = 0; i < n; ++i) {
     double x = first + delta * static_cast<double>(i);
     double t = static_cast<double>(i % 5000) - 2500;
     auto y = static_cast<std::int64_t>(100000 / (1 + t * t / 100) + (i * 7919 % 61));
-    out << adddifdup(st, x, y, 0);
+    out << adddifdup(st, x, y);
   }
-  out << adddifdup(st, 0, 0, 1) << "##END=\r\n";
+  out << difdupfinish(st) << "##END=\r\n";
   return path;
 }
 

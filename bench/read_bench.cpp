@@ -107,7 +107,7 @@ void BM_ReadFullPass(benchmark::State& state) {
     pg.sp.ikeep = 1;
     pg.sp.rangelo = -1e99;
     pg.sp.rangehi = 1e99;
-    tarnbeck::readspectrum(pg, path, 0, true);
+    tarnbeck::readspectrum(pg, path, 0, tarnbeck::Pass::Full);
     nkept = pg.sp.nkept;
     benchmark::DoNotOptimize(nkept);
   }

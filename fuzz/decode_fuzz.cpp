@@ -10,9 +10,9 @@
 #include <limits>
 #include <string_view>
 
-#include "ui/program.h"
-#include "support/recordingservices.h"
 #include "input/decode.h"
+#include "support/recordingservices.h"
+#include "ui/program.h"
 
 using namespace tarnbeck;
 
@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       detectdataform(p->sp, first);
     } else {
       p->sp.ycheck = asflag(mode & 2);
-      p->sp.isxypairs = asflag(mode & 4);
+      p->sp.isxypairs = (mode & 4) ? TableLayout::Pairs : TableLayout::Ordinates;
     }
   }
-  const bool pairs = a.sp.isxypairs == kTrue;
+  const bool pairs = a.sp.isxypairs == TableLayout::Pairs;
   const std::int64_t keep = ikeep > 0 ? ikeep : 1;
   std::int64_t ip = ipoint;
   double firstkeptx = kUnset, firstkepty = kUnset, miny = 1e9, maxy = -1e9;

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "conversion/convert.h"
-#include "core/numtext.h"
-#include "ui/program.h"
-#include "support/recordingservices.h"
 #include "conversion/csv.h"
-#include "ui/filecheck.h"
+#include "core/numtext.h"
 #include "input/reader.h"
+#include "support/recordingservices.h"
+#include "ui/filecheck.h"
+#include "ui/program.h"
 
 using namespace tarnbeck;
 namespace fs = std::filesystem;
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sp.iblock = -1;
   checkfile(pg, infile);
 
-  readspectrum(pg, infile, sp.iblock, false);
-  readspectrum(pg, infile, sp.iblock, true);
+  readspectrum(pg, infile, sp.iblock, Pass::Header);
+  readspectrum(pg, infile, sp.iblock, Pass::Full);
 
   sp.ikeep = 1;
   sp.difdup = kTrue;

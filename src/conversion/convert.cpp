@@ -109,7 +109,7 @@ struct CopyPass {
     if (sp().datastart > 0) in.seek(sp().datastart);
     en.display->startcurve(0);
     // The encoder starts fresh for every table, also one without points.
-    adddifdup(sp().codec, 0, 0, -1);
+    difdupreset(sp().codec);
     dropheldpoint(sp());
     std::string records = modifiedrecords(sp());
     sp().ipoint = 0;
@@ -136,7 +136,7 @@ struct CopyPass {
   // to the integral pass or the end record.
   std::string endtable() {
     Spectrum& s = sp();
-    std::string text = s.difdup ? adddifdup(s.codec, 0, 0, 1) : std::string();
+    std::string text = s.difdup ? difdupfinish(s.codec) : std::string();
     if (s.integrating) {
       if (s.integralpass == 0) {
         s.integralpass = 1;
@@ -196,7 +196,7 @@ struct CopyPass {
           skiptoend();
         }
         if (p == s.datastart) {
-          adddifdup(s.codec, 0, 0, -1);
+          difdupreset(s.codec);
           dropheldpoint(s);
         }
         if (ended) {
@@ -250,7 +250,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
                    "could not be repaired.");
     return false;
   }
-  if (!readspectrum(en, sp.infile, sp.iblock, false)) return false;
+  if (!readspectrum(en, sp.infile, sp.iblock, Pass::Header)) return false;
 
   // The range in file x (ppm to Hz for NMR) and in raw x. Without an observe
   // frequency the NMR abscissas are taken as they stand.
@@ -263,7 +263,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
 
   sp.integralpass = 0;
   sp.cmpdheader.clear();
-  readspectrum(en, sp.infile, sp.iblock, true);
+  readspectrum(en, sp.infile, sp.iblock, Pass::Full);
   // A range without a point leaves nothing to integrate: the file is written
   // as a plain one with an empty table, not as a compound file whose link
   // block announces blocks that never follow.
@@ -285,7 +285,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   }
   const bool compound = sp.integrating && sp.savecompound;
   if (compound) {
-    out.write(compoundrecords(en, sp.fixintegral ? 3 : 2, "from " + sp.infile));
+    out.write(compoundlinkrecords(en, sp.fixintegral ? 3 : 2, "from " + sp.infile));
     out.write(crlf);
   }
 
@@ -294,7 +294,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   pass.run();
 
   if (compound) {
-    out.write(compoundrecords(en, 0, ""));
+    out.write(compoundendrecord());
     out.write(crlf);
   }
   in.close();

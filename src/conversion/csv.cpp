@@ -89,7 +89,7 @@ bool savecsv(Engine& en, const std::string& sfile) {
   KeepBlocks keep(sp);
 
   sp.nblocks = 0;
-  if (!readspectrum(en, sfile, 0, false)) return false;
+  if (!readspectrum(en, sfile, 0, Pass::Header)) return false;
   // A compound file (the compound output) is exported from its first
   // spectrum block. The read of its start only made its block table, from
   // this very file; the block's header pass gives the factors and the
@@ -97,7 +97,7 @@ bool savecsv(Engine& en, const std::string& sfile) {
   std::int64_t start = 1;
   if (sp.nblocks > 0 && sp.blocks.size() > 1) {
     start = sp.blocks[1].pos;
-    if (!readspectrum(en, sfile, 1, false)) return false;
+    if (!readspectrum(en, sfile, 1, Pass::Header)) return false;
   }
 
   InputFile in;

@@ -23,7 +23,7 @@ void resetforread(Spectrum& sp) {
   sp.xmult = 1;
   sp.nucleus.clear();
   sp.isnmr = kFalse;
-  sp.isxypairs = -2;
+  sp.isxypairs = TableLayout::Unknown;
   sp.isntuples = kFalse;
   sp.ntuplerecs.clear();
   sp.datadeltax = 0;

@@ -29,6 +29,20 @@ inline constexpr const char* kVersionText = "1.0a9 10/3/02";
 // The value 1e-99 marks a kept-point statistic that is not set yet.
 inline constexpr double kUnset = 1e-99;
 
+// The IR ordinates a conversion is to write, as the user chose them.
+enum class IrForm : std::int16_t {
+  Transmittance = -1,
+  Absorbance = 0,
+  AsFile = 2,  // whichever the file holds
+};
+
+// How the lines of a data table hold their points.
+enum class TableLayout : std::int16_t {
+  Unknown = -2,   // no data line seen yet
+  Pairs = -1,     // X,Y pairs
+  Ordinates = 0,  // an abscissa followed by ordinates
+};
+
 struct xypoint {
   double x = 0;  // raw x less xoffsetraw
   double y = 0;  // raw y
@@ -93,16 +107,16 @@ struct Spectrum {
   std::string description;  // " " + datatype + " " + yunits
 
   // Description of the ordinate table.
-  flag isir = kFalse;           // DATA TYPE contains "INFRARED"
-  flag istransdata = kFalse;    // yunits lacks "ABS": IR ordinates are transmittances
-  std::int16_t totrans = 2;     // before a read: wished IR form (-1 trans, 0 abs, 2 as file);
-                                // after the header pass: -1 when abs data become trans
-  flag toabs = kFalse;          // transmittance data are written as absorbance
-  double obsfreq = 0;           // .OBSERVE FREQUENCY, MHz; 1 when PPM became HZ
-  double xmult = 1;             // file x to output x
-  std::string nucleus;          // .OBSERVE NUCLEUS
-  flag isnmr = kFalse;          // DATA TYPE contains "NMR"
-  std::int16_t isxypairs = -2;  // -2 unknown, -1 X,Y pairs, 0 X followed by ordinates
+  flag isir = kFalse;                 // DATA TYPE contains "INFRARED"
+  flag istransdata = kFalse;          // yunits lacks "ABS": IR ordinates are transmittances
+  IrForm transwish = IrForm::AsFile;  // the IR ordinates the user wants written
+  flag totrans = kFalse;  // set by the header pass: absorbance data become transmittance
+  flag toabs = kFalse;    // transmittance data are written as absorbance
+  double obsfreq = 0;     // .OBSERVE FREQUENCY, MHz; 1 when PPM became HZ
+  double xmult = 1;       // file x to output x
+  std::string nucleus;    // .OBSERVE NUCLEUS
+  flag isnmr = kFalse;    // DATA TYPE contains "NMR"
+  TableLayout isxypairs = TableLayout::Unknown;  // decided on the table's first data line
   flag isntuples = kFalse;
   std::string ntuplerecs;       // "##" + label + "=" + value + crlf per NTUPLES attribute
   std::int16_t ntuplecol = 0;   // chosen variable's position in the data list

@@ -78,7 +78,7 @@ bool isnumberstart(char c) {
 }
 
 bool ispairs(const Spectrum& sp) {
-  return sp.isxypairs == -1;
+  return sp.isxypairs == TableLayout::Pairs;
 }
 
 // Characters between values. Pair lines separate with "," and ";"; other
@@ -396,7 +396,8 @@ void resetdecoder(codecstate& st) {
 
 void detectdataform(Spectrum& sp, std::string_view line) {
   sp.ycheck = kFalse;
-  sp.isxypairs = asflag(line.find(',') != std::string_view::npos);
+  sp.isxypairs =
+      line.find(',') != std::string_view::npos ? TableLayout::Pairs : TableLayout::Ordinates;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (sqzvalue(line[i]) != kNone && !isexponentat(line, i)) {
       sp.ycheck = kTrue;

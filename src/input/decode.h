@@ -11,8 +11,8 @@
 
 namespace tarnbeck {
 
-// Decides the table's form on its first data line: sets sp.isxypairs (-1 when
-// the line holds a ",", else 0) and sp.ycheck (-1 when it holds an SQZ
+// Decides the table's form on its first data line: sets sp.isxypairs (Pairs
+// when the line holds a ",", else Ordinates) and sp.ycheck (-1 when it holds an SQZ
 // character, other than the "e"/"E" of a number's exponent).
 void detectdataform(Spectrum& sp, std::string_view line);
 

@@ -218,14 +218,15 @@ void endtable(Engine& en, ReadState& rs) {
     sp.datastart = static_cast<std::int32_t>(rs.lastdatapos);
 }
 
-void finish(Engine& en, bool tf) {
+void finish(Engine& en, bool full) {
   en.svc.setbusy(false);
-  if (tf) en.display->readingended();
+  if (full) en.display->readingended();
 }
 
 }  // namespace
 
-bool readspectrum(Engine& en, const std::string& sfile, int iblock, bool tf) {
+bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
+  const bool full = pass == Pass::Full;
   Spectrum& sp = en.sp;
   resetforread(sp);
   dropheldpoint(sp);
@@ -244,7 +245,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, bool tf) {
   }
   sp.notes.clear();
   en.svc.setbusy(true);
-  if (tf) en.display->readingstarted();
+  if (full) en.display->readingstarted();
 
   ReadState rs;
   CommentRegions comments;
@@ -258,7 +259,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, bool tf) {
     if (rs.intable) {
       if (!label.empty()) {
         // A record ends the table.
-        if (tf) {
+        if (full) {
           endtable(en, rs);
           sp.dataend = static_cast<std::int32_t>(p);
         }
@@ -268,15 +269,15 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, bool tf) {
       if (!line.empty()) {
         // The layout is decided on the first line that holds something: an
         // empty or comment-only line after the table's record says nothing.
-        if (sp.isxypairs == -2) {
+        if (sp.isxypairs == TableLayout::Unknown) {
           detectdataform(sp, line);
           if (sp.ycheck && sp.isnmr && sp.xoffsetraw == 0) checkfirstx(en, line);
         }
-        if (!tf) {
+        if (!full) {
           ended = true;
           break;
         }
-        if (sp.isxypairs == 0) measurespacing(en, rs, line);
+        if (sp.isxypairs == TableLayout::Ordinates) measurespacing(en, rs, line);
 
         // A line contributes when it holds a point inside the range, kept
         // or thinned away: with thinning, lines of one point (X,Y pairs)
@@ -300,23 +301,22 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, bool tf) {
       // A compound file: its blocks are listed and the read ends here.
       sp.nblocks = scanblocks(en, file);
       file.close();
-      finish(en, tf);
+      finish(en, full);
       return true;
     }
     en.doevents();
   }
-  if (rs.intable && !ended && tf) endtable(en, rs);
+  if (rs.intable && !ended && full) endtable(en, rs);
 
   // After the last line.
   if (sp.dataend == 0) sp.dataend = static_cast<std::int32_t>(file.pos());
   file.close();
   sp.description += " " + sp.yunits;
   sp.istransdata = asflag(sp.yunits.find("ABS") == std::string::npos);
-  if (!tf) {
-    // totrans held the wished IR form: -1 transmittance, 0 absorbance, 2 as
-    // in the file. From here on it means absorbance data become transmittance.
-    sp.toabs = asflag(sp.isir && sp.totrans == 0 && sp.istransdata);
-    sp.totrans = asflag(sp.isir && sp.totrans == -1 && !sp.istransdata);
+  if (!full) {
+    // The wished IR form against what the file holds.
+    sp.toabs = asflag(sp.isir && sp.transwish == IrForm::Absorbance && sp.istransdata);
+    sp.totrans = asflag(sp.isir && sp.transwish == IrForm::Transmittance && !sp.istransdata);
   }
 
   if (rs.intable) sp.deltax = rs.headerdeltax;  // the checks report the header's value
@@ -346,7 +346,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, bool tf) {
     sp.xunits = "HZ";
   }
   sp.integrating = asflag(sp.isnmr && sp.dointegral);
-  finish(en, tf);
+  finish(en, full);
   return true;
 }
 

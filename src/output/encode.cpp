@@ -61,34 +61,44 @@ std::string duptext(std::string_view stoken, std::int64_t n) {
   return t;
 }
 
-std::string adddifdup(codecstate& st, double x, std::int64_t y, int imode) {
-  if (imode == -1) {
-    st.outcount = 0;
-    st.outtoken.clear();
+void difdupreset(codecstate& st) {
+  st.outcount = 0;
+  st.outtoken.clear();
+  st.outdups = 1;
+  st.outline.clear();
+}
+
+namespace {
+
+// The open line as text, with its pending repeat; the builder forgets it,
+// so it cannot be written twice.
+std::string closeline(codecstate& st) {
+  std::string result = std::move(st.outline);
+  if (st.outdups > 1) {
+    result += duptext(st.outtoken, st.outdups);
     st.outdups = 1;
-    st.outline.clear();
-    return {};
   }
+  st.outline.clear();
+  st.outcount = 0;
+  return result;
+}
+
+}  // namespace
+
+std::string difdupfinish(codecstate& st) {
+  std::string result = closeline(st);
+  result += crlf;
+  return result;
+}
+
+std::string adddifdup(codecstate& st, double x, std::int64_t y) {
   std::string result;
-  if (imode == 1 || st.outline.size() > 60) {
-    result += st.outline;
-    if (st.outdups > 1) {
-      result += duptext(st.outtoken, st.outdups);
-      st.outdups = 1;
-    }
-    // The closed line is gone from the builder, so a second finish cannot
-    // write it again.
-    st.outline.clear();
-    if (imode == 1) {
-      result += crlf;
-      st.outcount = 0;
-      return result;
-    }
+  if (st.outline.size() > 60) {
+    result = closeline(st);
     // The y-check: the closed line ends with the difference that leads to the
     // new value, which the next line repeats as its first, absolute value.
     result += diftoken(st.outlasty, y);
     result += crlf;
-    st.outcount = 0;
   }
   if (st.outcount == 0) {
     st.outline = numtext(x);

@@ -17,8 +17,14 @@ std::string sqzdif(std::int64_t n, bool bdif);
 // of n (at least 2) occurrences; counts beginning with 9 are split in two.
 std::string duptext(std::string_view stoken, std::int64_t n);
 
-// The DIFDUP line builder: imode -1 resets, 0 adds the point (x, y), 1
-// finishes. Returns the completed lines, each ending with CR LF, or "".
-std::string adddifdup(codecstate& st, double x, std::int64_t y, int imode);
+// The DIFDUP line builder, state in st. A table starts with difdupreset
+// (an open line is dropped), adds its points with adddifdup and ends with
+// difdupfinish. adddifdup returns the line it completed (a line is closed
+// once it is longer than 60 characters, ending with the y-check token of
+// the next point), or ""; difdupfinish returns the open line, possibly
+// empty, with CR LF. Each line ends with CR LF.
+void difdupreset(codecstate& st);
+std::string adddifdup(codecstate& st, double x, std::int64_t y);
+std::string difdupfinish(codecstate& st);
 
 }  // namespace tarnbeck

@@ -64,7 +64,7 @@ std::string integralstart(Engine& en) {
   std::string text = crlf;
   if (sp.savecompound) {
     if (sp.fixintegral) {
-      text += compoundrecords(en, 1, "fixintegral");
+      text += compoundblockrecords(en);
       if (xyy) {
         text += x1 + " " + h + crlf + x2 + " " + h;
       } else if (xy) {
@@ -74,7 +74,7 @@ std::string integralstart(Engine& en) {
       }
       text += crlf;
     }
-    text += compoundrecords(en, 1, "integral");
+    text += compoundblockrecords(en);
     return text;
   }
 

@@ -65,8 +65,6 @@ void setoutputscale(Spectrum& sp) {
     }
   } else if (sp.isir) {
     sp.ikeep = 1;
-    // totrans is -1 when absorbances become transmittances; before a read it
-    // holds the wish, where 2 (as in the file) converts nothing.
     if (sp.totrans == kTrue || sp.toabs) {
       // Both conversions give a fixed scale: a real ordinate of 1 is 10000.
       sp.plotymin = 0;
@@ -145,7 +143,7 @@ std::string cvtpoints(Engine& en, int npts) {
         text += numtext(y * sp.youtfactor);
         text += crlf;
       } else {
-        text += adddifdup(sp.codec, x, roundeven(y), 0);
+        text += adddifdup(sp.codec, x, roundeven(y));
       }
     }
     ++sp.ipoint;

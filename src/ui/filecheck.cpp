@@ -117,7 +117,7 @@ bool checkfile(Program& pg, const std::string& sfile) {
   fixlineends(pg, sfile, "");
   setframesvisible(pg, sp.iblock > 0);
   if (auto h = headertext(pg, sfile, sp.iblock)) f.txtInfo.settext(*h);
-  if (!readspectrum(pg, sfile, sp.iblock, false)) return false;
+  if (!readspectrum(pg, sfile, sp.iblock, Pass::Header)) return false;
   f.FraCompound.visible = sp.nblocks > 0;
 
   if (sp.iblock <= 0 && sp.nblocks > 0) {
@@ -157,19 +157,18 @@ bool checkfile(Program& pg, const std::string& sfile) {
     sp.ntuplesym = f.lstData.items[0].substr(0, 1);
     sp.ntuplecol = 0;
     f.lstData.setlistindex(0);
-    if (!readspectrum(pg, sfile, sp.iblock, false)) return false;
+    if (!readspectrum(pg, sfile, sp.iblock, Pass::Header)) return false;
   } else {
     f.lstData.additem(sp.datatype);
   }
   f.lstData.setlistindex(0);
   newpars(pg);
 
-  // The flags combine bit by bit: while no data line was seen (isxypairs
-  // -2) both terms can hold, so the message is always shown then.
-  const int pairs = sp.isxypairs;
-  const int notxy = asflag(sp.dataform != "(XY..XY)");
-  const int notxyy = asflag(sp.dataform != "(X++(Y..Y))");
-  if (((pairs & notxy) | (~pairs & notxyy)) != 0) {
+  // Pairs need the (XY..XY) form, ordinate lines the (X++(Y..Y)) form; a
+  // table without a data line cannot be read either way.
+  const bool readable = (sp.isxypairs == TableLayout::Pairs && sp.dataform == "(XY..XY)") ||
+                        (sp.isxypairs == TableLayout::Ordinates && sp.dataform == "(X++(Y..Y))");
+  if (!readable) {
     if (sp.dataform.empty()) sp.dataform = "UNKNOWN";
     pg.svc.message("Probably can't read file " + sfile + " of type " + sp.dataform);
   }

@@ -63,8 +63,8 @@ std::string filedialog(Program& pg, const std::string& title, const std::string&
     rq.directory = dir;
     rq.filename = name;
     rq.filter = filter;
-    rq.mustexist = (flags & 4096) != 0;
-    rq.confirmoverwrite = (flags & 2) != 0;
+    rq.mustexist = (flags & kFileMustExist) != 0;
+    rq.confirmoverwrite = (flags & kOverwritePrompt) != 0;
 
     std::string chosen = pg.svc.filedialog(rq);
     if (chosen.empty()) return "";

@@ -12,9 +12,16 @@ namespace tarnbeck {
 
 inline constexpr const char* kFileFilter =
     "JCAMP-DX Files(*.jdx,*.dx)|*.jdx;*.dx|All Files(*.*)|*.*";
-// Option bits of the platform dialog.
-inline constexpr int kOpenFlags = 4 + 16384 + 2048 + 4096;
-inline constexpr int kCreateFlags = 4 + 16384 + 2048 + 2;
+// Option bits of the platform dialog, as its callers pass them.
+inline constexpr int kOverwritePrompt = 2;   // ask before replacing a file
+inline constexpr int kHideReadOnly = 4;      // no "open read-only" box
+inline constexpr int kPathMustExist = 2048;  // the folder must exist
+inline constexpr int kFileMustExist = 4096;  // the file must exist
+inline constexpr int kNoReadOnlyReturn = 16384;
+inline constexpr int kOpenFlags =
+    kHideReadOnly + kNoReadOnlyReturn + kPathMustExist + kFileMustExist;
+inline constexpr int kCreateFlags =
+    kHideReadOnly + kNoReadOnlyReturn + kPathMustExist + kOverwritePrompt;
 
 // Asks for a file from the suggestion sfile ("" the current folder's
 // "*.*", a bare name taken in the current folder): an "Open File" dialog

@@ -89,9 +89,9 @@ void applyparameters(Program& pg, const std::string& scmd, bool named) {
   }
 
   if (!named || sp.isir) {
-    sp.totrans = 2;
-    if (haskeyword(scmd, "trans")) sp.totrans = -1;
-    if (haskeyword(scmd, "abs")) sp.totrans = 0;
+    sp.transwish = IrForm::AsFile;
+    if (haskeyword(scmd, "trans")) sp.transwish = IrForm::Transmittance;
+    if (haskeyword(scmd, "abs")) sp.transwish = IrForm::Absorbance;
   }
 
   const double from = getparvalue(scmd, "from", -999);

@@ -41,7 +41,7 @@ void selectcompression(Program& pg) {
 }
 
 // A convert or save-as conversion, or a preview with index -1.
-void convertcommand(Program& pg, int index) {
+void convertcommand(Program& pg, Command cmd) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
   setparameters(pg);
@@ -51,7 +51,7 @@ void convertcommand(Program& pg, int index) {
     pg.svc.message(notjcampmessage(sp.infile, why));
     return;
   }
-  if (index == 5) {
+  if (cmd == Command::SaveAs) {
     const std::string suggestion = sp.infile == sp.ui.saveasfrom ? sp.ui.saveasto : sp.infile;
     const std::string name = askfilename(pg, suggestion, false);
     if (name.empty()) return;
@@ -61,8 +61,9 @@ void convertcommand(Program& pg, int index) {
   } else {
     setoutfile(pg, "");
   }
-  if (!convertfile(pg, index != -1, textvalue(f.txtminx.text), textvalue(f.txtmaxx.text))) return;
-  if (index == -1) return;
+  const bool copy = cmd != Command::Preview;
+  if (!convertfile(pg, copy, textvalue(f.txtminx.text), textvalue(f.txtmaxx.text))) return;
+  if (!copy) return;
   const std::string report = convertreport(sp);
   writelog(pg, report);
   pg.svc.message(report);
@@ -114,7 +115,7 @@ void setparameters(Program& pg) {
   sp.intoffset = textvalue(f.txtIntOffset.text) / 100;
   sp.intmin = textvalue(f.txtCutOff.text) / 100;
   sp.infile = trim(f.txtFile.text);
-  sp.totrans = f.chkTrans.value ? -1 : 0;
+  sp.transwish = f.chkTrans.value ? IrForm::Transmittance : IrForm::Absorbance;
   const std::string form = f.lstCompress.text();
   sp.difdup = asflag(form == "DIFDUP");
   sp.xyyout = asflag(contains(form, "X Y"));
@@ -140,8 +141,8 @@ void setdefaults(Program& pg) {
   f.txtIntOffset.settext(numtext(sp.intoffset * 100));
   f.txtCutOff.settext(numtext(sp.intmin * 100));
   // The box only has to show the default: there is no file yet to preview.
-  if (sp.totrans == -1 || sp.totrans == 0) {
-    const int v = sp.totrans == -1 ? 1 : 0;
+  if (sp.transwish != IrForm::AsFile) {
+    const int v = sp.transwish == IrForm::Transmittance ? 1 : 0;
     if (f.chkTrans.value != v) {
       f.chkTrans.value = v;
       newpars(pg);
@@ -169,7 +170,7 @@ void filenamechanged(Program& pg) {
   f.txtInfo.settext("");
   const int caret = f.txtFile.selstart;
   setframesvisible(pg, false);
-  if (isjdxfile(f.txtFile.text)) command(pg, 3);
+  if (isjdxfile(f.txtFile.text)) command(pg, Command::Check);
   f.txtFile.selstart = caret;
 }
 
@@ -193,7 +194,9 @@ void wireform(Program& pg) {
   Form& f = pg.form;
   Program* p = &pg;
   for (int i = 0; i < 6; ++i)
-    f.command1[static_cast<std::size_t>(i)].onclick = [p, i] { command(*p, i); };
+    f.command1[static_cast<std::size_t>(i)].onclick = [p, i] {
+      command(*p, static_cast<Command>(i));
+    };
   f.cmdBrowse.onclick = [p] { browse(*p); };
   f.txtFile.onchange = [p] { filenamechanged(*p); };
   for (TextBox* t : {&f.txtminx, &f.txtmaxx, &f.txtCutOff, &f.txtIntFactor, &f.txtIntOffset})
@@ -202,7 +205,7 @@ void wireform(Program& pg) {
   f.chkSaveCmpd.onclick = [p] { newpars(*p); };
   f.chkTrans.onclick = [p] {
     newpars(*p);
-    command(*p, -1);
+    command(*p, Command::Preview);
   };
   f.chkFixInt.onclick = nullptr;
   f.lstKeep.onclick = [p] { newpars(*p); };
@@ -216,7 +219,7 @@ void wireform(Program& pg) {
   f.lstBlock.onclick = [p] { blocklistclick(*p); };
   f.FraCompound.onclick = [p] { setframesvisible(*p, false); };
   f.lblStatus.onclick = [p] {
-    if (p->form.lblStatus.caption == kClickToSee) command(*p, -1);
+    if (p->form.lblStatus.caption == kClickToSee) command(*p, Command::Preview);
   };
   for (int i = 0; i < 6; ++i)
     f.lblmax[static_cast<std::size_t>(i)].onclick = [p, i] { presetclick(*p, i); };
@@ -241,40 +244,38 @@ void formunload(Program& pg) {
   pg.quit = true;
 }
 
-void command(Program& pg, int index) {
+void command(Program& pg, Command cmd) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
-  switch (index) {
-    case -1:
-    case 0:
-    case 5:
-      convertcommand(pg, index);
+  switch (cmd) {
+    case Command::Preview:
+    case Command::Convert:
+    case Command::SaveAs:
+      convertcommand(pg, cmd);
       break;
-    case 1:
-      if (sp.tempfile.empty()) command(pg, -1);
+    case Command::ViewText:
+      if (sp.tempfile.empty()) command(pg, Command::Preview);
       if (sp.tempfile.empty()) return;
       viewastext(pg, std::string(sp.tempfile));
       break;
-    case 2:
+    case Command::ViewHtml:
       setoutfile(pg, "");
-      if (sp.tempfile.empty()) command(pg, 0);
+      if (sp.tempfile.empty()) command(pg, Command::Convert);
       if (sp.tempfile.empty()) return;
       if (!copyoutput(pg)) return;
       makehtml(pg);
       break;
-    case 3:
+    case Command::Check:
       sp.iblock = -1;
       if (!checkfile(pg, f.txtFile.text)) return;
       if (sp.npoints == 0) return;
-      if (sp.npoints < 10000) command(pg, -1);
+      if (sp.npoints < 10000) command(pg, Command::Preview);
       break;
-    case 4:
-      if (sp.tempfile.empty()) command(pg, -1);
+    case Command::OpenCsv:
+      if (sp.tempfile.empty()) command(pg, Command::Preview);
       if (sp.tempfile.empty()) return;
       // A copy: the export reads the file, and every read empties tempfile.
       (void)savecsv(pg, std::string(sp.tempfile));
-      break;
-    default:
       break;
   }
 }
@@ -300,16 +301,16 @@ void menuhelp(Program& pg, int index) {
 }
 
 void plotmousedown(Program& pg, int button, double x, double y) {
-  if (button == 1) domousebox(pg, 0, x, y);
+  if (button == 1) domousebox(pg, MouseBox::Down, x, y);
 }
 
 void plotmousemove(Program& pg, int button, double x, double y) {
   showcursor(pg, x);
-  if (button == 1) domousebox(pg, 1, x, y);
+  if (button == 1) domousebox(pg, MouseBox::Drag, x, y);
 }
 
 void plotmouseup(Program& pg, int button, double x, double y) {
-  if (button == 1) domousebox(pg, 2, x, y);
+  if (button == 1) domousebox(pg, MouseBox::Up, x, y);
 }
 
 void formmousemove(Program& pg) {

@@ -17,9 +17,19 @@ namespace tarnbeck {
 // and sets pg.quit.
 void formunload(Program& pg);
 
-// Command buttons: index -1 preview, 0 Convert, 1 View TXT, 2 View HTML,
-// 3 Check, 4 Open CSV, 5 Save as.
-void command(Program& pg, int index);
+// The command buttons by their index in command1, and the internal preview.
+enum class Command {
+  Preview = -1,  // a conversion into the temporary file only
+  Convert = 0,   // "&Convert"
+  ViewText = 1,  // "View &TXT"
+  ViewHtml = 2,  // "&View HTML"
+  Check = 3,     // "Chec&k"
+  OpenCsv = 4,   // "&Open CSV"
+  SaveAs = 5,    // "&Save as..."
+};
+
+// Runs a command, as its button does.
+void command(Program& pg, Command cmd);
 
 // Menus: "&File" entries 0 "&Open as text", 1 "&Translate to CSV" (no
 // action), 2 "E&xit"; "&Help" entries 0..2 show the help texts.

@@ -36,21 +36,21 @@ void showcursor(Program& pg, double x) {
   pg.form.txtCursor.settext(fixed2(u));
 }
 
-void domousebox(Program& pg, int imode, double x, double y) {
+void domousebox(Program& pg, MouseBox event, double x, double y) {
   Spectrum& sp = pg.sp;
   uistate& ui = sp.ui;
   Shape& box = pg.form.Shape1;
   if (sp.fromx == 0 && sp.tox == 0) return;
   const double dx = std::fabs(x - ui.downx);
   const double dy = std::fabs(y - ui.downy);
-  switch (imode) {
-    case 0:
+  switch (event) {
+    case MouseBox::Down:
       ui.downx = x;
       ui.downy = y;
       box.place.left = twips(x);
       box.place.top = twips(y);
       break;
-    case 1:
+    case MouseBox::Drag:
       if (dx * dx + dy * dy < 1000) return;
       ui.dragx = x;
       ui.dragy = y;
@@ -58,7 +58,7 @@ void domousebox(Program& pg, int imode, double x, double y) {
                    twips(dy)};
       box.visible = true;
       break;
-    case 2: {
+    case MouseBox::Up: {
       if (!box.visible) return;
       box.visible = false;
       if (x == ui.downx) return;
@@ -66,7 +66,7 @@ void domousebox(Program& pg, int imode, double x, double y) {
       ui.dragx = x;
       pg.form.txtminx.settext(cvttouserx(pg, ui.dragx));
       pg.form.txtmaxx.settext(cvttouserx(pg, ui.downx));
-      command(pg, -1);
+      command(pg, Command::Preview);
       break;
     }
     default:

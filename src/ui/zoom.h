@@ -14,11 +14,18 @@ namespace tarnbeck {
 // a whole number ("600").
 std::string cvttouserx(Program& pg, double x);
 
-// imode 0 left button down, 1 moved with it held, 2 released. Does nothing
+// What the left mouse button did on the plot.
+enum class MouseBox {
+  Down,  // pressed
+  Drag,  // moved while held
+  Up,    // released
+};
+
+// Does nothing
 // before a conversion has set a range. A drag further than about 31.6 units
 // (squared distance 1000) shows the box; the release writes the box's right
 // edge into txtminx and its left edge into txtmaxx and previews the range.
-void domousebox(Program& pg, int imode, double x, double y);
+void domousebox(Program& pg, MouseBox event, double x, double y);
 
 // The cursor box's text for plot position x, two decimals ("600.00").
 void showcursor(Program& pg, double x);

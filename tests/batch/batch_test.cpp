@@ -56,26 +56,28 @@ TEST(AutoConvertFile, SettingsWithoutFile) {
   struct Row {
     const char* scmd;
     std::int16_t ikeep;
-    std::int16_t totrans;
+    IrForm transwish;
     flag difdup, xyyout, xyout;
     const char* why;
   } rows[] = {
-      {"", 2, 2, kTrue, kFalse, kFalse, "defaults"},
-      {"keep=2.5", 2, 2, kTrue, kFalse, kFalse, "2.5 rounds to the even 2"},
-      {"keep=3.5", 4, 2, kTrue, kFalse, kFalse, "3.5 rounds to the even 4"},
-      {"keep=3 keep=1", 3, 2, kTrue, kFalse, kFalse, "command line before the file wins"},
-      {"trans", 2, -1, kTrue, kFalse, kFalse, "transmittance"},
-      {"trans abs", 2, 0, kTrue, kFalse, kFalse, "abs wins over trans"},
-      {"outfile=transfer.jdx", 2, -1, kTrue, kFalse, kFalse, "trans inside a value fires"},
-      {"X,Y", 2, 2, kFalse, kFalse, kTrue, "real X,Y"},
-      {"XYY X,Y", 2, 2, kFalse, kTrue, kFalse, "XYY wins over X,Y"},
+      {"", 2, IrForm::AsFile, kTrue, kFalse, kFalse, "defaults"},
+      {"keep=2.5", 2, IrForm::AsFile, kTrue, kFalse, kFalse, "2.5 rounds to the even 2"},
+      {"keep=3.5", 4, IrForm::AsFile, kTrue, kFalse, kFalse, "3.5 rounds to the even 4"},
+      {"keep=3 keep=1", 3, IrForm::AsFile, kTrue, kFalse, kFalse,
+       "command line before the file wins"},
+      {"trans", 2, IrForm::Transmittance, kTrue, kFalse, kFalse, "transmittance"},
+      {"trans abs", 2, IrForm::Absorbance, kTrue, kFalse, kFalse, "abs wins over trans"},
+      {"outfile=transfer.jdx", 2, IrForm::Transmittance, kTrue, kFalse, kFalse,
+       "trans inside a value fires"},
+      {"X,Y", 2, IrForm::AsFile, kFalse, kFalse, kTrue, "real X,Y"},
+      {"XYY X,Y", 2, IrForm::AsFile, kFalse, kTrue, kFalse, "XYY wins over X,Y"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
     testing::TestProgram t;
     EXPECT_EQ(autoconvertfile(t.pg, "", r.scmd), FileResult::Settings);
     EXPECT_EQ(t.pg.sp.ikeep, r.ikeep);
-    EXPECT_EQ(t.pg.sp.totrans, r.totrans);
+    EXPECT_EQ(t.pg.sp.transwish, r.transwish);
     EXPECT_EQ(t.pg.sp.difdup, r.difdup);
     EXPECT_EQ(t.pg.sp.xyyout, r.xyyout);
     EXPECT_EQ(t.pg.sp.xyout, r.xyout);
@@ -247,7 +249,7 @@ TEST(BatchWindow, OneFileKeepsTheWindowMoreEndIt) {
     EXPECT_FALSE(t.pg.quit);
     EXPECT_EQ(t.pg.exitcode, 0);
     EXPECT_EQ(t.pg.form.txtFile.text, t.dir.file("a.jdx"));
-    EXPECT_EQ(t.pg.sp.totrans, -1);
+    EXPECT_EQ(t.pg.sp.transwish, IrForm::Transmittance);
     const std::string out = testing::readfile(t.dir.file("new/a.jdx"));
     EXPECT_NE(out.find("##XYPOINTS= (XY..XY)"), std::string::npos);
     EXPECT_NE(testing::readfile(t.pg.sp.logfile).find("commandline=a.jdx trans X,Y\r\n"),
@@ -274,7 +276,7 @@ TEST(BatchWindow, CsvIsWhatTheCsvButtonWrites) {
   const std::string batchcsv = t.dir.file("new/a.csv");
   ASSERT_EQ(t.svc.opened, std::vector<std::string>{batchcsv}) << "opened as the button does";
   // The window's button on the same conversion exports its temporary file.
-  command(t.pg, 4);
+  command(t.pg, Command::OpenCsv);
   ASSERT_EQ(t.svc.opened.size(), 2u);
   EXPECT_EQ(t.svc.opened[1], t.dir.file("tmp/~a.csv"));
   EXPECT_EQ(testing::readfile(batchcsv), testing::readfile(t.svc.opened[1]));

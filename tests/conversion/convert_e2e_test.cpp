@@ -384,43 +384,43 @@ TEST_F(ConversionEndToEnd, IrInEveryDirection) {
   absfractions.replace(absfractions.find("4000 0 50 "), 10, "4000 0 50.5 ");
   struct Row {
     std::string input;
-    std::int16_t totrans;
+    IrForm wish;
     std::string description, yunits, maxy, yfactor, firsty, data;
   } rows[] = {
       // Transmittance to absorbance: -ln(y / 100) * 1000.
-      {kIrTransmittance, 0, " INFRARED SPECTRUM TRANSMITTANCE", "ABSORBANCE $$ by TARNBECK", "1",
-       "0.0001", "0", "4000@O93J610K302m605J386\n"},
+      {kIrTransmittance, IrForm::Absorbance, " INFRARED SPECTRUM TRANSMITTANCE",
+       "ABSORBANCE $$ by TARNBECK", "1", "0.0001", "0", "4000@O93J610K302m605J386\n"},
       // Transmittance kept, scaled so that the largest is 100.
-      {kIrTransmittance, 2, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE", "100", "1", "100",
-       "4000A00n0m0rR9p5\n"},
-      {kIrTransmittance, -1, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE", "100", "1", "100",
-       "4000A00n0m0rR9p5\n"},
+      {kIrTransmittance, IrForm::AsFile, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE", "100",
+       "1", "100", "4000A00n0m0rR9p5\n"},
+      {kIrTransmittance, IrForm::Transmittance, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE",
+       "100", "1", "100", "4000A00n0m0rR9p5\n"},
       // Absorbance to transmittance: e^(-y / 400) * 10000.
-      {kIrAbsorbance, -1, " INFRARED SPECTRUM ABSORBANCE", "TRANSMITTANCE $$ by TARNBECK", "1",
-       "0.0001", "1", "4000A0000j175j037j723k386M109\n"},
+      {kIrAbsorbance, IrForm::Transmittance, " INFRARED SPECTRUM ABSORBANCE",
+       "TRANSMITTANCE $$ by TARNBECK", "1", "0.0001", "1", "4000A0000j175j037j723k386M109\n"},
       // Absorbance kept, scaled so that the largest is 1.
-      {kIrAbsorbance, 2, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "0.0025", "0",
-       "4000@N0TJ00K00l00\n"},
-      {kIrAbsorbance, 0, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "0.0025", "0",
-       "4000@N0TJ00K00l00\n"},
+      {kIrAbsorbance, IrForm::AsFile, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "0.0025",
+       "0", "4000@N0TJ00K00l00\n"},
+      {kIrAbsorbance, IrForm::Absorbance, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1",
+       "0.0025", "0", "4000@N0TJ00K00l00\n"},
       // Written as they are, fractions of the raw unit are kept by a unit
       // 10000 times smaller: 100 50.5 10 1 100 25 become 1000000 505000 ...
-      {transfractions, 2, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE", "100", "0.0001",
-       "100", "4000A000000m95000m05000r0000R90000p50000\n"},
-      {absfractions, 2, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "2.5E-07", "0",
-       "4000@N05000M95000J000000K000000l000000\n"},
+      {transfractions, IrForm::AsFile, " INFRARED SPECTRUM TRANSMITTANCE", "TRANSMITTANCE", "100",
+       "0.0001", "100", "4000A000000m95000m05000r0000R90000p50000\n"},
+      {absfractions, IrForm::AsFile, " INFRARED SPECTRUM ABSORBANCE", "ABSORBANCE", "1", "2.5E-07",
+       "0", "4000@N05000M95000J000000K000000l000000\n"},
       // Converted, they are on the fixed scale already: -ln(0.505) * 1000 is
       // 683, e^(-50.5 / 400) * 10000 is 8814.
-      {transfractions, 0, " INFRARED SPECTRUM TRANSMITTANCE", "ABSORBANCE $$ by TARNBECK", "1",
-       "0.0001", "0", "4000@O83J620K302m605J386\n"},
-      {absfractions, -1, " INFRARED SPECTRUM ABSORBANCE", "TRANSMITTANCE $$ by TARNBECK", "1",
-       "0.0001", "1", "4000A0000j186j026j723k386M109\n"},
+      {transfractions, IrForm::Absorbance, " INFRARED SPECTRUM TRANSMITTANCE",
+       "ABSORBANCE $$ by TARNBECK", "1", "0.0001", "0", "4000@O83J620K302m605J386\n"},
+      {absfractions, IrForm::Transmittance, " INFRARED SPECTRUM ABSORBANCE",
+       "TRANSMITTANCE $$ by TARNBECK", "1", "0.0001", "1", "4000A0000j186j026j723k386M109\n"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.description + " wished " + std::to_string(row.totrans));
+    SCOPED_TRACE(row.description + " wished " + std::to_string(static_cast<int>(row.wish)));
     setform(Form::difdup);
     sp.ikeep = 3;
-    sp.totrans = row.totrans;
+    sp.transwish = row.wish;
     input(row.input);
     const std::string expected =
         "##TITLE= ir\n" +
@@ -725,7 +725,7 @@ TEST_F(ConversionEndToEnd, NtuplesPages) {
 TEST_F(ConversionEndToEnd, BlocksOfACompoundInput) {
   setform(Form::xy);
   input(kLink);
-  ASSERT_TRUE(readspectrum(t.pg, sp.infile, 0, false));
+  ASSERT_TRUE(readspectrum(t.pg, sp.infile, 0, Pass::Header));
   ASSERT_EQ(sp.nblocks, 2);
   sp.iblock = 2;
   const std::string expected = "##TITLE= second block\n" +
@@ -759,7 +759,7 @@ TEST_F(ConversionEndToEnd, BlocksOfACompoundInput) {
 
   // The first block ends with its own table; the second is not copied.
   setform(Form::difdup);
-  sp.totrans = 2;
+  sp.transwish = IrForm::AsFile;
   sp.iblock = 1;
   EXPECT_EQ(run(999, 1000),
             crlfs("##TITLE= first block\n" +

@@ -140,7 +140,7 @@ TEST_F(Conversion, NmrWithIntegralInTheSameBlock) {
 }
 
 TEST_F(Conversion, IrAbsorbanceToTransmittance) {
-  sp.totrans = -1;
+  sp.transwish = IrForm::Transmittance;
   std::string out = convert(kIrAbsorbance, 3993, 4000);
   EXPECT_EQ(out,
             "##TITLE= ir\r\n"

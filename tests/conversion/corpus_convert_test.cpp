@@ -32,8 +32,8 @@ Table readtable(Program& pg, const std::string& file, int iblock) {
   sp.rangelo = -1e300;
   sp.rangehi = 1e300;
   sp.ikeep = 1;
-  if (iblock > 0) readspectrum(pg, file, 0, false);  // learns the block table
-  readspectrum(pg, file, iblock, true);
+  if (iblock > 0) readspectrum(pg, file, 0, Pass::Header);  // learns the block table
+  readspectrum(pg, file, iblock, Pass::Full);
   t.xfactor = sp.xfactor;
   t.yfactor = sp.yfactor;
   if (sp.datastart == 0) return t;
@@ -75,7 +75,7 @@ TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
     // Choose what the file check would: the first block with data, the
     // first variable of an NTUPLES table.
     sp.iblock = 0;
-    ASSERT_TRUE(readspectrum(t.pg, copy, 0, false));
+    ASSERT_TRUE(readspectrum(t.pg, copy, 0, Pass::Header));
     if (sp.nblocks > 0) {
       for (int i = 1; i <= sp.nblocks; ++i)
         if (sp.blocks[static_cast<std::size_t>(i)].datapos != 0) {
@@ -83,7 +83,7 @@ TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
           break;
         }
       if (sp.iblock == 0) continue;
-      readspectrum(t.pg, copy, sp.iblock, false);
+      readspectrum(t.pg, copy, sp.iblock, Pass::Header);
     }
     if (sp.isntuples) {
       std::string sym = ntuplesfield(sp, "SYMBOL", 1);
@@ -97,7 +97,7 @@ TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
     sp.dointegral = kFalse;
     sp.difdup = kTrue;
     sp.xyyout = sp.xyout = kFalse;
-    sp.totrans = 2;
+    sp.transwish = IrForm::AsFile;
     const std::int16_t iblock = sp.iblock;
     ASSERT_TRUE(convertfile(t.pg, false, -1e12, 1e12));
     const std::string symbol = sp.ntuplesym;

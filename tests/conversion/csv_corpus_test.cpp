@@ -34,7 +34,7 @@ TEST(CsvCorpus, ExportOfEveryConvertedFileHoldsItsPoints) {
     fs::copy_file(f, copy);
     fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
     fixlineends(t.pg, copy, "");
-    ASSERT_TRUE(readspectrum(t.pg, copy, 0, false));
+    ASSERT_TRUE(readspectrum(t.pg, copy, 0, Pass::Header));
     sp.iblock = sp.nblocks > 0 ? 1 : 0;
     sp.infile = copy;
     sp.ikeep = 1;

@@ -29,12 +29,12 @@ bool finite(double v) {
 // any file must leave.
 void readandcheck(Program& pg, const std::string& path, int iblock) {
   Spectrum& sp = pg.sp;
-  ASSERT_TRUE(readspectrum(pg, path, iblock, false));
+  ASSERT_TRUE(readspectrum(pg, path, iblock, Pass::Header));
   if (sp.datatype == "LINK") return;
-  const bool hasdata = sp.isxypairs != -2;  // the header pass met a data line
+  const bool hasdata = sp.isxypairs != TableLayout::Unknown;  // the header pass met a data line
   sp.rangelo = -1e99;
   sp.rangehi = 1e99;
-  ASSERT_TRUE(readspectrum(pg, path, iblock, true));
+  ASSERT_TRUE(readspectrum(pg, path, iblock, Pass::Full));
   if (hasdata) {
     EXPECT_GT(sp.nkept, 0);
     EXPECT_GT(sp.datastart, 0);
@@ -76,7 +76,7 @@ TEST(CorpusRead, EveryFileReadsWithoutCrashOrHang) {
 
     t.pg.sp.ikeep = 1;
     readandcheck(t.pg, copy, 0);
-    if (t.pg.sp.isxypairs != -2) ++withdata;
+    if (t.pg.sp.isxypairs != TableLayout::Unknown) ++withdata;
     if (t.pg.sp.datatype == "LINK") {
       EXPECT_GT(t.pg.sp.nblocks, 0);
       const int n = t.pg.sp.nblocks;

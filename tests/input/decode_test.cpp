@@ -223,7 +223,7 @@ TEST(DetectDataForm, DecidesCompressionAndPairs) {
     Spectrum sp;
     detectdataform(sp, c.line);
     EXPECT_EQ(sp.ycheck, c.ycheck);
-    EXPECT_EQ(sp.isxypairs, c.pairs);
+    EXPECT_EQ(sp.isxypairs == TableLayout::Pairs, c.pairs != 0);
   }
 }
 
@@ -243,7 +243,7 @@ TEST(ReadAbscissa, CompressedLines) {
     SCOPED_TRACE(c.line);
     Spectrum sp;
     sp.ycheck = kTrue;
-    sp.isxypairs = 0;
+    sp.isxypairs = TableLayout::Ordinates;
     sp.codec.lasty = 7;
     sp.codec.difmode = kTrue;
     std::string_view text = c.line;
@@ -255,7 +255,7 @@ TEST(ReadAbscissa, CompressedLines) {
 
   Spectrum sp;
   sp.ycheck = kTrue;
-  sp.isxypairs = 0;
+  sp.isxypairs = TableLayout::Ordinates;
   sp.xoffsetraw = 3;
   std::string_view text = "100A";
   EXPECT_EQ(readabscissa(sp, text), 97);
@@ -577,7 +577,7 @@ TEST(DataLines, HostileInputStaysBounded) {
     for (int i = 0; i < len; ++i) line += alphabet[rng() % alphabet.size()];
     SCOPED_TRACE(line);
     detectdataform(sp, line);
-    const bool pairs = sp.isxypairs == kTrue;
+    const bool pairs = sp.isxypairs == TableLayout::Pairs;
     settable(sp, sp.ycheck != 0, pairs);
     sp.deltax = 0.5;
     int loadedn = loaddataline(t.pg, line);
@@ -623,7 +623,7 @@ TEST(CheckFirstX, SetsAWholeNumberOffset) {
     TestProgram t;
     Spectrum& sp = t.pg.sp;
     sp.ycheck = kTrue;
-    sp.isxypairs = 0;
+    sp.isxypairs = TableLayout::Ordinates;
     sp.firstx = 1000;
     sp.xfactor = 1;
     sp.xunits = "HZ";
@@ -639,7 +639,7 @@ TEST(CheckFirstX, SetsAWholeNumberOffset) {
   TestProgram t;
   Spectrum& sp = t.pg.sp;
   sp.ycheck = kTrue;
-  sp.isxypairs = 0;
+  sp.isxypairs = TableLayout::Ordinates;
   sp.firstx = 500;
   sp.xfactor = 0.5;
   sp.xunits = "HZ";

@@ -30,10 +30,10 @@ std::int32_t posof(const std::string& text, const std::string& s) {
 // A conversion's two reads: the header pass, then the full pass over the raw
 // range [lo, hi].
 void readboth(Program& pg, const std::string& path, double lo = -1e99, double hi = 1e99) {
-  ASSERT_TRUE(readspectrum(pg, path, 0, false));
+  ASSERT_TRUE(readspectrum(pg, path, 0, Pass::Header));
   pg.sp.rangelo = lo;
   pg.sp.rangehi = hi;
-  ASSERT_TRUE(readspectrum(pg, path, 0, true));
+  ASSERT_TRUE(readspectrum(pg, path, 0, Pass::Full));
 }
 
 const std::string kIrFile = jdx({
@@ -61,7 +61,7 @@ TEST(ReadSpectrum, HeaderPassReadsTheRecordsAndStopsAtTheFirstDataLine) {
   TestProgram t;
   std::string path = t.dir.write("ir.jdx", kIrFile);
   t.pg.sp.nblocks = 3;
-  ASSERT_TRUE(readspectrum(t.pg, path, 0, false));
+  ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
   const Spectrum& sp = t.pg.sp;
   EXPECT_EQ("4.24", sp.jcampdx);
   EXPECT_EQ("lab", sp.origin);
@@ -79,7 +79,7 @@ TEST(ReadSpectrum, HeaderPassReadsTheRecordsAndStopsAtTheFirstDataLine) {
   EXPECT_EQ(2, sp.deltax);
   EXPECT_EQ(12, sp.npoints);
   EXPECT_EQ("(X++(Y..Y))", sp.dataform);
-  EXPECT_EQ(0, sp.isxypairs);
+  EXPECT_EQ(TableLayout::Ordinates, sp.isxypairs);
   EXPECT_EQ(kFalse, sp.ycheck);
   EXPECT_EQ(0, sp.nblocks);
   EXPECT_EQ("", sp.notes);
@@ -135,24 +135,24 @@ TEST(ReadSpectrum, NoPointInTheRangeLeavesDatastartZero) {
 TEST(ReadSpectrum, IrFormIsSettledByTheHeaderPass) {
   struct Case {
     const char* yunits;
-    std::int16_t wish;  // -1 transmittance, 0 absorbance, 2 as in the file
+    IrForm wish;
     flag toabs, totrans, istransdata;
   };
   const std::vector<Case> cases = {
-      {"TRANSMITTANCE", 0, kTrue, kFalse, kTrue},    // transmittance to absorbance
-      {"ABSORBANCE", -1, kFalse, kTrue, kFalse},     // absorbance to transmittance
-      {"TRANSMITTANCE", -1, kFalse, kFalse, kTrue},  // kept
-      {"ABSORBANCE", 0, kFalse, kFalse, kFalse},     // kept
-      {"ABSORBANCE", 2, kFalse, kFalse, kFalse},     // as in the file
-      {"absorbance", -1, kFalse, kFalse, kTrue},     // "ABS" is matched exactly
+      {"TRANSMITTANCE", IrForm::Absorbance, kTrue, kFalse, kTrue},   // transmittance to absorbance
+      {"ABSORBANCE", IrForm::Transmittance, kFalse, kTrue, kFalse},  // absorbance to transmittance
+      {"TRANSMITTANCE", IrForm::Transmittance, kFalse, kFalse, kTrue},  // kept
+      {"ABSORBANCE", IrForm::Absorbance, kFalse, kFalse, kFalse},       // kept
+      {"ABSORBANCE", IrForm::AsFile, kFalse, kFalse, kFalse},           // as in the file
+      {"absorbance", IrForm::Transmittance, kFalse, kFalse, kTrue},     // "ABS" is matched exactly
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.yunits) + " wish " + std::to_string(c.wish));
+    SCOPED_TRACE(std::string(c.yunits) + " wish " + std::to_string(static_cast<int>(c.wish)));
     TestProgram t;
     std::string text = kIrFile;
     text.replace(text.find("TRANSMITTANCE"), 13, c.yunits);
     std::string path = t.dir.write("ir.jdx", text);
-    t.pg.sp.totrans = c.wish;
+    t.pg.sp.transwish = c.wish;
     readboth(t.pg, path);
     EXPECT_EQ(c.istransdata, t.pg.sp.istransdata);
     EXPECT_EQ(c.toabs, t.pg.sp.toabs);
@@ -317,7 +317,7 @@ TEST(ReadSpectrum, DataTypeDecidesNmrAndIrExactly) {
     TestProgram t;
     std::string path =
         t.dir.write("t.jdx", jdx({"##TITLE= t", std::string("##DATA TYPE= ") + c.type, "##END="}));
-    ASSERT_TRUE(readspectrum(t.pg, path, 0, false));
+    ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
     EXPECT_EQ(c.isnmr, t.pg.sp.isnmr);
     EXPECT_EQ(c.isir, t.pg.sp.isir);
     EXPECT_EQ(asflag(c.isnmr && t.pg.sp.dointegral), t.pg.sp.integrating);
@@ -329,7 +329,7 @@ TEST(ReadSpectrum, FileThatCannotBeOpenedIsReported) {
   t.pg.sp.notes = "old";
   t.pg.sp.nkept = 5;
   std::string path = t.dir.file("missing.jdx");
-  EXPECT_FALSE(readspectrum(t.pg, path, 0, true));
+  EXPECT_FALSE(readspectrum(t.pg, path, 0, Pass::Full));
   ASSERT_EQ(1u, t.svc.messages.size());
   EXPECT_EQ("No such file or directory opening " + path, t.svc.messages[0]);
   EXPECT_EQ("NO FILE", t.pg.sp.notes);
@@ -505,7 +505,7 @@ TEST(ReadSpectrum, CompoundFileListsItsBlocksAndReadsOneBlock) {
   });
   TestProgram t;
   std::string path = t.dir.write("c.jdx", text);
-  ASSERT_TRUE(readspectrum(t.pg, path, 0, false));
+  ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
   Spectrum& sp = t.pg.sp;
   EXPECT_EQ("LINK", sp.datatype);
   EXPECT_EQ(2, sp.nblocks);
@@ -519,8 +519,8 @@ TEST(ReadSpectrum, CompoundFileListsItsBlocksAndReadsOneBlock) {
 
   sp.rangelo = -1e99;
   sp.rangehi = 1e99;
-  ASSERT_TRUE(readspectrum(t.pg, path, 2, false));
-  ASSERT_TRUE(readspectrum(t.pg, path, 2, true));
+  ASSERT_TRUE(readspectrum(t.pg, path, 2, Pass::Header));
+  ASSERT_TRUE(readspectrum(t.pg, path, 2, Pass::Full));
   EXPECT_EQ(2, sp.nblocks);
   EXPECT_EQ("INFRARED SPECTRUM", sp.datatype);
   EXPECT_EQ(3, sp.nkept);
@@ -574,7 +574,7 @@ TEST(ReadSpectrum, IndentedRecordsTabsAndEmptyLinesBeforeTheData) {
   EXPECT_EQ("1/CM", sp.xunits);
   EXPECT_EQ("ABSORBANCE", sp.yunits);
   EXPECT_EQ("(XY..XY)", sp.dataform);
-  EXPECT_EQ(-1, sp.isxypairs);
+  EXPECT_EQ(TableLayout::Pairs, sp.isxypairs);
   EXPECT_EQ(3, sp.nkept);
   EXPECT_EQ(3, sp.lastkeptx);
   EXPECT_EQ(posof(text, "  1, 5"), sp.datastart);

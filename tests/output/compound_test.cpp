@@ -46,8 +46,10 @@ TEST(CompoundRecords, ThreeForms) {
     sp.owner = row.owner;
     sp.origin = row.origin;
     sp.cmpdheader = "##TITLE= spectrum\r\n##XYDATA= (X++(Y..Y))\r\n";
-    const std::string title = row.nblk > 1 ? "from /data/a.jdx" : "integral";
-    EXPECT_EQ(compoundrecords(t.pg, row.nblk, title), row.text);
+    const std::string text = row.nblk > 1 ? compoundlinkrecords(t.pg, row.nblk, "from /data/a.jdx")
+                             : row.nblk == 1 ? compoundblockrecords(t.pg)
+                                             : compoundendrecord();
+    EXPECT_EQ(text, row.text);
   }
 }
 

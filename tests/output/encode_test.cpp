@@ -14,10 +14,11 @@ namespace {
 // returns everything written, the finish call included.
 std::string encode(const std::vector<std::int64_t>& ys, double x0 = 10) {
   codecstate st;
-  std::string out = adddifdup(st, 0, 0, -1);
+  difdupreset(st);
+  std::string out;
   for (std::size_t i = 0; i < ys.size(); ++i)
-    out += adddifdup(st, x0 + static_cast<double>(i), ys[i], 0);
-  out += adddifdup(st, 0, 0, 1);
+    out += adddifdup(st, x0 + static_cast<double>(i), ys[i]);
+  out += difdupfinish(st);
   return out;
 }
 
@@ -121,22 +122,22 @@ TEST(AddDifDup, ExtremeOrdinatesNeverWrap) {
 
 TEST(AddDifDup, FinishWithoutOpenLine) {
   codecstate st;
-  EXPECT_EQ(adddifdup(st, 0, 0, -1), "");
-  EXPECT_EQ(adddifdup(st, 0, 0, 1), "\r\n");
+  difdupreset(st);
+  EXPECT_EQ(difdupfinish(st), "\r\n");
   // A finished line is not written a second time.
-  EXPECT_EQ(adddifdup(st, 3, 4, 0), "");
-  EXPECT_EQ(adddifdup(st, 0, 0, 1), "3D\r\n");
-  EXPECT_EQ(adddifdup(st, 0, 0, 1), "\r\n");
+  EXPECT_EQ(adddifdup(st, 3, 4), "");
+  EXPECT_EQ(difdupfinish(st), "3D\r\n");
+  EXPECT_EQ(difdupfinish(st), "\r\n");
 }
 
 TEST(AddDifDup, ResetForgetsAnOpenLine) {
   codecstate st;
-  adddifdup(st, 0, 0, -1);
-  adddifdup(st, 1, 7, 0);
-  adddifdup(st, 2, 8, 0);
-  EXPECT_EQ(adddifdup(st, 0, 0, -1), "");
-  EXPECT_EQ(adddifdup(st, 5.5, 3, 0), "");
-  EXPECT_EQ(adddifdup(st, 0, 0, 1), "5.5C\r\n");
+  difdupreset(st);
+  adddifdup(st, 1, 7);
+  adddifdup(st, 2, 8);
+  difdupreset(st);
+  EXPECT_EQ(adddifdup(st, 5.5, 3), "");
+  EXPECT_EQ(difdupfinish(st), "5.5C\r\n");
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ constexpr std::int64_t kBig = std::int64_t{1} << 50;
 
 std::vector<std::string> encodelines(const std::vector<std::int64_t>& ys) {
   codecstate st;
-  std::string all = adddifdup(st, 0, 0, -1);
-  for (std::size_t i = 0; i < ys.size(); ++i)
-    all += adddifdup(st, static_cast<double>(i), ys[i], 0);
-  all += adddifdup(st, 0, 0, 1);
+  difdupreset(st);
+  std::string all;
+  for (std::size_t i = 0; i < ys.size(); ++i) all += adddifdup(st, static_cast<double>(i), ys[i]);
+  all += difdupfinish(st);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < all.size()) {
@@ -57,7 +57,7 @@ void roundtrip(const std::vector<std::int64_t>& ys) {
     return;
   }
   ASSERT_TRUE(sp.ycheck) << lines.front();
-  ASSERT_EQ(sp.isxypairs, 0);
+  ASSERT_EQ(sp.isxypairs, TableLayout::Ordinates);
 
   std::vector<xypoint> got;
   for (const auto& line : lines) {

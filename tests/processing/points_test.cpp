@@ -28,14 +28,14 @@ void setform(Spectrum& sp, Form form) {
 std::string convert(Program& pg, const std::vector<Line>& lines) {
   Spectrum& sp = pg.sp;
   sp.ipoint = 0;
-  adddifdup(sp.codec, 0, 0, -1);
+  difdupreset(sp.codec);
   std::string out;
   for (const Line& line : lines) {
     for (std::size_t i = 0; i < line.size(); ++i) sp.pts[i + 1] = line[i];
     out += cvtpoints(pg, static_cast<int>(line.size()));
     out += '|';
   }
-  if (!sp.xyyout && !sp.xyout) out += adddifdup(sp.codec, 0, 0, 1);
+  if (!sp.xyyout && !sp.xyout) out += difdupfinish(sp.codec);
   return out;
 }
 

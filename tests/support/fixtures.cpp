@@ -53,7 +53,7 @@ std::vector<std::filesystem::path> corpusfiles() {
 
 void settable(Spectrum& sp, bool compressed, bool pairs) {
   sp.ycheck = asflag(compressed);
-  sp.isxypairs = asflag(pairs);
+  sp.isxypairs = (pairs) ? TableLayout::Pairs : TableLayout::Ordinates;
   sp.deltax = 1;
   sp.xfactor = 1;
   sp.rangelo = -1e300;

@@ -52,7 +52,7 @@ TEST_F(Commands, ConvertRefusesWhatIsNotJcampDx) {
   const std::string notes = t.dir.write("notes.jdx", text);
   t.pg.form.txtFile.settext(notes);
   t.svc.messages.clear();
-  command(t.pg, 0);
+  command(t.pg, Command::Convert);
   ASSERT_EQ(t.svc.messages.size(), 1u);
   EXPECT_EQ(t.svc.messages[0], notes +
                                    " is not a JCAMP-DX file: it does not begin with a labelled "
@@ -63,7 +63,7 @@ TEST_F(Commands, ConvertRefusesWhatIsNotJcampDx) {
 }
 
 TEST_F(Commands, ConvertReportsAndShowsTheNewHeader) {
-  command(t.pg, 0);
+  command(t.pg, Command::Convert);
   const std::string out = t.dir.file("new/ir.jdx");
   ASSERT_TRUE(std::filesystem::exists(out));
   const auto outsize = std::filesystem::file_size(out);
@@ -81,18 +81,18 @@ TEST_F(Commands, ConvertReportsAndShowsTheNewHeader) {
 TEST_F(Commands, ViewTxtCsvAndHtml) {
   t.pg.form.txtminx.settext("410");  // out of date: each command converts first
   ASSERT_EQ(t.pg.sp.tempfile, "");
-  command(t.pg, 1);
+  command(t.pg, Command::ViewText);
   ASSERT_EQ(t.svc.opened.size(), 1u);
   EXPECT_EQ(t.svc.opened[0], t.dir.path() + "/tmp/~ir.txt");
   EXPECT_TRUE(t.svc.messages.empty());  // a preview reports nothing
 
-  command(t.pg, 4);
+  command(t.pg, Command::OpenCsv);
   ASSERT_EQ(t.svc.opened.size(), 2u);
   EXPECT_EQ(t.svc.opened[1], t.dir.path() + "/tmp/~ir.csv");
 
   t.pg.form.txtmaxx.settext("460");
   t.svc.answers = {Answer::No};  // the page without the original
-  command(t.pg, 2);
+  command(t.pg, Command::ViewHtml);
   ASSERT_EQ(t.svc.messages.size(), 1u);  // the convert report of the conversion it ran
   EXPECT_EQ(t.svc.messages[0].rfind("File " + t.dir.file("new/ir.jdx") + " was created", 0), 0u);
   ASSERT_EQ(t.svc.opened.size(), 3u);

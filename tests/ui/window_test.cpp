@@ -89,7 +89,7 @@ TEST(Options, SetParametersReadsTheControls) {
   f.lstCompress.setlistindex(2);
   f.chkSaveCmpd.setvalue(1);
   f.txtFile.text = "  /Data/Nmr.JDX ";
-  sp.totrans = 2;
+  sp.transwish = IrForm::AsFile;
   setparameters(t.pg);
   EXPECT_EQ(sp.ikeep, 3);
   EXPECT_EQ(sp.dointegral, kTrue);
@@ -97,7 +97,7 @@ TEST(Options, SetParametersReadsTheControls) {
   EXPECT_DOUBLE_EQ(sp.intfactor, 0.125);
   EXPECT_DOUBLE_EQ(sp.intoffset, 0);
   EXPECT_DOUBLE_EQ(sp.intmin, 0.1);
-  EXPECT_EQ(sp.totrans, 0);  // the window always sets the ordinate kind
+  EXPECT_EQ(sp.transwish, IrForm::Absorbance);  // the window always sets the ordinate kind
   EXPECT_EQ(sp.difdup, kFalse);
   EXPECT_EQ(sp.xyyout, kFalse);
   EXPECT_EQ(sp.xyout, kTrue);
@@ -107,7 +107,7 @@ TEST(Options, SetParametersReadsTheControls) {
   f.chkTrans.value = 1;
   f.lstCompress.setlistindex(0);
   setparameters(t.pg);
-  EXPECT_EQ(sp.totrans, -1);
+  EXPECT_EQ(sp.transwish, IrForm::Transmittance);
   EXPECT_EQ(sp.difdup, kTrue);
   EXPECT_EQ(sp.xyout, kFalse);
 }
@@ -222,20 +222,20 @@ TEST(Window, SaveAsSuggestsTheLastNameForTheSameInput) {
   const std::string other = t.dir.write("b.jdx", "##TITLE=b\r\n##END=\r\n");
   f.txtFile.text = in;
   t.svc.dialogresults.push_back(t.dir.file("chosen.jdx"));
-  command(t.pg, 5);
+  command(t.pg, Command::SaveAs);
   ASSERT_EQ(t.svc.dialogs.size(), 1u);
   EXPECT_EQ(t.svc.dialogs[0].title, "Create File");
   EXPECT_EQ(t.svc.dialogs[0].filename, "a.jdx");
   EXPECT_EQ(t.pg.sp.ui.saveasfrom, in);
   EXPECT_EQ(t.pg.sp.ui.saveasto, t.dir.file("chosen.jdx"));
 
-  command(t.pg, 5);  // cancelled this time
+  command(t.pg, Command::SaveAs);  // cancelled this time
   ASSERT_EQ(t.svc.dialogs.size(), 2u);
   EXPECT_EQ(t.svc.dialogs[1].filename, "chosen.jdx");
   EXPECT_EQ(t.pg.sp.ui.saveasto, t.dir.file("chosen.jdx"));
 
   f.txtFile.text = other;
-  command(t.pg, 5);
+  command(t.pg, Command::SaveAs);
   ASSERT_EQ(t.svc.dialogs.size(), 3u);
   EXPECT_EQ(t.svc.dialogs[2].filename, "b.jdx");
 }
