@@ -11,6 +11,6 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const bool progress = ::isatty(STDERR_FILENO) != 0;
-  return tarnbeck::runconsole(args, tarnbeck::consolefolders(), stdin, stdout, stderr, progress,
+  return tarnbeck::runconsole(args, tarnbeck::environmentfolders(), stdin, stdout, stderr, progress,
                               tarnbeck::executablestamp());
 }

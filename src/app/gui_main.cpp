@@ -22,22 +22,12 @@
 #include <vector>
 
 #include "batch/console.h"
-#include "ui/program.h"
+#include "core/fileio.h"
 #include "output/header.h"
+#include "ui/program.h"
 #include "ui/qt/mainwindow.h"
 #include "ui/qt/qtservices.h"
 #include "ui/qt/windowcalls.h"
-
-namespace {
-
-// A private folder for this run's temporary files (mode 0700, unique name).
-std::string maketempfolder(const std::string& parent) {
-  std::string pattern = parent + "/tarnbeck-XXXXXX";
-  if (!::mkdtemp(pattern.data())) return "";
-  return pattern;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -50,16 +40,14 @@ int main(int argc, char** argv) {
   tarnbeck::Program pg(svc);
   // The same folders as the console program: the private temporary folder
   // under $TMPDIR, the per-user defaults and log folders, the current folder.
-  const tarnbeck::ConsoleFolders folders = tarnbeck::consolefolders();
-  pg.folders.temp = maketempfolder(folders.tmpdir);
+  pg.folders = tarnbeck::environmentfolders();
+  std::string reason;
+  pg.folders.temp = tarnbeck::makeprivatefolder(pg.folders.tmproot, reason);
   if (pg.folders.temp.empty()) {
-    std::fprintf(stderr, "tarnbeck: %s making a temporary folder in %s\n", std::strerror(errno),
-                 folders.tmpdir.c_str());
+    std::fprintf(stderr, "tarnbeck: %s making a temporary folder in %s\n", reason.c_str(),
+                 pg.folders.tmproot.c_str());
     return 1;
   }
-  pg.folders.config = folders.config;
-  pg.folders.state = folders.state;
-  pg.folders.current = folders.current;
   pg.buildstamp = tarnbeck::executablestamp();
 
   const char* shot = std::getenv("TARNBECK_SCREENSHOT");

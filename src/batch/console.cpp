@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "batch/batch.h"
+#include "core/fileio.h"
 #include "input/records.h"
 #include "ui/help.h"
 #include "ui/window.h"
@@ -185,10 +186,10 @@ std::string ConsoleServices::filedialog(const FileDialogRequest&) {
   return "";
 }
 
-ConsoleFolders consolefolders() {
-  ConsoleFolders f;
+Folders environmentfolders() {
+  Folders f;
   const std::string home = envor("HOME", "");
-  f.tmpdir = envor("TMPDIR", "/tmp");
+  f.tmproot = envor("TMPDIR", "/tmp");
   f.config = envor("XDG_CONFIG_HOME", home + "/.config") + "/tarnbeck";
   f.state = envor("XDG_STATE_HOME", home + "/.local/state") + "/tarnbeck";
   std::error_code ec;
@@ -196,7 +197,7 @@ ConsoleFolders consolefolders() {
   return f;
 }
 
-int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folders, std::FILE* in,
+int runconsole(const std::vector<std::string>& args, const Folders& folders, std::FILE* in,
                std::FILE* out, std::FILE* err, bool progress, const std::string& buildstamp) {
   // "/?" is a command line like any other: the start-up logs it in the
   // current folder before the help ends the run. The usual console spellings
@@ -214,10 +215,11 @@ int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folde
     return 2;
   }
 
-  std::string tmpl = folders.tmpdir + "/tarnbeck-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) {
-    std::fprintf(err, "tarnbeck-cli: %s making a temporary folder in %s\n", std::strerror(errno),
-                 folders.tmpdir.c_str());
+  std::string reason;
+  const std::string tmpl = makeprivatefolder(folders.tmproot, reason);
+  if (tmpl.empty()) {
+    std::fprintf(err, "tarnbeck-cli: %s making a temporary folder in %s\n", reason.c_str(),
+                 folders.tmproot.c_str());
     return 1;
   }
 
@@ -226,10 +228,8 @@ int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folde
   {
     Program pg(svc);
     svc.attach(&pg);
+    pg.folders = folders;
     pg.folders.temp = tmpl;
-    pg.folders.config = folders.config;
-    pg.folders.state = folders.state;
-    pg.folders.current = folders.current;
     pg.buildstamp = buildstamp;
 
     CommandLine cl = commandlinefromargs(args, pg.folders.current);

@@ -53,22 +53,18 @@ class ConsoleServices : public Services {
 };
 
 // Runs the console program on its arguments (without the program name) in
-// the folder current: makes a private temporary folder under tmpdir (0700)
-// and removes it at the end; config and state are the per-user folders.
-// Returns the exit status: 0 every file converted, 1 a file failed, 2 no
-// file named or found. "/?" (or --help) prints the command-line help on out.
-struct ConsoleFolders {
-  std::string tmpdir;   // parent of the private temporary folder
-  std::string config;   // folder of the defaults file autoconvert.txt
-  std::string state;    // folder of the interactive log
-  std::string current;  // the current folder
-};
-int runconsole(const std::vector<std::string>& args, const ConsoleFolders& folders, std::FILE* in,
+// the folder folders.current: makes a private temporary folder under
+// folders.tmproot (0700) and removes it at the end; config and state are the
+// per-user folders. Returns the exit status: 0 every file converted, 1 a
+// file failed, 2 no file named or found. "/?" (or --help) prints the
+// command-line help on out.
+int runconsole(const std::vector<std::string>& args, const Folders& folders, std::FILE* in,
                std::FILE* out, std::FILE* err, bool progress, const std::string& buildstamp);
 
-// The folders from the environment: $TMPDIR (default /tmp),
-// $XDG_CONFIG_HOME/tarnbeck and $XDG_STATE_HOME/tarnbeck (defaults
-// ~/.config and ~/.local/state), and the process's current folder.
-ConsoleFolders consolefolders();
+// The folders from the environment, the private one not made yet: $TMPDIR
+// (default /tmp) as tmproot, $XDG_CONFIG_HOME/tarnbeck and
+// $XDG_STATE_HOME/tarnbeck (defaults ~/.config and ~/.local/state), and the
+// process's current folder.
+Folders environmentfolders();
 
 }  // namespace tarnbeck

@@ -166,10 +166,8 @@ struct CopyPass {
       raw = readjdxline(s, &in, label, false);
       // The label is taken after leading blanks and without the comment, as
       // the reader takes it, so indented records and "##$$" lines count alike.
-      std::string_view t = raw;
-      if (std::size_t c = t.find("$$"); c != std::string_view::npos) t = t.substr(0, c);
-      t = trimview(t);
-      label = (t.size() >= 2 && t[0] == '#' && t[1] == '#') ? normlabel(t) : std::string();
+      const std::string_view t = withoutcomment(raw);
+      label = linelabel(t);
       const std::string line(t);  // the line without its comment, trimmed
 
       const bool atend = in.eof();

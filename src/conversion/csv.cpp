@@ -25,16 +25,6 @@ std::string printnumber(double v) {
 
 namespace {
 
-// <sfile before the first "." of its file name>.csv. Only the file name is
-// cut: a "." in a folder name ("/home/j.doe/...") must not send the export
-// to another folder.
-std::string csvname(const std::string& sfile) {
-  std::string name = namepart(sfile);
-  std::string stem = splitatkey(name, ".");
-  if (lastcharpos(trimview(sfile), kSep) == 0) return stem + ".csv";
-  return dirpart(sfile) + kSep + stem + ".csv";
-}
-
 void writepoint(AtomicFile& out, const Spectrum& sp, const xypoint& p, int position) {
   std::string line;
   line.reserve(96);
@@ -85,7 +75,7 @@ class BusyScope {
 
 bool savecsv(Engine& en, const std::string& sfile) {
   Spectrum& sp = en.sp;
-  std::string csvfile = csvname(sfile);
+  std::string csvfile = withextension(sfile, ".csv");
   KeepBlocks keep(sp);
 
   sp.nblocks = 0;

@@ -108,9 +108,7 @@ void makehtml(Engine& en) {
   }
   page += crlf;
 
-  std::string stem = name;
-  stem = splitatkey(stem, ".");
-  std::string pagefile = folder + kSep + stem + ".htm";
+  const std::string pagefile = folder + kSep + withextension(name, ".htm");
   // Nothing is shown when the page cannot be written.
   if (!writefileatomic(pagefile, page, reason)) return;
   shellopen(en, pagefile, 3);

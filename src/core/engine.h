@@ -15,6 +15,7 @@ namespace tarnbeck {
 
 // Where this instance keeps its files (see README: paths on Linux).
 struct Folders {
+  std::string tmproot;  // where the private temporary folder is made ($TMPDIR)
   std::string temp;     // private temporary folder of this run (mode 0700)
   std::string config;   // per-user folder of the defaults file autoconvert.txt
   std::string state;    // per-user folder of the interactive session log

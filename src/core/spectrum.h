@@ -49,8 +49,8 @@ struct xypoint {
 };
 
 struct blockinfo {
-  std::int32_t pos = 0;      // 1-based file position of the block's ##TITLE= line
-  std::int32_t datapos = 0;  // file position of its ##XYDATA=/##XYPOINTS= line; 0 if none
+  std::int64_t pos = 0;      // 1-based file position of the block's ##TITLE= line
+  std::int64_t datapos = 0;  // file position of its ##XYDATA=/##XYPOINTS= line; 0 if none
   std::string datatype = std::string(100, ' ');  // ##DATA TYPE=, cut/padded to 100
   std::string nucleus = std::string(10, ' ');    // ##.OBSERVE NUCLEUS=, cut/padded to 10
 };
@@ -162,8 +162,8 @@ struct Spectrum {
   double outmaxy = 0;             // MAXY written, real units
   double ymult = 1;               // 1, or 10000 for a written unit 10000 times smaller (not NMR)
   std::string notes = "NO FILE";  // "$$ " correction notes, each ending with crlf
-  std::int32_t datastart = 0;     // position of the first data line with a kept point; 0 none
-  std::int32_t dataend = 0;       // position where the data to convert end
+  std::int64_t datastart = 0;     // position of the first data line with a kept point; 0 none
+  std::int64_t dataend = 0;       // position where the data to convert end
   double firstkeptx = kUnset;     // raw x of the first kept point
   double firstkepty = kUnset;
   double lastkeptx = kUnset;

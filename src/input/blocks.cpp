@@ -23,7 +23,7 @@ int scanblocks(Engine& en, InputFile& file) {
   CommentRegions comments;
   std::string label;
   while (!file.eof()) {
-    const auto p = static_cast<std::int32_t>(file.pos());
+    const std::int64_t p = file.pos();
     const std::string line = readjdxline(sp, &file, label, true);
     label = comments.apply(label, file);
     blockinfo& current = sp.blocks.back();

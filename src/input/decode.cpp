@@ -95,12 +95,17 @@ void skipseparators(const Spectrum& sp, std::string_view& text) {
   text.remove_prefix(i);
 }
 
-// An "E" or "e" at i that directly follows a digit or point and is followed
-// by a sign and a digit is an exponent (4.6e-05), not a pseudo-digit.
+// An "E" or "e" that directly follows a digit or point (before) and is
+// followed by a sign and a digit is an exponent (4.6e-05), not a
+// pseudo-digit; rest begins with the letter.
+bool isexponent(char before, std::string_view rest) {
+  if (rest.size() < 3 || (rest[0] != 'E' && rest[0] != 'e')) return false;
+  return isnumeralch(before) && (rest[1] == '-' || rest[1] == '+') && isdigitch(rest[2]);
+}
+
+// The same for the letter at i of t.
 bool isexponentat(std::string_view t, std::size_t i) {
-  if (i == 0 || i + 2 >= t.size() || (t[i] != 'E' && t[i] != 'e')) return false;
-  if (!isnumeralch(t[i - 1])) return false;
-  return (t[i + 1] == '-' || t[i + 1] == '+') && isdigitch(t[i + 2]);
+  return i > 0 && i < t.size() && isexponent(t[i - 1], t.substr(i));
 }
 
 // A sign at i that belongs to such an exponent.
@@ -174,14 +179,10 @@ double readnumeral(Engine& en, std::string_view head, char lead, std::string_vie
       break;
     }
   }
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    const char before = i > 0 ? text[i - 1] : lead;
-    if (isnumeralch(before) && i + 2 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') &&
-        isdigitch(text[i + 2])) {
-      simple = false;
-      i += 2;
-      while (i < text.size() && isdigitch(text[i])) ++i;
-    }
+  if (isexponent(i > 0 ? text[i - 1] : lead, text.substr(i))) {
+    simple = false;
+    i += 2;
+    while (i < text.size() && isdigitch(text[i])) ++i;
   }
   const std::string_view run = text.substr(0, i);
   text.remove_prefix(i);

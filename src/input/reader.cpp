@@ -214,8 +214,7 @@ void endtable(Engine& en, ReadState& rs) {
   sp.heldatend = kTrue;
   const std::int32_t before = sp.ipoint;
   scanheldpoint(en);
-  if (sp.ipoint > before && sp.datastart == 0)
-    sp.datastart = static_cast<std::int32_t>(rs.lastdatapos);
+  if (sp.ipoint > before && sp.datastart == 0) sp.datastart = rs.lastdatapos;
 }
 
 void finish(Engine& en, bool full) {
@@ -261,7 +260,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
         // A record ends the table.
         if (full) {
           endtable(en, rs);
-          sp.dataend = static_cast<std::int32_t>(p);
+          sp.dataend = p;
         }
         ended = true;
         break;
@@ -289,9 +288,9 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
           rs.firstpending = false;
         }
         if (sp.ipoint > before) {
-          if (sp.datastart == 0) sp.datastart = static_cast<std::int32_t>(p);
+          if (sp.datastart == 0) sp.datastart = p;
         } else if (sp.datastart != 0) {
-          sp.dataend = static_cast<std::int32_t>(p);
+          sp.dataend = p;
           ended = true;
           break;
         }
@@ -309,7 +308,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
   if (rs.intable && !ended && full) endtable(en, rs);
 
   // After the last line.
-  if (sp.dataend == 0) sp.dataend = static_cast<std::int32_t>(file.pos());
+  if (sp.dataend == 0) sp.dataend = file.pos();
   file.close();
   sp.description += " " + sp.yunits;
   sp.istransdata = asflag(sp.yunits.find("ABS") == std::string::npos);

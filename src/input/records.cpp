@@ -153,15 +153,20 @@ std::string readjdxline(Spectrum& sp, InputFile* file, std::string& label, bool 
   }
   if (stripcomment) {
     if (startsupper(line, "$$ BRUKER SPECIFIC")) sp.isbruker = kTrue;
-    std::size_t p = line.find("$$");
-    line =
-        trim(p == std::string::npos ? std::string_view(line) : std::string_view(line).substr(0, p));
+    line = std::string(withoutcomment(line));
   }
-  if (line.size() >= 2 && line[0] == '#' && line[1] == '#')
-    label = normlabel(line);
-  else
-    label.clear();
+  label = linelabel(line);
   return line;
+}
+
+std::string_view withoutcomment(std::string_view line) {
+  const std::size_t p = line.find("$$");
+  return trimview(p == std::string_view::npos ? line : line.substr(0, p));
+}
+
+std::string linelabel(std::string_view line) {
+  if (line.size() < 2 || line[0] != '#' || line[1] != '#') return "";
+  return normlabel(line);
 }
 
 }  // namespace tarnbeck
@@ -176,12 +181,8 @@ bool commentopensregion(InputFile& file) {
   // comment records from costing quadratic time.
   for (int n = 0; n < 20000 && !file.eof(); ++n) {
     file.readline(line);
-    std::string_view t = line;
-    std::size_t c = t.find("$$");
-    if (c != std::string_view::npos) t = t.substr(0, c);
-    t = trimview(t);
-    if (t.size() < 2 || t[0] != '#' || t[1] != '#') continue;
-    std::string label = normlabel(t);
+    const std::string label = linelabel(withoutcomment(line));
+    if (label.empty()) continue;
     if (label == "comment") {
       opens = true;
       break;

@@ -41,6 +41,13 @@ void replaceall(std::string& text, std::string_view find, std::string_view repl)
 // "comment" when that is empty.
 std::string normlabel(std::string_view line);
 
+// The line without its "$$" comment, trimmed.
+std::string_view withoutcomment(std::string_view line);
+
+// The normalised label of a line that begins with "##" (as given: a caller
+// wanting indented records passes withoutcomment(line)); "" for any other.
+std::string linelabel(std::string_view line);
+
 // Reads the next line of file (or, with file null, takes label as the line),
 // removes blanks before "=", and with stripcomment notes the Bruker marker
 // in sp.isbruker and cuts the "$$" comment (trimming the line). label gets

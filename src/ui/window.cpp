@@ -153,13 +153,7 @@ void setdefaults(Program& pg) {
 }
 
 void viewastext(Program& pg, const std::string& sfile) {
-  // Only the file name is cut at its first ".": a dot in a folder name must
-  // not move the copy into another folder.
-  std::string name = namepart(sfile);
-  const std::string dir = dirpart(sfile);
-  const std::string stem = splitatkey(name, ".");
-  const std::string target =
-      (lastcharpos(sfile, kSep) > 0 ? dir + kSep : std::string()) + stem + ".txt";
+  const std::string target = withextension(sfile, ".txt");
   std::string reason;
   if (!copyfileatomic(sfile, target, reason)) return;
   shellopen(pg, target, 3);

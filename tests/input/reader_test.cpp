@@ -654,7 +654,7 @@ TEST(ReadSpectrum, TableRunningToTheEndOfTheFile) {
   readboth(t.pg, path);
   EXPECT_EQ(7, t.pg.sp.nkept);
   EXPECT_EQ(kTrue, t.pg.sp.heldatend);
-  EXPECT_EQ(static_cast<std::int32_t>(text.size()) + 1, t.pg.sp.dataend);
+  EXPECT_EQ(static_cast<std::int64_t>(text.size()) + 1, t.pg.sp.dataend);
 }
 
 TEST(ReadSpectrum, NothingOfAnEarlierReadSurvives) {
