@@ -32,8 +32,9 @@ class Services {
   virtual void setbusy(bool busy) = 0;
   // Lets the window process pending events (redraw, status text).
   virtual void doevents() = 0;
-  // Opens a file with the user's default application; errors are ignored.
-  virtual void openfile(const std::string& path) = 0;
+  // Opens a file with the user's default application. False when no
+  // application could be started for it.
+  virtual bool openfile(const std::string& path) = 0;
   // The current local date and time, "YYYY-MM-DD HH:MM:SS".
   virtual std::string now() = 0;
   // The platform file dialog; returns the chosen path or "" on cancel.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/inputfile.h"
+#include "extras/questions.h"
 #include "input/records.h"
 
 namespace tarnbeck {
@@ -71,9 +72,7 @@ void setoutfile(Program& pg, const std::string& sfile) {
 bool copyoutput(Program& pg) {
   Spectrum& sp = pg.sp;
   if (samefile(sp.outfile, sp.infile)) {
-    if (pg.svc.ask("This will overwrite the original file, " + sp.infile, Buttons::OkCancel) !=
-        Answer::Ok)
-      return false;
+    if (pg.svc.ask(overwritequestion(sp.infile), Buttons::OkCancel) != Answer::Ok) return false;
   }
   std::string reason;
   if (!copyfileatomic(sp.tempfile, sp.outfile, reason)) {

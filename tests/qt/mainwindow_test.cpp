@@ -98,6 +98,7 @@ struct LiveRig {
   std::vector<std::string> boxes;  // every box's text, in order
   QMessageBox::StandardButton answer = QMessageBox::Ok;
   std::vector<std::string> opened;
+  bool canopen = true;  // whether the desktop finds an application
   LiveRig() {
     for (const char* sub : {"temp", "config", "state", "work"}) QDir(dir.path()).mkdir(sub);
     pg.folders.temp = path("temp");
@@ -111,7 +112,10 @@ struct LiveRig {
       if (!b) b = box.button(QMessageBox::Yes);
       QTimer::singleShot(0, b, [b] { b->click(); });
     };
-    svc.onopenfile = [this](const std::string& p) { opened.push_back(p); };
+    svc.onopenfile = [this](const std::string& p) {
+      opened.push_back(p);
+      return canopen;
+    };
     w = std::make_unique<MainWindow>(pg, svc, calls);
     w->show();
     w->activateWindow();
@@ -194,6 +198,7 @@ class MainWindowTest : public QObject {
   void helpEntriesShowTheirTexts();
   void batchRunWithOneFileConvertsAndStaysOpen();
   void buttonsAndMenusRunTheirCommands();
+  void saveAsOntoTheInputKeepsItWhenEnterIsPressed();
 };
 
 void MainWindowTest::everyControlIsNamedAndPlaced() {
@@ -604,6 +609,33 @@ void MainWindowTest::messageBoxesAreAnsweredThroughTheHook() {
   };
   QCOMPARE(r.svc.ask("Overwrite?", Buttons::YesNo), Answer::No);
   QCOMPARE(r.svc.ask("Go on?", Buttons::YesNoCancel), Answer::Cancel);
+
+  // Enter answers what loses nothing as well: the input file is not
+  // overwritten, the page is made without the original; elsewhere it goes on.
+  struct EnterRow {
+    std::string question;
+    Buttons buttons;
+    QMessageBox::StandardButton preselected;
+    Answer want;
+  };
+  const EnterRow enter[] = {
+      {"This will overwrite the original file, /data/h1.jdx", Buttons::OkCancel,
+       QMessageBox::Cancel, Answer::Cancel},
+      {"Do you want to include the original file, h1.jdx?", Buttons::YesNoCancel, QMessageBox::No,
+       Answer::No},
+      {"The following files will be processed using keep=1\r\n\r\n/data/h1.jdx\r\n",
+       Buttons::OkCancel, QMessageBox::Ok, Answer::Ok},
+      {"Convert /data/h1.jdx using ask?", Buttons::YesNo, QMessageBox::Yes, Answer::Yes},
+  };
+  QMessageBox::StandardButton preselected = QMessageBox::NoButton;
+  r.svc.onmessagebox = [&](QMessageBox& box) {
+    preselected = box.standardButton(box.defaultButton());
+    QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+  };
+  for (const EnterRow& row : enter) {
+    QCOMPARE(r.svc.ask(row.question, row.buttons), row.want);
+    QCOMPARE(preselected, row.preselected);
+  }
 }
 
 void MainWindowTest::messagesWhileBusyGoToTheMessageList() {
@@ -953,6 +985,32 @@ void MainWindowTest::buttonsAndMenusRunTheirCommands() {
   QCOMPARE(r.boxes.size(), size_t(1));
   QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("Session log is saved as "));
   QCOMPARE(quit.count(), 1);
+}
+
+void MainWindowTest::saveAsOntoTheInputKeepsItWhenEnterIsPressed() {
+  LiveRig r;
+  r.w->start({});
+  const std::string bytes = smallnmr();
+  const std::string file = r.write("small.jdx", bytes);
+  r.pg.form.txtFile.settext(file);
+  r.w->mirror();
+  // The dialog's own question about the existing file has been confirmed;
+  // the program asks again, since the file is its input.
+  r.svc.onfiledialog = [&](QFileDialog& d) {
+    d.setOption(QFileDialog::DontConfirmOverwrite, true);
+    d.selectFile(QString::fromStdString(file));
+    QTimer::singleShot(0, &d, [&d] { QMetaObject::invokeMethod(&d, "accept"); });
+  };
+  r.boxes.clear();
+  r.svc.onmessagebox = [&](QMessageBox& box) {
+    r.boxes.push_back(box.text().toStdString());
+    QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+  };
+  QTest::mouseClick(r.find("command1_5"), Qt::LeftButton);
+  QCOMPARE(r.boxes, std::vector<std::string>{"This will overwrite the original file, " + file});
+  QFile in(QString::fromStdString(file));
+  QVERIFY(in.open(QIODevice::ReadOnly));
+  QCOMPARE(in.readAll().toStdString(), bytes);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "extras/questions.h"
+
 namespace tarnbeck {
 
 QString qtext(const std::string& s) {
@@ -144,6 +146,22 @@ Answer QtServices::ask(const std::string& text, Buttons buttons) {
     box.setEscapeButton(QMessageBox::Cancel);
   else if (set & QMessageBox::No)
     box.setEscapeButton(QMessageBox::No);
+  // Enter gives the answer that loses nothing: Cancel when the input file
+  // would be overwritten, OK or Yes where going ahead is harmless.
+  switch (nolossanswer(text, buttons)) {
+    case Answer::Ok:
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
+    case Answer::Cancel:
+      box.setDefaultButton(QMessageBox::Cancel);
+      break;
+    case Answer::Yes:
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case Answer::No:
+      box.setDefaultButton(QMessageBox::No);
+      break;
+  }
   switch (runbox(box)) {
     case QMessageBox::Ok:
       return Answer::Ok;
@@ -171,12 +189,11 @@ void QtServices::doevents() {
   QCoreApplication::processEvents();
 }
 
-void QtServices::openfile(const std::string& path) {
-  if (onopenfile) {
-    onopenfile(path);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(qtext(path)));
+bool QtServices::openfile(const std::string& path) {
+  if (onopenfile) return onopenfile(path);
+  // False when the desktop has no way to open files (no launcher found);
+  // a launcher that starts but finds no application is not seen here.
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(qtext(path)));
 }
 
 std::string QtServices::now() {

@@ -34,7 +34,7 @@ class QtServices : public Services {
   Answer ask(const std::string& text, Buttons buttons) override;
   void setbusy(bool busy) override;
   void doevents() override;
-  void openfile(const std::string& path) override;
+  bool openfile(const std::string& path) override;
   std::string now() override;
   std::string filedialog(const FileDialogRequest& request) override;
 
@@ -55,8 +55,9 @@ class QtServices : public Services {
   // click or a done() that answers it.
   std::function<void(QMessageBox&)> onmessagebox;
   std::function<void(QFileDialog&)> onfiledialog;
-  // When set, replaces opening a file with the desktop's application.
-  std::function<void(const std::string&)> onopenfile;
+  // When set, replaces opening a file with the desktop's application; its
+  // result says whether an application could be started.
+  std::function<bool(const std::string&)> onopenfile;
 
  private:
   int runbox(QMessageBox& box);
