@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "extras/paths.h"
+#include "extras/questions.h"
+#include "extras/svgplot.h"
 #include "input/records.h"
 
 namespace tarnbeck {
@@ -78,6 +80,12 @@ std::string showntag(const std::string& embed) {
   return "&lt;" + embed.substr(1);
 }
 
+// A drawing of a file's spectrum, in a paragraph of its own and centred as
+// the rest of the page.
+std::string plotblock(Services& svc, const PlotRequest& request) {
+  return std::string("<p><center>") + crlf + svgplot(svc, request) + "</center>" + crlf;
+}
+
 }  // namespace
 
 void makehtml(Program& pg) {
@@ -98,8 +106,7 @@ void makehtml(Program& pg) {
   std::string page =
       std::string("<center>") + crlf + embed + "<p>" + crlf + showntag(embed) + "</center>" + crlf;
 
-  Answer a =
-      pg.svc.ask("Do you want to include the original file, " + name + "?", Buttons::YesNoCancel);
+  Answer a = pg.svc.ask(includeoriginalquestion(name), Buttons::YesNoCancel);
   if (a == Answer::Cancel) return;
   if (a == Answer::Yes) {
     std::string original = embedline(srcvalue("../" + name));
@@ -107,6 +114,25 @@ void makehtml(Program& pg) {
             "</center>" + crlf;
   }
   page += crlf;
+
+  // The lines above are the page as the plug-in reads it, unchanged. After
+  // them, drawings that any browser shows: the converted spectrum, and the
+  // original when it is included, as the embed tags name them.
+  PlotRequest converted;
+  converted.file = sp.outfile;
+  converted.source = PlotSource::Converted;
+  converted.caption = name + " (converted)";
+  page += plotblock(pg.svc, converted);
+  if (a == Answer::Yes) {
+    PlotRequest original;
+    original.file = sp.infile;
+    original.source = PlotSource::Original;
+    original.block = sp.iblock;
+    original.ntuplesym = sp.ntuplesym;
+    original.ntuplecol = sp.ntuplecol;
+    original.caption = "../" + name + " (original)";
+    page += plotblock(pg.svc, original);
+  }
 
   std::string stem = name;
   stem = splitatkey(stem, ".");
@@ -119,7 +145,8 @@ void makehtml(Program& pg) {
 void shellopen(Program& pg, const std::string& sfile, int nshow) {
   // The window state is the desktop's business; no shell is involved.
   (void)nshow;
-  pg.svc.openfile(sfile);
+  if (!pg.svc.openfile(sfile))
+    pg.svc.message("No application could be started to open " + sfile + ".");
 }
 
 }  // namespace tarnbeck
