@@ -13,6 +13,7 @@
 #include "input/lineends.h"
 #include "input/records.h"
 #include "ui/help.h"
+#include "ui/windowops.h"
 
 namespace tarnbeck {
 
@@ -161,6 +162,8 @@ bool autoconvertfile(Program& pg, const std::string& sfile, const std::string& s
 
   if (!named) return false;
 
+  // The window shows the options the file is converted with.
+  showoptions(pg, true);
   setoutfile(pg, getparstring(scmd, "outfile", ""));
   if (!convertfile(pg, true, textvalue(f.txtminx.text), textvalue(f.txtmaxx.text))) return false;
   if (haskeyword(scmd, "htm")) makehtml(pg);

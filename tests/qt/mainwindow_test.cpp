@@ -199,6 +199,10 @@ class MainWindowTest : public QObject {
   void batchRunWithOneFileConvertsAndStaysOpen();
   void buttonsAndMenusRunTheirCommands();
   void saveAsOntoTheInputKeepsItWhenEnterIsPressed();
+  void batchConfirmationShowsTheEmptyWindow();
+  void afterABatchTheWindowShowsItsOptionsAndAnotherNameClearsIt();
+  void plotHasABorderAllRoundAndRoomAboveThePeak();
+  void viewTxtWithoutAViewerSaysSo();
 };
 
 void MainWindowTest::everyControlIsNamedAndPlaced() {
@@ -1011,6 +1015,89 @@ void MainWindowTest::saveAsOntoTheInputKeepsItWhenEnterIsPressed() {
   QFile in(QString::fromStdString(file));
   QVERIFY(in.open(QIODevice::ReadOnly));
   QCOMPARE(in.readAll().toStdString(), bytes);
+}
+
+void MainWindowTest::batchConfirmationShowsTheEmptyWindow() {
+  LiveRig r;
+  const std::string file = r.write("small.jdx", smallnmr());
+  // What the window shows behind the confirmation box.
+  QStringList shown;
+  r.svc.onmessagebox = [&](QMessageBox& box) {
+    shown << QStringLiteral("file=") + r.find<QLineEdit>("txtFile")->text();
+    for (const char* name :
+         {"Frame1_1", "Frame1_2", "FraCompound", "Picture1", "command1_0", "txtminx", "lblmax_0"})
+      if (r.find(name)->isVisible()) shown << QString::fromLatin1(name);
+    QAbstractButton* b = box.button(QMessageBox::Cancel);
+    QTimer::singleShot(0, b, [b] { b->click(); });
+  };
+  r.w->start({file, "keep=1"});
+  QCOMPARE(shown, QStringList{QStringLiteral("file=")});
+}
+
+void MainWindowTest::afterABatchTheWindowShowsItsOptionsAndAnotherNameClearsIt() {
+  LiveRig r;
+  const std::string file = r.write("small.jdx", smallnmr());
+  const std::string notes = r.write("notes.txt", "not a spectrum\r\n");
+  r.w->start({file, "keep=1", "XYY", "outfile=out.jdx"});
+  QVERIFY(!r.pg.quit);
+  QCOMPARE(r.find<QComboBox>("lstKeep")->currentText(), QStringLiteral("every point"));
+  QCOMPARE(r.find<QComboBox>("lstCompress")->currentText(), QStringLiteral("real X Y Y"));
+  QCOMPARE(r.find<QLabel>("lblOutfile")->text(), QString::fromStdString(r.path("work/out.jdx")));
+  // The cursor box follows the mouse over the plot.
+  PlotWidget* plot = r.w->plot();
+  sendmouse(plot, QEvent::MouseMove, plot->origin() + QPoint(100, 50), Qt::NoButton, Qt::NoButton);
+  QVERIFY(!r.find<QLineEdit>("txtCursor")->text().isEmpty());
+  // Typing another name: nothing of the converted file stays in view.
+  QLineEdit* box = r.find<QLineEdit>("txtFile");
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromStdString(notes));
+  QCOMPARE(r.pg.form.txtFile.text, notes);
+  QCOMPARE(r.find<QLabel>("lblOutfile")->text(), QString());
+  QCOMPARE(r.find<QLineEdit>("txtCursor")->text(), QString());
+}
+
+void MainWindowTest::plotHasABorderAllRoundAndRoomAboveThePeak() {
+  LiveRig r;
+  r.w->start({});
+  r.pg.form.txtFile.settext(r.write("small.jdx", smallnmr()));
+  r.w->mirror();
+  QVERIFY(!r.pg.form.Picture1.curves.empty());
+  PlotWidget* plot = r.w->plot();
+  const QImage img = plot->grab().toImage();
+  const QRect all = img.rect();
+  // Each edge is a visible line, set off from the white plot and from the
+  // window around it.
+  const int mx = all.width() / 2, my = all.height() / 2;
+  for (const QPoint& p : {QPoint(all.right(), my), QPoint(all.left(), my), QPoint(mx, all.top()),
+                          QPoint(mx, all.bottom())})
+    QVERIFY2(QColor(img.pixel(p)).lightness() < 200,
+             qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+  // The tallest peak stops ten pixels below the top of the inner area.
+  const QRect inner = plot->contentsRect();
+  int topmost = -1;
+  for (int y = inner.top(); y <= inner.bottom() && topmost < 0; ++y)
+    for (int x = inner.left(); x <= inner.right(); ++x)
+      if (QColor(img.pixel(x, y)).lightness() < 200) {
+        topmost = y;
+        break;
+      }
+  QVERIFY(topmost >= 0);
+  QCOMPARE(topmost - inner.top(), 10);
+}
+
+void MainWindowTest::viewTxtWithoutAViewerSaysSo() {
+  LiveRig r;
+  r.w->start({});
+  r.pg.form.txtFile.settext(r.write("small.jdx", smallnmr()));
+  r.w->mirror();
+  r.canopen = false;
+  r.boxes.clear();
+  QTest::mouseClick(r.find("command1_1"), Qt::LeftButton);
+  QCOMPARE(r.opened.size(), size_t(1));
+  QCOMPARE(r.boxes, std::vector<std::string>{"No application could be started to open " +
+                                             r.opened[0] + "."});
+  QVERIFY(QString::fromStdString(r.opened[0]).endsWith(".txt"));
 }
 
 QTEST_MAIN(MainWindowTest)

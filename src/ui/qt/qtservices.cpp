@@ -79,6 +79,9 @@ void QtServices::setwindow(QWidget* window, std::function<void(bool)> setinputen
 }
 
 int QtServices::runbox(QMessageBox& box) {
+  // The window behind the box shows where the program is, not the state of
+  // the last finished command (a batch run asks before its first file).
+  if (refresh_) refresh_();
   // The wait cursor belongs to the window, not to a box the user must answer.
   if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
   if (onmessagebox) onmessagebox(box);

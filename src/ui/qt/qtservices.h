@@ -42,8 +42,9 @@ class QtServices : public Services {
   // while busy (the window itself stays enabled so that the message list,
   // its child, can still be scrolled).
   void setwindow(QWidget* window, std::function<void(bool)> setinputenabled);
-  // Called by doevents before the pending events are processed: the view
-  // mirrors the model (status text, plot) there.
+  // Called by doevents before the pending events are processed, and before a
+  // box is shown: the view mirrors the model (status text, plot, which
+  // controls are shown) there, so the window behind a box is up to date.
   void setrefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
 
   bool busy() const { return busy_; }
