@@ -145,8 +145,7 @@ void makehtml(Program& pg) {
 void shellopen(Program& pg, const std::string& sfile, int nshow) {
   // The window state is the desktop's business; no shell is involved.
   (void)nshow;
-  if (!pg.svc.openfile(sfile))
-    pg.svc.message("No application could be started to open " + sfile + ".");
+  if (!pg.svc.openfile(sfile)) pg.svc.message(noapplicationtext(sfile));
 }
 
 }  // namespace tarnbeck

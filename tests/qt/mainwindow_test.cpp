@@ -203,6 +203,7 @@ class MainWindowTest : public QObject {
   void afterABatchTheWindowShowsItsOptionsAndAnotherNameClearsIt();
   void plotHasABorderAllRoundAndRoomAboveThePeak();
   void viewTxtWithoutAViewerSaysSo();
+  void aLauncherThatFindsNoApplicationIsReported();
 };
 
 void MainWindowTest::everyControlIsNamedAndPlaced() {
@@ -1098,6 +1099,51 @@ void MainWindowTest::viewTxtWithoutAViewerSaysSo() {
   QCOMPARE(r.boxes, std::vector<std::string>{"No application could be started to open " +
                                              r.opened[0] + "."});
   QVERIFY(QString::fromStdString(r.opened[0]).endsWith(".txt"));
+}
+
+void MainWindowTest::aLauncherThatFindsNoApplicationIsReported() {
+  Rig r;
+  QTemporaryDir bin;
+  QVERIFY(bin.isValid());
+  const QString launcher = bin.filePath(QStringLiteral("xdg-open"));
+  const QString got = bin.filePath(QStringLiteral("argument"));
+  // A stand-in for xdg-open: notes its argument and exits with the status given.
+  auto fake = [&](int status) {
+    QFile f(launcher);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                .arg(got)
+                .arg(status)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  };
+  // Only the stand-in is found; the PATH comes back however the test ends.
+  struct Path {
+    QByteArray saved = qgetenv("PATH");
+    ~Path() { qputenv("PATH", saved); }
+  } restore;
+  qputenv("PATH", bin.path().toUtf8());
+  std::vector<std::string> boxes;
+  r.svc.onmessagebox = [&](QMessageBox& box) {
+    boxes.push_back(box.text().toStdString());
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+  };
+  const std::string file = "/data/new/a b;$(x).txt";
+  // xdg-open's "no method available" (3) or "action failed" (4): told.
+  fake(4);
+  QVERIFY(r.svc.openfile(file));
+  QTRY_COMPARE(boxes,
+               std::vector<std::string>{"No application could be started to open " + file + "."});
+  QFile arg(got);
+  QVERIFY(arg.open(QIODevice::ReadOnly));
+  QCOMPARE(arg.readAll().toStdString(), file);  // one argument, no shell
+  // Opened: nothing to tell.
+  boxes.clear();
+  fake(0);
+  QVERIFY(r.svc.openfile(file));
+  QTest::qWait(600);
+  QVERIFY(boxes.empty());
 }
 
 QTEST_MAIN(MainWindowTest)

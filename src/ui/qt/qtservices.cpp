@@ -1,5 +1,9 @@
 #include "ui/qt/qtservices.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -10,7 +14,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -194,9 +200,39 @@ void QtServices::doevents() {
 
 bool QtServices::openfile(const std::string& path) {
   if (onopenfile) return onopenfile(path);
-  // False when the desktop has no way to open files (no launcher found);
-  // a launcher that starts but finds no application is not seen here.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // On Linux desktops xdg-open finds the application, runs it and exits
+  // with a failure when there is none for the file. QDesktopServices starts
+  // it detached and never learns of that, so it is started and watched here.
+  const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (!launcher.isEmpty()) return launch(launcher, path);
+#endif
+  // False when the desktop has no way to open files at all.
   return QDesktopServices::openUrl(QUrl::fromLocalFile(qtext(path)));
+}
+
+bool QtServices::launch(const QString& launcher, const std::string& path) {
+  std::string program = launcher.toStdString();
+  std::string argument = path;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  // No shell: the path is one argument, whatever it holds.
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  // The launcher may run as long as the application it started; it is
+  // polled, not waited for. When the window goes first it runs on.
+  auto* timer = new QTimer(&watchers_);
+  timer->setInterval(200);
+  QObject::connect(timer, &QTimer::timeout, timer, [this, timer, pid, path] {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == 0) return;
+    timer->stop();
+    timer->deleteLater();
+    if (r == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+      message(noapplicationtext(path));
+  });
+  timer->start();
+  return true;
 }
 
 std::string QtServices::now() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -63,6 +64,7 @@ class QtServices : public Services {
  private:
   int runbox(QMessageBox& box);
   void logmessage(const std::string& text);
+  bool launch(const QString& launcher, const std::string& path);
 
   QPointer<QWidget> window_;
   std::function<void(bool)> setinputenabled_;
@@ -70,6 +72,7 @@ class QtServices : public Services {
   bool busy_ = false;
   QPointer<QDialog> log_;
   QPlainTextEdit* logtext_ = nullptr;
+  QObject watchers_;  // parent of the timers that watch started launchers
 };
 
 // Model text (bytes, UTF-8 when valid, else one byte a character) to Qt.
