@@ -294,18 +294,21 @@ void restorewalk(Spectrum& sp, const WalkState& w) {
   sp.held = w.held;
 }
 
+// Whether a walk stops at the line that announces an integral.
+enum class AtMarker { Stop, Continue };
+
 class TableWalker {
  public:
   TableWalker(Program& pg, InputFile& in) : pg_(pg), in_(in) {}
 
   // Reads the data lines from position `from` to the end of the table that
   // the full pass found, handing each point to take(x, y) in shown units.
-  // With stopatmarker the walk ends at the line announcing an integral and
+  // With AtMarker::Stop the walk ends at the line announcing an integral and
   // returns the position after it; otherwise (or when the table ends first)
   // a last ordinate held back at the table's end is taken as the full pass
   // took it, and the result is 0.
   template <typename Take>
-  std::int64_t walk(std::int64_t from, bool stopatmarker, Take take) {
+  std::int64_t walk(std::int64_t from, AtMarker atmarker, Take take) {
     Spectrum& sp = pg_.sp;
     in_.seek(from);
     CommentRegions regions;
@@ -316,7 +319,7 @@ class TableWalker {
       raw = readjdxline(sp, &in_, label, false);
       // Labels and comments as the conversion takes them.
       std::string_view t = trimview(raw);
-      if (stopatmarker && startsupper(t, kIntegralMarker)) {
+      if (atmarker == AtMarker::Stop && startsupper(t, kIntegralMarker)) {
         // The marker ends the spectrum as the end of a table would: the
         // spectrum's last line has no check value, so an ordinate held back
         // as one is its last point (a reader that goes on to the pen's
@@ -399,16 +402,16 @@ void readtable(Program& pg, const std::string& file, Drawing& d) {
   if (!in.open(file)) return;
   TableWalker walker(pg, in);
   const std::int64_t marker =
-      walker.walk(sp.datastart, true, [&](double x, double y) { d.spectrum->add(x, y); });
+      walker.walk(sp.datastart, AtMarker::Stop, [&](double x, double y) { d.spectrum->add(x, y); });
   d.npoints = d.spectrum->count();
   if (marker == 0) return;
   const WalkState atmarker = savewalk(sp);
   std::int64_t after = 0;
-  walker.walk(marker, false, [&](double, double) { ++after; });
+  walker.walk(marker, AtMarker::Continue, [&](double, double) { ++after; });
   restorewalk(sp, atmarker);
   std::int64_t skip = std::max<std::int64_t>(0, after - d.npoints);
   d.integral.emplace(d.xleft, d.xright, kPlotColumns);
-  walker.walk(marker, false, [&](double x, double y) {
+  walker.walk(marker, AtMarker::Continue, [&](double x, double y) {
     if (skip > 0)
       --skip;
     else
@@ -421,7 +424,7 @@ void readblockcurve(Program& pg, const std::string& file, ColumnReducer& curve) 
   InputFile in;
   if (!in.open(file)) return;
   TableWalker walker(pg, in);
-  walker.walk(pg.sp.datastart, false, [&](double x, double y) { curve.add(x, y); });
+  walker.walk(pg.sp.datastart, AtMarker::Continue, [&](double x, double y) { curve.add(x, y); });
 }
 
 Drawing readdrawing(Services& svc, const PlotRequest& r) {

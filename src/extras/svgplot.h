@@ -25,7 +25,8 @@ enum class PlotSource {
   // integral after the spectrum in the same table.
   Converted,
   // An input file: the chosen block of a compound file and the chosen data
-  // set of an NTUPLES table.
+  // set of an NTUPLES table. (A plain table with this program's integral
+  // marker, a converted file converted again, is split as above.)
   Original,
 };
 
