@@ -143,6 +143,8 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
 
   if (!named) return FileResult::Settings;
 
+  // The window shows the options the file is converted with.
+  showoptions(pg, true);
   setoutfile(pg, getparstring(scmd, "outfile", ""));
   const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
   if (!convertfile(pg, true, lo, hi)) return FileResult::Failed;
@@ -253,20 +255,19 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
 void formload(Program& pg, const std::string& cmdline) {
   wireform(pg);
   startwindow(pg, cmdline);
-  if (cmdline.empty())
-    pg.form.txtFile.settext("");
-  else
-    autoconvert(pg, commandlinefromtext(cmdline));
+  // The empty window also while batch mode confirms its file list: the
+  // option frames, which share one place, and the controls of a loaded
+  // spectrum wait for a file.
+  pg.form.txtFile.settext("");
+  if (!cmdline.empty()) autoconvert(pg, commandlinefromtext(cmdline));
 }
 
 void formload(Program& pg, const std::vector<std::string>& args) {
   CommandLine cl = commandlinefromargs(args, pg.folders.current);
   wireform(pg);
   startwindow(pg, cl.text);
-  if (cl.text.empty())
-    pg.form.txtFile.settext("");
-  else
-    autoconvert(pg, cl);
+  pg.form.txtFile.settext("");
+  if (!cl.text.empty()) autoconvert(pg, cl);
 }
 
 }  // namespace tarnbeck

@@ -24,10 +24,6 @@ std::string unixlines(std::string s) {
   return s;
 }
 
-bool startswith(const std::string& s, const char* prefix) {
-  return s.rfind(prefix, 0) == 0;
-}
-
 const char* choices(Buttons b) {
   switch (b) {
     case Buttons::Ok:
@@ -99,13 +95,6 @@ std::string envor(const char* name, const std::string& fallback) {
 
 }  // namespace
 
-Answer nolossanswer(const std::string& question, Buttons buttons) {
-  if (startswith(question, "This will overwrite the original file"))
-    return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No;
-  if (startswith(question, "Do you want to include the original file")) return Answer::No;
-  return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
-}
-
 ConsoleServices::ConsoleServices(std::FILE* in, std::FILE* out, std::FILE* err, bool progress)
     : in_(in), out_(out), err_(err), progress_(progress) {}
 
@@ -168,9 +157,10 @@ void ConsoleServices::clearprogress() {
   shown_ = false;
 }
 
-void ConsoleServices::openfile(const std::string& path) {
+bool ConsoleServices::openfile(const std::string& path) {
   std::fprintf(out_, "%s\n", path.c_str());
   std::fflush(out_);
+  return true;
 }
 
 std::string ConsoleServices::now() {

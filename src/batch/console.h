@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "conversion/questions.h"  // nolossanswer: what a question nobody answers takes
 #include "core/services.h"
 #include "ui/program.h"
 
 namespace tarnbeck {
-
-// The answer that loses nothing, for a question nobody can answer: an
-// overwrite of the input file is refused, the HTML page is written without
-// the original, everything else (the file list, "ask") goes ahead.
-Answer nolossanswer(const std::string& question, Buttons buttons);
 
 // Services on plain streams. Texts are printed with line feeds for line ends.
 class ConsoleServices : public Services {
@@ -29,8 +25,8 @@ class ConsoleServices : public Services {
   Answer ask(const std::string& text, Buttons buttons) override;
   void setbusy(bool busy) override;
   void doevents() override;
-  // No desktop here: the path is printed on the output stream.
-  void openfile(const std::string& path) override;
+  // No desktop here: the path is printed on the output stream (true).
+  bool openfile(const std::string& path) override;
   std::string now() override;
   // No dialog without a window: always cancelled.
   std::string filedialog(const FileDialogRequest& request) override;

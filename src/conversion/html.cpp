@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "conversion/outputpath.h"
+#include "conversion/questions.h"
+#include "conversion/svgplot.h"
+#include "input/lineends.h"
 #include "input/records.h"
 
 namespace tarnbeck {
@@ -78,6 +81,12 @@ std::string showntag(const std::string& embed) {
   return "&lt;" + embed.substr(1);
 }
 
+// A drawing of a file's spectrum, in a paragraph of its own and centred as
+// the rest of the page.
+std::string plotblock(Services& svc, const PlotRequest& request) {
+  return std::string("<p><center>") + crlf + svgplot(svc, request) + "</center>" + crlf;
+}
+
 }  // namespace
 
 void makehtml(Engine& en) {
@@ -98,8 +107,7 @@ void makehtml(Engine& en) {
   std::string page =
       std::string("<center>") + crlf + embed + "<p>" + crlf + showntag(embed) + "</center>" + crlf;
 
-  Answer a =
-      en.svc.ask("Do you want to include the original file, " + name + "?", Buttons::YesNoCancel);
+  Answer a = en.svc.ask(includeoriginalquestion(name), Buttons::YesNoCancel);
   if (a == Answer::Cancel) return;
   if (a == Answer::Yes) {
     std::string original = embedline(srcvalue("../" + name));
@@ -107,6 +115,26 @@ void makehtml(Engine& en) {
             "</center>" + crlf;
   }
   page += crlf;
+
+  // The lines above are the page as the plug-in reads it, unchanged. After
+  // them, drawings that any browser shows: the converted spectrum, and the
+  // original when it is included, as the embed tags name them.
+  PlotRequest converted;
+  converted.file = sp.outfile;
+  converted.source = PlotSource::Converted;
+  converted.caption = name + " (converted)";
+  page += plotblock(en.svc, converted);
+  if (a == Answer::Yes) {
+    PlotRequest original;
+    // What was read for it: a read-only input is read from its repaired copy.
+    original.file = readablepath(en, sp.infile);
+    original.source = PlotSource::Original;
+    original.block = sp.iblock;
+    original.ntuplesym = sp.ntuplesym;
+    original.ntuplecol = sp.ntuplecol;
+    original.caption = "../" + name + " (original)";
+    page += plotblock(en.svc, original);
+  }
 
   const std::string pagefile = folder + kSep + withextension(name, ".htm");
   // Nothing is shown when the page cannot be written.
@@ -117,7 +145,7 @@ void makehtml(Engine& en) {
 void shellopen(Engine& en, const std::string& sfile, int nshow) {
   // The window state is the desktop's business; no shell is involved.
   (void)nshow;
-  en.svc.openfile(sfile);
+  if (!en.svc.openfile(sfile)) en.svc.message(noapplicationtext(sfile));
 }
 
 }  // namespace tarnbeck

@@ -21,6 +21,11 @@ struct FileDialogRequest {
   bool confirmoverwrite = false;  // create: ask before overwriting
 };
 
+// What the user is told when no application could be started for a file.
+inline std::string noapplicationtext(const std::string& path) {
+  return "No application could be started to open " + path + ".";
+}
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -32,8 +37,11 @@ class Services {
   virtual void setbusy(bool busy) = 0;
   // Lets the window process pending events (redraw, status text).
   virtual void doevents() = 0;
-  // Opens a file with the user's default application; errors are ignored.
-  virtual void openfile(const std::string& path) = 0;
+  // Opens a file with the user's default application. False when no
+  // application could be started for it. A platform that learns of that only
+  // later (a launcher that starts and then finds nothing) shows
+  // noapplicationtext(path) itself.
+  virtual bool openfile(const std::string& path) = 0;
   // The current local date and time, "YYYY-MM-DD HH:MM:SS".
   virtual std::string now() = 0;
   // The platform file dialog; returns the chosen path or "" on cancel.

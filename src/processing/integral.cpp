@@ -79,7 +79,7 @@ std::string integralstart(Engine& en) {
   }
 
   text += crlf;
-  text += "$$ TARNBECK INTEGRAL FOLLOWS";
+  text += kIntegralMarker;
   text += crlf;
   text += "$$ NOTE! INTEGRALS ARE NOT CONSISTENT WITH JCAMP-DX PROTOCOL";
   text += crlf;

@@ -7,6 +7,10 @@
 
 namespace tarnbeck {
 
+// The comment line that separates the spectrum from the integral curve in
+// the table of a plain (not compound) output file.
+inline constexpr const char* kIntegralMarker = "$$ TARNBECK INTEGRAL FOLLOWS";
+
 // Integral step for one kept point's raw ordinate y: sums above the cut-off
 // and, during the integral pass, returns the curve value instead of y.
 double integralstep(Spectrum& sp, double y);

@@ -30,7 +30,8 @@ void plotpoint(Program& pg, int i, double value) {
   // An empty range or a flat spectrum has no scale: such points are not drawn.
   if (span == 0 || sp.plotyrange == 0) return;
   double px = w * (1 - (x - sp.fromx) / span);
-  double py = (h - 50) * (1 - (value - sp.plotymin) / sp.plotyrange);
+  double py =
+      kPlotHeadroom + (h - 50 - kPlotHeadroom) * (1 - (value - sp.plotymin) / sp.plotyrange);
   if (!std::isfinite(px) || !std::isfinite(py)) return;
   if (plot.curves.empty()) plot.curves.push_back(Curve{plot.forecolor, {}});
   Curve& c = plot.curves.back();

@@ -7,7 +7,14 @@
 
 namespace tarnbeck {
 
-// Draws point i of sp.pts at height value (in the converted ordinates).
+// Room above the top of the scale, in plot units (twips; 10 pixels): the
+// tallest peak does not touch the plot's top edge.
+inline constexpr int kPlotHeadroom = 150;
+
+// Draws point i of sp.pts at height value (in the converted ordinates). The
+// range runs from tox at the left edge to fromx at the right edge; plotymin
+// lies 50 units above the bottom edge and plotymin + plotyrange
+// kPlotHeadroom units below the top edge.
 void plotpoint(Program& pg, int i, double value);
 
 // Starts a new curve in the RGB colour.

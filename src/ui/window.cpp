@@ -124,32 +124,43 @@ void setparameters(Program& pg) {
 }
 
 void setdefaults(Program& pg) {
-  Spectrum& sp = pg.sp;
-  Form& f = pg.form;
   const std::string path = pg.folders.config + kSep + "autoconvert.txt";
   const std::string text = readfiletext(path, 0);
   writelog(pg, text);
   writelog(pg, "default parameters read from " + path);
   applyparameters(pg, text, false);
+  showoptions(pg, false);
+}
 
+void showoptions(Program& pg, bool forfile) {
+  Spectrum& sp = pg.sp;
+  Form& f = pg.form;
   f.lstKeep.setlistindex(1);
   for (int i = 0; i < f.lstKeep.listcount(); ++i)
     if (f.lstKeep.itemdata[static_cast<std::size_t>(i)] == sp.ikeep) f.lstKeep.setlistindex(i);
-  f.chkFixInt.setvalue(sp.fixintegral ? 1 : 0);
-  f.chkInt.setvalue(sp.dointegral ? 1 : 0);
-  f.txtIntFactor.settext(numtext(sp.intfactor * 100));
-  f.txtIntOffset.settext(numtext(sp.intoffset * 100));
-  f.txtCutOff.settext(numtext(sp.intmin * 100));
-  // The box only has to show the default: there is no file yet to preview.
-  if (sp.transwish != IrForm::AsFile) {
-    const int v = sp.transwish == IrForm::Transmittance ? 1 : 0;
+  if (!forfile || sp.isnmr) {
+    f.chkFixInt.setvalue(sp.fixintegral ? 1 : 0);
+    f.chkInt.setvalue(sp.dointegral ? 1 : 0);
+    f.txtIntFactor.settext(numtext(sp.intfactor * 100));
+    f.txtIntOffset.settext(numtext(sp.intoffset * 100));
+    f.txtCutOff.settext(numtext(sp.intmin * 100));
+  }
+  // The box is set without the preview its click runs: at start-up there is
+  // no file yet, and a batch run converts next anyway. "As in the file"
+  // shows the file's own kind, which a conversion from the window then keeps.
+  if (!forfile || sp.isir) {
+    int v = f.chkTrans.value;
+    if (sp.transwish != IrForm::AsFile)
+      v = sp.transwish == IrForm::Transmittance ? 1 : 0;
+    else if (forfile)
+      v = sp.istransdata ? 1 : 0;
     if (f.chkTrans.value != v) {
       f.chkTrans.value = v;
       newpars(pg);
     }
   }
   selectcompression(pg);
-  f.chkSaveCmpd.setvalue(sp.savecompound ? 1 : 0);
+  if (!forfile || sp.isnmr) f.chkSaveCmpd.setvalue(sp.savecompound ? 1 : 0);
 }
 
 void viewastext(Program& pg, const std::string& sfile) {
@@ -162,6 +173,10 @@ void viewastext(Program& pg, const std::string& sfile) {
 void filenamechanged(Program& pg) {
   Form& f = pg.form;
   f.txtInfo.settext("");
+  // Nothing of the previous file stays in view: its output path and the
+  // abscissa last under the mouse belong to it.
+  f.lblOutfile.caption.clear();
+  f.txtCursor.settext("");
   const int caret = f.txtFile.selstart;
   setframesvisible(pg, false);
   if (isjdxfile(f.txtFile.text)) command(pg, Command::Check);

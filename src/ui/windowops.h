@@ -23,6 +23,17 @@ void startwindow(Program& pg, const std::string& cmdline);
 // The "IR as Transmittance" box is set without a preview conversion.
 void setdefaults(Program& pg);
 
+// Sets the option controls from the settings, each through its change
+// handling (so the last conversion is out of date): the keep list (its
+// second entry when no entry has the factor), the integral boxes and
+// percentages, "IR as Transmittance", the output form and the compound box.
+// forfile false (the start-up defaults): every control; the IR box keeps
+// its state when the settings keep the file's own ordinates. forfile true
+// (a batch run's file, checked): only the options batch mode applies to the
+// file's kind, so that a following "&Convert" converts as the batch did;
+// for an IR file kept as it is, the box shows the file's own kind.
+void showoptions(Program& pg, bool forfile);
+
 // Reads the option controls into the settings (before every conversion
 // started from the window). The input path is the trimmed file-name box.
 void setparameters(Program& pg);

@@ -8,6 +8,7 @@
 #include "output/encode.h"
 #include "processing/integral.h"
 #include "support/fixtures.h"
+#include "ui/plot.h"
 
 namespace tarnbeck {
 namespace {
@@ -262,7 +263,7 @@ TEST(CvtPoints, PlotsTheConvertedOrdinates) {
   Spectrum& sp = t.pg.sp;
   PlotArea& plot = t.pg.form.Picture1;
   plot.scalewidth = 1000;
-  plot.scaleheight = 1050;
+  plot.scaleheight = 1050 + kPlotHeadroom;
   sp.isir = kTrue;
   sp.totrans = kTrue;
   sp.miny = 0;
@@ -274,8 +275,10 @@ TEST(CvtPoints, PlotsTheConvertedOrdinates) {
   setoutputscale(sp);
   convert(t.pg, {{{0, 2}, {1, 0}, {2, 1}}});
   ASSERT_EQ(plot.curves.size(), 1u);
-  // Transmittance e^-1, 1 and e^-0.5 on the plot scale 0..10000, 1000 twips high.
-  std::vector<std::pair<std::int32_t, std::int32_t>> want = {{1000, 632}, {500, 0}, {0, 393}};
+  // Transmittance e^-1, 1 and e^-0.5 on the plot scale 0..10000, 1000 twips
+  // high below the headroom.
+  std::vector<std::pair<std::int32_t, std::int32_t>> want = {
+      {1000, kPlotHeadroom + 632}, {500, kPlotHeadroom}, {0, kPlotHeadroom + 393}};
   ASSERT_EQ(plot.curves[0].points.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     SCOPED_TRACE(i);

@@ -99,6 +99,7 @@ struct LiveRig {
   std::vector<std::string> boxes;  // every box's text, in order
   QMessageBox::StandardButton answer = QMessageBox::Ok;
   std::vector<std::string> opened;
+  bool canopen = true;  // whether the desktop finds an application
   LiveRig() {
     for (const char* sub : {"temp", "config", "state", "work"}) QDir(dir.path()).mkdir(sub);
     pg.folders.temp = path("temp");
@@ -112,7 +113,10 @@ struct LiveRig {
       if (!b) b = box.button(QMessageBox::Yes);
       QTimer::singleShot(0, b, [b] { b->click(); });
     };
-    svc.onopenfile = [this](const std::string& p) { opened.push_back(p); };
+    svc.onopenfile = [this](const std::string& p) {
+      opened.push_back(p);
+      return canopen;
+    };
     w = std::make_unique<MainWindow>(pg, svc, calls);
     w->show();
     w->activateWindow();
@@ -195,6 +199,12 @@ class MainWindowTest : public QObject {
   void helpEntriesShowTheirTexts();
   void batchRunWithOneFileConvertsAndStaysOpen();
   void buttonsAndMenusRunTheirCommands();
+  void saveAsOntoTheInputKeepsItWhenEnterIsPressed();
+  void batchConfirmationShowsTheEmptyWindow();
+  void afterABatchTheWindowShowsItsOptionsAndAnotherNameClearsIt();
+  void plotHasABorderAllRoundAndRoomAboveThePeak();
+  void viewTxtWithoutAViewerSaysSo();
+  void aLauncherThatFindsNoApplicationIsReported();
 };
 
 void MainWindowTest::everyControlIsNamedAndPlaced() {
@@ -605,6 +615,33 @@ void MainWindowTest::messageBoxesAreAnsweredThroughTheHook() {
   };
   QCOMPARE(r.svc.ask("Overwrite?", Buttons::YesNo), Answer::No);
   QCOMPARE(r.svc.ask("Go on?", Buttons::YesNoCancel), Answer::Cancel);
+
+  // Enter answers what loses nothing as well: the input file is not
+  // overwritten, the page is made without the original; elsewhere it goes on.
+  struct EnterRow {
+    std::string question;
+    Buttons buttons;
+    QMessageBox::StandardButton preselected;
+    Answer want;
+  };
+  const EnterRow enter[] = {
+      {"This will overwrite the original file, /data/h1.jdx", Buttons::OkCancel,
+       QMessageBox::Cancel, Answer::Cancel},
+      {"Do you want to include the original file, h1.jdx?", Buttons::YesNoCancel, QMessageBox::No,
+       Answer::No},
+      {"The following files will be processed using keep=1\r\n\r\n/data/h1.jdx\r\n",
+       Buttons::OkCancel, QMessageBox::Ok, Answer::Ok},
+      {"Convert /data/h1.jdx using ask?", Buttons::YesNo, QMessageBox::Yes, Answer::Yes},
+  };
+  QMessageBox::StandardButton preselected = QMessageBox::NoButton;
+  r.svc.onmessagebox = [&](QMessageBox& box) {
+    preselected = box.standardButton(box.defaultButton());
+    QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+  };
+  for (const EnterRow& row : enter) {
+    QCOMPARE(r.svc.ask(row.question, row.buttons), row.want);
+    QCOMPARE(preselected, row.preselected);
+  }
 }
 
 void MainWindowTest::messagesWhileBusyGoToTheMessageList() {
@@ -954,6 +991,160 @@ void MainWindowTest::buttonsAndMenusRunTheirCommands() {
   QCOMPARE(r.boxes.size(), size_t(1));
   QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("Session log is saved as "));
   QCOMPARE(quit.count(), 1);
+}
+
+void MainWindowTest::saveAsOntoTheInputKeepsItWhenEnterIsPressed() {
+  LiveRig r;
+  r.w->start({});
+  const std::string bytes = smallnmr();
+  const std::string file = r.write("small.jdx", bytes);
+  r.pg.form.txtFile.settext(file);
+  r.w->mirror();
+  // The dialog's own question about the existing file has been confirmed;
+  // the program asks again, since the file is its input.
+  r.svc.onfiledialog = [&](QFileDialog& d) {
+    d.setOption(QFileDialog::DontConfirmOverwrite, true);
+    d.selectFile(QString::fromStdString(file));
+    QTimer::singleShot(0, &d, [&d] { QMetaObject::invokeMethod(&d, "accept"); });
+  };
+  r.boxes.clear();
+  r.svc.onmessagebox = [&](QMessageBox& box) {
+    r.boxes.push_back(box.text().toStdString());
+    QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+  };
+  QTest::mouseClick(r.find("command1_5"), Qt::LeftButton);
+  QCOMPARE(r.boxes, std::vector<std::string>{"This will overwrite the original file, " + file});
+  QFile in(QString::fromStdString(file));
+  QVERIFY(in.open(QIODevice::ReadOnly));
+  QCOMPARE(in.readAll().toStdString(), bytes);
+}
+
+void MainWindowTest::batchConfirmationShowsTheEmptyWindow() {
+  LiveRig r;
+  const std::string file = r.write("small.jdx", smallnmr());
+  // What the window shows behind the confirmation box.
+  QStringList shown;
+  r.svc.onmessagebox = [&](QMessageBox& box) {
+    shown << QStringLiteral("file=") + r.find<QLineEdit>("txtFile")->text();
+    for (const char* name :
+         {"Frame1_1", "Frame1_2", "FraCompound", "Picture1", "command1_0", "txtminx", "lblmax_0"})
+      if (r.find(name)->isVisible()) shown << QString::fromLatin1(name);
+    QAbstractButton* b = box.button(QMessageBox::Cancel);
+    QTimer::singleShot(0, b, [b] { b->click(); });
+  };
+  r.w->start({file, "keep=1"});
+  QCOMPARE(shown, QStringList{QStringLiteral("file=")});
+}
+
+void MainWindowTest::afterABatchTheWindowShowsItsOptionsAndAnotherNameClearsIt() {
+  LiveRig r;
+  const std::string file = r.write("small.jdx", smallnmr());
+  const std::string notes = r.write("notes.txt", "not a spectrum\r\n");
+  r.w->start({file, "keep=1", "XYY", "outfile=out.jdx"});
+  QVERIFY(!r.pg.quit);
+  QCOMPARE(r.find<QComboBox>("lstKeep")->currentText(), QStringLiteral("every point"));
+  QCOMPARE(r.find<QComboBox>("lstCompress")->currentText(), QStringLiteral("real X Y Y"));
+  QCOMPARE(r.find<QLabel>("lblOutfile")->text(), QString::fromStdString(r.path("work/out.jdx")));
+  // The cursor box follows the mouse over the plot.
+  PlotWidget* plot = r.w->plot();
+  sendmouse(plot, QEvent::MouseMove, plot->origin() + QPoint(100, 50), Qt::NoButton, Qt::NoButton);
+  QVERIFY(!r.find<QLineEdit>("txtCursor")->text().isEmpty());
+  // Typing another name: nothing of the converted file stays in view.
+  QLineEdit* box = r.find<QLineEdit>("txtFile");
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromStdString(notes));
+  QCOMPARE(r.pg.form.txtFile.text, notes);
+  QCOMPARE(r.find<QLabel>("lblOutfile")->text(), QString());
+  QCOMPARE(r.find<QLineEdit>("txtCursor")->text(), QString());
+}
+
+void MainWindowTest::plotHasABorderAllRoundAndRoomAboveThePeak() {
+  LiveRig r;
+  r.w->start({});
+  r.pg.form.txtFile.settext(r.write("small.jdx", smallnmr()));
+  r.w->mirror();
+  QVERIFY(!r.pg.form.Picture1.curves.empty());
+  PlotWidget* plot = r.w->plot();
+  const QImage img = plot->grab().toImage();
+  const QRect all = img.rect();
+  // Each edge is a visible line, set off from the white plot and from the
+  // window around it.
+  const int mx = all.width() / 2, my = all.height() / 2;
+  for (const QPoint& p : {QPoint(all.right(), my), QPoint(all.left(), my), QPoint(mx, all.top()),
+                          QPoint(mx, all.bottom())})
+    QVERIFY2(QColor(img.pixel(p)).lightness() < 200,
+             qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+  // The tallest peak stops ten pixels below the top of the inner area.
+  const QRect inner = plot->contentsRect();
+  int topmost = -1;
+  for (int y = inner.top(); y <= inner.bottom() && topmost < 0; ++y)
+    for (int x = inner.left(); x <= inner.right(); ++x)
+      if (QColor(img.pixel(x, y)).lightness() < 200) {
+        topmost = y;
+        break;
+      }
+  QVERIFY(topmost >= 0);
+  QCOMPARE(topmost - inner.top(), 10);
+}
+
+void MainWindowTest::viewTxtWithoutAViewerSaysSo() {
+  LiveRig r;
+  r.w->start({});
+  r.pg.form.txtFile.settext(r.write("small.jdx", smallnmr()));
+  r.w->mirror();
+  r.canopen = false;
+  r.boxes.clear();
+  QTest::mouseClick(r.find("command1_1"), Qt::LeftButton);
+  QCOMPARE(r.opened.size(), size_t(1));
+  QCOMPARE(r.boxes, std::vector<std::string>{"No application could be started to open " +
+                                             r.opened[0] + "."});
+  QVERIFY(QString::fromStdString(r.opened[0]).endsWith(".txt"));
+}
+
+void MainWindowTest::aLauncherThatFindsNoApplicationIsReported() {
+  Rig r;
+  QTemporaryDir bin;
+  QVERIFY(bin.isValid());
+  const QString launcher = bin.filePath(QStringLiteral("xdg-open"));
+  const QString got = bin.filePath(QStringLiteral("argument"));
+  // A stand-in for xdg-open: notes its argument and exits with the status given.
+  auto fake = [&](int status) {
+    QFile f(launcher);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                .arg(got)
+                .arg(status)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  };
+  // Only the stand-in is found; the PATH comes back however the test ends.
+  struct Path {
+    QByteArray saved = qgetenv("PATH");
+    ~Path() { qputenv("PATH", saved); }
+  } restore;
+  qputenv("PATH", bin.path().toUtf8());
+  std::vector<std::string> boxes;
+  r.svc.onmessagebox = [&](QMessageBox& box) {
+    boxes.push_back(box.text().toStdString());
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+  };
+  const std::string file = "/data/new/a b;$(x).txt";
+  // xdg-open's "no method available" (3) or "action failed" (4): told.
+  fake(4);
+  QVERIFY(r.svc.openfile(file));
+  QTRY_COMPARE(boxes,
+               std::vector<std::string>{"No application could be started to open " + file + "."});
+  QFile arg(got);
+  QVERIFY(arg.open(QIODevice::ReadOnly));
+  QCOMPARE(arg.readAll().toStdString(), file);  // one argument, no shell
+  // Opened: nothing to tell.
+  boxes.clear();
+  fake(0);
+  QVERIFY(r.svc.openfile(file));
+  QTest::qWait(600);
+  QVERIFY(boxes.empty());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -19,7 +19,10 @@ class RecordingServices : public Services {
     busychanges.push_back(busy);
   }
   void doevents() override { ++eventcalls; }
-  void openfile(const std::string& path) override { opened.push_back(path); }
+  bool openfile(const std::string& path) override {
+    opened.push_back(path);
+    return openresult;
+  }
   std::string now() override { return clock; }
   std::string filedialog(const FileDialogRequest& request) override;
 
@@ -31,7 +34,8 @@ class RecordingServices : public Services {
   Answer defaultanswer = Answer::Ok;   // Ok/Yes for the button set in use
   std::vector<bool> busychanges;
   long eventcalls = 0;
-  std::vector<std::string> opened;
+  std::vector<std::string> opened;  // every file opened, in order
+  bool openresult = true;           // whether an application could be started
   std::string clock = "2002-10-03 12:00:00";
   std::vector<FileDialogRequest> dialogs;  // every dialog shown
   std::deque<std::string> dialogresults;   // scripted results; when empty, ""

@@ -21,16 +21,16 @@ struct Plot : ::testing::Test {
   void at(int i, double x) { sp.pts[static_cast<std::size_t>(i)].x = x; }
 };
 
-TEST_F(Plot, MapsRangeRightToLeftWithBottomMargin) {
+TEST_F(Plot, MapsRangeRightToLeftWithBottomMarginAndHeadroom) {
   const int w = area.scalewidth, h = area.scaleheight;
   startcurve(t.pg, 255);
   at(1, 100);  // the upper limit is at the left edge
   plotpoint(t.pg, 1, 0);
-  at(2, 0);  // the lower limit at the right edge; the top of the scale at the top
+  at(2, 0);  // the lower limit at the right edge; the top of the scale below the top edge
   plotpoint(t.pg, 2, 10);
   ASSERT_EQ(area.curves.size(), 1u);
   EXPECT_EQ(area.curves[0].color, 255);
-  std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{0, h - 50}, {w, 0}};
+  std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{0, h - 50}, {w, kPlotHeadroom}};
   EXPECT_EQ(area.curves[0].points, expected);
 }
 
@@ -58,8 +58,8 @@ TEST_F(Plot, ColumnsKeepTheirExtentWithBoundedMemory) {
     hi = std::max(hi, p.second);
   }
   const int h = area.scaleheight;
-  EXPECT_EQ(hi, h - 50);  // value 0 drawn
-  EXPECT_EQ(lo, 0);       // value 10 drawn at the top
+  EXPECT_EQ(hi, h - 50);         // value 0 drawn
+  EXPECT_EQ(lo, kPlotHeadroom);  // value 10 drawn at the top of the scale
 }
 
 }  // namespace

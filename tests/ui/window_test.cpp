@@ -14,6 +14,29 @@ namespace {
 using testing::readfile;
 using testing::TestProgram;
 
+// A proton spectrum of eleven points, 10 to 0 ppm at 100 MHz.
+const char* const kNmr =
+    "##TITLE= nmr\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n"
+    "##.OBSERVE FREQUENCY= 100\r\n##XUNITS= HZ\r\n##YUNITS= ARBITRARY UNITS\r\n"
+    "##FIRSTX= 1000\r\n##LASTX= 0\r\n##DELTAX= -100\r\n##NPOINTS= 11\r\n"
+    "##XYDATA= (X++(Y..Y))\r\n1000 10 20 30 400 50 60\r\n400 70 800 90 100 110\r\n##END=\r\n";
+
+// An IR spectrum of six points, its ordinates in the given units.
+std::string ir(const std::string& yunits) {
+  return "##TITLE= ir\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+         "##XUNITS= 1/CM\r\n##YUNITS= " +
+         yunits +
+         "\r\n##YFACTOR= 0.01\r\n##FIRSTX= 4000\r\n##LASTX= 3995\r\n##DELTAX= -1\r\n"
+         "##NPOINTS= 6\r\n##XYDATA= (X++(Y..Y))\r\n4000 90 50 10 1\r\n3996 100 25\r\n##END=\r\n";
+}
+
+// The data table of a converted file: what the options decide.
+std::string table(const std::string& file) {
+  const std::string text = readfile(file);
+  const std::size_t at = text.find("##XY");  // ##XYDATA= or ##XYPOINTS=
+  return at == std::string::npos ? std::string() : text.substr(at);
+}
+
 TEST(StartUp, EmptyCommandLineAppliesDefaultsAndWaits) {
   TestProgram t;
   t.dir.write("config/autoconvert.txt", "keep=1 nointegral trans XYY intfactor=20\r\n");
@@ -279,6 +302,98 @@ TEST(Window, TypingANameChecksOnlyAJcampFile) {
     t.pg.form.txtFile.settext(t.dir.path() + "/" + name);
     EXPECT_EQ(t.pg.form.txtInfo.text, "");
     EXPECT_TRUE(t.svc.messages.empty());  // no check ran
+  }
+}
+
+TEST(Window, TypingAnotherNameClearsWhatBelongedToThePreviousFile) {
+  TestProgram t;
+  formload(t.pg, "");
+  Form& f = t.pg.form;
+  const std::string jdx = t.dir.write("a.jdx", kNmr);
+  const std::string text = t.dir.write("notes.txt", "not a spectrum\r\n");
+  for (const std::string& name : {text, jdx}) {
+    SCOPED_TRACE(name);
+    f.lblOutfile.caption = "/data/new/previous.jdx";
+    f.txtCursor.text = "7.25";
+    f.txtFile.settext(name);
+    EXPECT_EQ(f.lblOutfile.caption, "");
+    EXPECT_EQ(f.txtCursor.text, "");
+  }
+}
+
+// Services that note, at every question, what the window shows.
+class WatchingServices : public RecordingServices {
+ public:
+  const Form* form = nullptr;
+  std::vector<std::string> seen;
+  Answer ask(const std::string& text, Buttons buttons) override {
+    std::string s = "file='" + form->txtFile.text + "'";
+    for (const Control* c : {static_cast<const Control*>(&form->Frame1[1]),
+                             static_cast<const Control*>(&form->Frame1[2]),
+                             static_cast<const Control*>(&form->Picture1),
+                             static_cast<const Control*>(&form->command1[0])})
+      if (c->visible) s += " " + c->name;
+    seen.push_back(s);
+    return RecordingServices::ask(text, buttons);
+  }
+};
+
+TEST(BatchWindow, TheFileListIsConfirmedInTheEmptyWindow) {
+  testing::TempDir dir;
+  WatchingServices svc;
+  Program pg(svc);
+  svc.form = &pg.form;
+  pg.folders = {dir.path(), dir.path(), dir.path(), dir.path(), dir.path()};
+  const std::string file = dir.write("a.jdx", kNmr);
+  svc.answers = {Answer::Cancel};
+  formload(pg, file + " keep=1");
+  // Neither the two option frames, which share one place, nor the plot and
+  // the buttons of a loaded spectrum, nor the box's design text.
+  EXPECT_EQ(svc.seen, std::vector<std::string>{"file=''"});
+  EXPECT_FALSE(pg.quit);
+}
+
+TEST(BatchWindow, TheWindowShowsTheOptionsTheBatchApplied) {
+  struct Row {
+    const char* what;
+    std::string text;
+    const char* params;
+    const char* keep;
+    const char* form;
+    int trans;     // chkTrans
+    int integral;  // chkInt
+  } rows[] = {
+      {"keep=1", kNmr, "keep=1", "every point", "DIFDUP", 0, 1},
+      {"keep=3, real X Y Y, no integral", kNmr, "keep=3 XYY nointegral", "every thrid point",
+       "real X Y Y", 0, 0},
+      {"keep=5 has no entry", kNmr, "keep=5 X,Y", "every other point", "real X,Y", 0, 1},
+      {"IR as transmittance", ir("ABSORBANCE"), "trans", "every other point", "DIFDUP", 1, 1},
+      {"IR transmittance as absorbance", ir("TRANSMITTANCE"), "abs", "every other point", "DIFDUP",
+       0, 1},
+      {"IR transmittance kept", ir("TRANSMITTANCE"), "keep=1", "every point", "DIFDUP", 1, 1},
+      {"IR absorbance kept", ir("ABSORBANCE"), "XYY", "every other point", "real X Y Y", 0, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TestProgram t;
+    Form& f = t.pg.form;
+    const std::string file = t.dir.write("in.jdx", r.text);
+    formload(t.pg, file + " noauto " + r.params);
+    EXPECT_EQ(f.lstKeep.text(), r.keep);
+    EXPECT_EQ(f.lstCompress.text(), r.form);
+    EXPECT_EQ(f.chkTrans.value, r.trans);
+    EXPECT_EQ(f.chkInt.value, r.integral);
+    // The batch's conversion is the current one.
+    EXPECT_FALSE(t.pg.sp.tempfile.empty());
+    EXPECT_FALSE(f.lblStatus.visible);
+    // "&Convert" then writes what the batch wrote (keep=5 is the exception
+    // the list cannot show: the window thins by 2).
+    const std::string batch = table(t.dir.file("new/in.jdx"));
+    ASSERT_FALSE(batch.empty());
+    command(t.pg, Command::Convert);
+    if (std::string(r.params).find("keep=5") == std::string::npos) {
+      EXPECT_EQ(table(t.dir.file("new/in.jdx")), batch);
+    }
   }
 }
 

@@ -56,8 +56,11 @@ void ShapeWidget::paintEvent(QPaintEvent*) {
 }
 
 PlotWidget::PlotWidget(const PlotArea& area, QWidget* parent) : QFrame(parent), area_(area) {
-  setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  setLineWidth(2);
+  // The border is drawn by paintEvent, one grey line on all four sides: the
+  // light lower and right edges of a sunken panel vanish against the white
+  // plot and a light window. The inner area keeps its two pixels a side.
+  setFrameStyle(QFrame::NoFrame);
+  setContentsMargins(kBorderPixels, kBorderPixels, kBorderPixels, kBorderPixels);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -79,6 +82,8 @@ void PlotWidget::refresh() {
 void PlotWidget::paintEvent(QPaintEvent* e) {
   QFrame::paintEvent(e);
   QPainter p(this);
+  p.setPen(QPen(kBorderColour, 1));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
   p.setClipRect(contentsRect());
   p.translate(origin());
   p.scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);

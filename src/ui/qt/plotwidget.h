@@ -57,6 +57,11 @@ class ShapeWidget : public QWidget {
 class PlotWidget : public QFrame {
   Q_OBJECT
  public:
+  // The inner area lies this many pixels inside the widget on every side
+  // (the model's 30 twips); the outermost pixel is a border of this colour.
+  static constexpr int kBorderPixels = 2;
+  static constexpr QColor kBorderColour{0x80, 0x80, 0x80};
+
   PlotWidget(const PlotArea& area, QWidget* parent);
 
   // The inner area's top-left corner, where plot unit (0, 0) lies.

@@ -1,5 +1,9 @@
 #include "ui/qt/qtservices.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -10,9 +14,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "conversion/questions.h"
 
 namespace tarnbeck {
 
@@ -77,6 +85,9 @@ void QtServices::setwindow(QWidget* window, std::function<void(bool)> setinputen
 }
 
 int QtServices::runbox(QMessageBox& box) {
+  // The window behind the box shows where the program is, not the state of
+  // the last finished command (a batch run asks before its first file).
+  if (refresh_) refresh_();
   // The wait cursor belongs to the window, not to a box the user must answer.
   if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
   if (onmessagebox) onmessagebox(box);
@@ -144,6 +155,22 @@ Answer QtServices::ask(const std::string& text, Buttons buttons) {
     box.setEscapeButton(QMessageBox::Cancel);
   else if (set & QMessageBox::No)
     box.setEscapeButton(QMessageBox::No);
+  // Enter gives the answer that loses nothing: Cancel when the input file
+  // would be overwritten, OK or Yes where going ahead is harmless.
+  switch (nolossanswer(text, buttons)) {
+    case Answer::Ok:
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
+    case Answer::Cancel:
+      box.setDefaultButton(QMessageBox::Cancel);
+      break;
+    case Answer::Yes:
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case Answer::No:
+      box.setDefaultButton(QMessageBox::No);
+      break;
+  }
   switch (runbox(box)) {
     case QMessageBox::Ok:
       return Answer::Ok;
@@ -171,12 +198,41 @@ void QtServices::doevents() {
   QCoreApplication::processEvents();
 }
 
-void QtServices::openfile(const std::string& path) {
-  if (onopenfile) {
-    onopenfile(path);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(qtext(path)));
+bool QtServices::openfile(const std::string& path) {
+  if (onopenfile) return onopenfile(path);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // On Linux desktops xdg-open finds the application, runs it and exits
+  // with a failure when there is none for the file. QDesktopServices starts
+  // it detached and never learns of that, so it is started and watched here.
+  const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (!launcher.isEmpty()) return launch(launcher, path);
+#endif
+  // False when the desktop has no way to open files at all.
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(qtext(path)));
+}
+
+bool QtServices::launch(const QString& launcher, const std::string& path) {
+  std::string program = launcher.toStdString();
+  std::string argument = path;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  // No shell: the path is one argument, whatever it holds.
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  // The launcher may run as long as the application it started; it is
+  // polled, not waited for. When the window goes first it runs on.
+  auto* timer = new QTimer(&watchers_);
+  timer->setInterval(200);
+  QObject::connect(timer, &QTimer::timeout, timer, [this, timer, pid, path] {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == 0) return;
+    timer->stop();
+    timer->deleteLater();
+    if (r == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+      message(noapplicationtext(path));
+  });
+  timer->start();
+  return true;
 }
 
 std::string QtServices::now() {

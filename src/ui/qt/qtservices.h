@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -34,7 +35,7 @@ class QtServices : public Services {
   Answer ask(const std::string& text, Buttons buttons) override;
   void setbusy(bool busy) override;
   void doevents() override;
-  void openfile(const std::string& path) override;
+  bool openfile(const std::string& path) override;
   std::string now() override;
   std::string filedialog(const FileDialogRequest& request) override;
 
@@ -42,8 +43,9 @@ class QtServices : public Services {
   // while busy (the window itself stays enabled so that the message list,
   // its child, can still be scrolled).
   void setwindow(QWidget* window, std::function<void(bool)> setinputenabled);
-  // Called by doevents before the pending events are processed: the view
-  // mirrors the model (status text, plot) there.
+  // Called by doevents before the pending events are processed, and before a
+  // box is shown: the view mirrors the model (status text, plot, which
+  // controls are shown) there, so the window behind a box is up to date.
   void setrefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
 
   bool busy() const { return busy_; }
@@ -55,12 +57,14 @@ class QtServices : public Services {
   // click or a done() that answers it.
   std::function<void(QMessageBox&)> onmessagebox;
   std::function<void(QFileDialog&)> onfiledialog;
-  // When set, replaces opening a file with the desktop's application.
-  std::function<void(const std::string&)> onopenfile;
+  // When set, replaces opening a file with the desktop's application; its
+  // result says whether an application could be started.
+  std::function<bool(const std::string&)> onopenfile;
 
  private:
   int runbox(QMessageBox& box);
   void logmessage(const std::string& text);
+  bool launch(const QString& launcher, const std::string& path);
 
   QPointer<QWidget> window_;
   std::function<void(bool)> setinputenabled_;
@@ -68,6 +72,7 @@ class QtServices : public Services {
   bool busy_ = false;
   QPointer<QDialog> log_;
   QPlainTextEdit* logtext_ = nullptr;
+  QObject watchers_;  // parent of the timers that watch started launchers
 };
 
 // Model text (bytes, UTF-8 when valid, else one byte a character) to Qt.
