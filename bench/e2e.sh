@@ -12,6 +12,7 @@
 #   --work DIR  scratch folder for inputs, outputs and the private folders of the
 #               program (default BUILD/e2e); inputs are kept there between runs
 #   --no-peer   skip the jcampconverter reference; --peer runs it in --quick too
+#   --table-only  print the table of the last run in the work folder again
 #
 # Every CPU figure is user+sys of the whole process from /usr/bin/time (GNU
 # time, Debian package "time"), except the peer's parse, which is timed inside
@@ -22,6 +23,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 
 quick=0
+tableonly=0
 runs=""
 build="$root/build"
 work=""
@@ -34,7 +36,8 @@ while [ $# -gt 0 ]; do
     --work) work=$(realpath -m "$2"); shift ;;
     --peer) peer=1 ;;
     --no-peer) peer=0 ;;
-    -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --table-only) tableonly=1 ;;
+    -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "e2e.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -117,7 +120,6 @@ fi
 
 # --- timing ---------------------------------------------------------------
 results="$work/results.txt"
-: >"$results"
 tf="$work/time.out"
 
 # timed CASE COMMAND...: runs the command in the run folder with standard input
@@ -171,27 +173,42 @@ timepeer() {
     printf "%s %s %s -\n", n, v["parse_wall"], v["parse_cpu"] }' >>"$results"
 }
 
-started=$(date +%s)
-for ((round = 1; round <= runs; round++)); do
-  echo "round $round of $runs ..." >&2
-  convert difdup "$in/nmr.jdx" keep=1 nointegral
-  convert integral "$in/nmr.jdx" keep=1
-  convert keep2 "$in/nmr.jdx" keep=2 nointegral
-  convert xyyout "$in/nmr.jdx" keep=1 nointegral XYY
-  convert xyout "$in/nmr.jdx" keep=1 nointegral X,Y
-  convert xyyin "$in/nmr-xyy.jdx" keep=1 nointegral
-  convert ir "$in/ir.jdx"
-  convert small "${smallfiles[@]}" keep=1 nointegral
-  convert smalldefault "${smallfiles[@]}"
-  convert grow1 "$in/nmr-1x.jdx" keep=1 nointegral
-  convert grow16 "$in/nmr-16x.jdx" keep=1 nointegral
-  timewc
-  if [ "$peer" = 1 ]; then
-    timepeer peer "$in/nmr.jdx"
-    timepeer peerxyy "$in/nmr-xyy.jdx"
-  fi
-done
-elapsed=$(($(date +%s) - started))
+run_rounds() {
+  : >"$results"
+  local round
+  for ((round = 1; round <= runs; round++)); do
+    echo "round $round of $runs ..." >&2
+    convert difdup "$in/nmr.jdx" keep=1 nointegral
+    convert integral "$in/nmr.jdx" keep=1
+    convert keep2 "$in/nmr.jdx" keep=2 nointegral
+    convert xyyout "$in/nmr.jdx" keep=1 nointegral XYY
+    convert xyout "$in/nmr.jdx" keep=1 nointegral X,Y
+    convert xyyin "$in/nmr-xyy.jdx" keep=1 nointegral
+    convert ir "$in/ir.jdx"
+    convert small "${smallfiles[@]}" keep=1 nointegral
+    convert smalldefault "${smallfiles[@]}"
+    convert grow1 "$in/nmr-1x.jdx" keep=1 nointegral
+    convert grow16 "$in/nmr-16x.jdx" keep=1 nointegral
+    timewc
+    if [ "$peer" = 1 ]; then
+      timepeer peer "$in/nmr.jdx"
+      timepeer peerxyy "$in/nmr-xyy.jdx"
+    fi
+  done
+}
+
+if [ "$tableonly" = 1 ]; then
+  [ -s "$results" ] || { echo "e2e.sh: no results in $work" >&2; exit 1; }
+  runs=$(grep -c '^difdup ' "$results")
+  grep -q '^peer ' "$results" && peer=1 || peer=0
+  read -r elapsed load <"$work/meta"
+else
+  started=$(date +%s)
+  run_rounds
+  elapsed=$(($(date +%s) - started))
+  load=$(cut -d' ' -f1-3 /proc/loadavg)
+  echo "$elapsed $load" >"$work/meta"
+fi
 
 # --- the table ------------------------------------------------------------
 size() { stat -c %s "$1"; }
@@ -218,19 +235,31 @@ smallbytes=$(cat "${smallfiles[@]}" | wc -c)
   fi
 } >"$work/cases.txt"
 
-load=$(cut -d' ' -f1-3 /proc/loadavg)
 echo
-echo "tarnbeck-cli $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')," \
+# The program's code is src/ and the build files; bench/ and scripts/ change no byte of it.
+srccommit=$(git -C "$root" log -1 --format=%h -- src cmake 2>/dev/null || echo '?')
+echo "tarnbeck-cli of commit $srccommit (last change to src/ or cmake/)," \
   "$(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2 || echo '?')" \
   "build; $runs run(s) a case, medians; $(nproc) cores; load average at the end $load;" \
   "${elapsed}s in all"
 echo
 awk -v big="$big" -v base="$base" -v smallcount="$smallcount" '
-  function median(name,   n, i, j, t, a) {
-    n = split(vals[name], a, " ")
+  # Median and minimum of the blank-separated values of a case.
+  function sorted(list, a,   n, i, j, t) {
+    n = split(list, a, " ")
     for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] + 0 > t + 0; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n
+  }
+  function median(list,   n, a) {
+    n = sorted(list, a)
     if (n == 0) return ""
     return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  function minimum(list,   n, a) { n = sorted(list, a); return n ? a[1] : "" }
+  function sec(v) { return v < 0.1 ? sprintf("%.4f", v) : sprintf("%.2f", v) }
+  # A ratio row: from the medians, then from the minima of CPU.
+  function ratio(label, a, b, goal, fmt) {
+    printf "| %s | " fmt " | " fmt " | %s |\n", label, C[a] / C[b], N[a] / N[b], goal
   }
   FNR == NR { wall[$1] = wall[$1] " " $2; cpu[$1] = cpu[$1] " " $3; rss[$1] = rss[$1] " " $4; next }
   {
@@ -238,39 +267,39 @@ awk -v big="$big" -v base="$base" -v smallcount="$smallcount" '
     order[++rows] = name
   }
   END {
-    for (k in wall) { vals["w" k] = wall[k]; vals["c" k] = cpu[k]; vals["r" k] = rss[k] }
     for (i = 1; i <= rows; i++) {
       k = order[i]; src = (k == "difdup4") ? "difdup" : k
-      W[k] = median("w" src); C[k] = median("c" src); R[k] = (rss[src] ~ /-/) ? "" : median("r" src)
+      W[k] = median(wall[src]); C[k] = median(cpu[src]); N[k] = minimum(cpu[src])
+      R[k] = (rss[src] ~ /-/) ? "" : median(rss[src])
     }
-    print "| case | input MB | MB/s (CPU) | CPU s | wall s | peak RSS MiB |"
-    print "|---|---:|---:|---:|---:|---:|"
+    print "| case | input MB | MB/s (CPU) | CPU s | CPU s, min | wall s | peak RSS MiB |"
+    print "|---|---:|---:|---:|---:|---:|---:|"
     for (i = 1; i <= rows; i++) {
       k = order[i]; mb = bytes[k] / 1e6
-      printf "| %s | %.1f | %s | %s | %s | %s |\n", desc[k], mb,
-        (C[k] > 0 ? sprintf("%.1f", mb / C[k]) : "-"),
-        (C[k] < 0.1 ? sprintf("%.4f", C[k]) : sprintf("%.2f", C[k])),
-        (W[k] < 0.1 ? sprintf("%.4f", W[k]) : sprintf("%.2f", W[k])),
+      printf "| %s | %.1f | %s | %s | %s | %s | %s |\n", desc[k], mb,
+        (C[k] > 0 ? sprintf("%.1f", mb / C[k]) : "-"), sec(C[k]), sec(N[k]), sec(W[k]),
         (R[k] == "" ? "-" : sprintf("%.1f", R[k] / 1024))
     }
     print ""
-    print "| ratio | value | goal |"
+    print "| ratio (CPU) | from medians | from minima | goal |"
+    print "|---|---:|---:|---|"
+    if ("peer" in C) ratio("peer parse / ours", "peer", "difdup", "at least 10", "%.2f")
+    if ("peerxyy" in C) ratio("peer parse / ours, XYY input", "peerxyy", "xyyin", "", "%.2f")
+    if (C["wc"] > 0) ratio("ours / wc -l", "difdup", "wc", "at most 25", "%.0f")
+    ratio("integral / no integral", "integral", "difdup", "at most 1.6", "%.2f")
+    ratio("keep=2 / keep=1", "keep2", "difdup", "", "%.2f")
+    ratio("XYY out / DIFDUP out", "xyyout", "difdup", "", "%.2f")
+    ratio("X,Y out / DIFDUP out", "xyout", "difdup", "", "%.2f")
+    printf "| small files per CPU second | %.0f | %.0f | at least 200 |\n", smallcount / C["small"], smallcount / N["small"]
+    printf "| small files per CPU second, defaults | %.0f | %.0f | |\n", smallcount / C["smalldefault"], smallcount / N["smalldefault"]
+    printf "| CPU per point at 4x, over 1x | %.2f | %.2f | within 0.85..1.15 |\n", (C["difdup4"] / 4) / C["grow1"], (N["difdup4"] / 4) / N["grow1"]
+    printf "| CPU per point at 16x, over 1x | %.2f | %.2f | within 0.85..1.15 |\n", (C["grow16"] / 16) / C["grow1"], (N["grow16"] / 16) / N["grow1"]
+    printf "| CPU ns per point at 1x; 4x; 16x | %.0f; %.0f; %.0f | %.0f; %.0f; %.0f | |\n", C["grow1"] / base * 1e9, C["difdup4"] / (4 * base) * 1e9, C["grow16"] / (16 * base) * 1e9, N["grow1"] / base * 1e9, N["difdup4"] / (4 * base) * 1e9, N["grow16"] / (16 * base) * 1e9
+    print ""
+    print "| other | value | goal |"
     print "|---|---:|---|"
-    if ("peer" in C)
-      printf "| peer parse / ours (CPU; wall) | %.2f; %.2f | at least 10 |\n", C["peer"] / C["difdup"], W["peer"] / W["difdup"]
-    if ("peerxyy" in C)
-      printf "| peer parse / ours, XYY input (CPU; wall) | %.2f; %.2f | |\n", C["peerxyy"] / C["xyyin"], W["peerxyy"] / W["xyyin"]
-    if (C["wc"] > 0)
-      printf "| ours / wc -l (CPU; wall) | %.0f; %.0f | at most 25 |\n", C["difdup"] / C["wc"], W["difdup"] / W["wc"]
-    printf "| integral / no integral (CPU) | %.2f | at most 1.6 |\n", C["integral"] / C["difdup"]
-    printf "| keep=2 / keep=1 (CPU) | %.2f | |\n", C["keep2"] / C["difdup"]
-    printf "| XYY out / DIFDUP out (CPU) | %.2f | |\n", C["xyyout"] / C["difdup"]
-    printf "| X,Y out / DIFDUP out (CPU) | %.2f | |\n", C["xyout"] / C["difdup"]
+    if ("peer" in W) printf "| peer parse / ours, wall (medians) | %.2f | |\n", W["peer"] / W["difdup"]
+    printf "| small files per wall second (median) | %.0f | |\n", smallcount / W["small"]
     printf "| peak RSS MiB at 1x; 4x; 16x | %.1f; %.1f; %.1f | at most 16, flat |\n", R["grow1"] / 1024, R["difdup4"] / 1024, R["grow16"] / 1024
-    printf "| small files per second (CPU; wall) | %.0f; %.0f | at least 200 |\n", smallcount / C["small"], smallcount / W["small"]
-    printf "| small files per second, defaults (CPU; wall) | %.0f; %.0f | |\n", smallcount / C["smalldefault"], smallcount / W["smalldefault"]
-    p1 = C["grow1"] / base; p4 = C["difdup4"] / (4 * base); p16 = C["grow16"] / (16 * base)
-    printf "| CPU per point at 4x; 16x, over 1x | %.2f; %.2f | within 0.85..1.15 |\n", p4 / p1, p16 / p1
-    printf "| CPU ns per point at 1x; 4x; 16x | %.0f; %.0f; %.0f | |\n", p1 * 1e9, p4 * 1e9, p16 * 1e9
   }
 ' "$results" "$work/cases.txt"

@@ -35,8 +35,6 @@
 # not end with CR LF in place (a read-only input is repaired in a private copy).
 set -euo pipefail
 
-self=$(realpath "$0")
-
 # The program finds its parameters by searching the whole parameter text, and
 # outfile= is part of it: an output path holding a blank, a "=" or a keyword
 # (".../tasks/..." holds "ask", ".../compounds/..." "compound", "ir-abs.jdx"
@@ -52,54 +50,59 @@ unsafe_outpath() {
 }
 
 # --- one job: runs on whichever machine GNU Parallel chose --------------------
+# Every process started here costs more than the conversion of a small file,
+# so the job sticks to shell built-ins where it can.
 if [ "${1:-}" = "--job" ]; then
   shift
   cli=$1 src=$2 dest=$3 rel=$4
   shift 4
   in="$src/$rel" out="$dest/$rel"
   failed="$dest/.convert-tree/failed/$rel.txt"
-  mkdir -p "$(dirname "$out")"
+  [ -d "${out%/*}" ] || mkdir -p "${out%/*}"
   # The program appends its batch log to the current folder and makes its own
   # private temporary folder: both go into a scratch folder of this job.
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/convert-tree.XXXXXX")
   trap 'rm -rf "$scratch"' EXIT
+  cd "$scratch"
   target=$out
   if unsafe_outpath "$out"; then
-    target="$scratch/$(basename "$out")"
+    target="$scratch/${out##*/}"
     unsafe_outpath "$target" && target="$scratch/o.${out##*.}"
     if unsafe_outpath "$target"; then
       echo "$rel: the output path and the scratch folder $scratch would be read as parameters" \
-        >"$scratch/messages"
+        >messages
       target=""
     fi
   fi
   # Checking a small file converts it once for a preview, which makes the
   # folder new/ beside the input although outfile= names another place: that
   # folder is taken away again when this job made it and it stayed empty.
-  newdir="$(dirname "$in")/new"
+  newdir="${in%/*}/new"
   hadnew=0
   [ -e "$newdir" ] && hadnew=1
   status=0
   if [ -n "$target" ]; then
-    (cd "$scratch" && TMPDIR=$scratch "$cli" "$in" "outfile=$target" noauto "$@" \
-      </dev/null >/dev/null 2>"$scratch/messages") || status=$?
+    TMPDIR=$scratch "$cli" "$in" "outfile=$target" noauto "$@" </dev/null >/dev/null \
+      2>messages || status=$?
     if [ "$target" != "$out" ] && [ -f "$target" ]; then
       cp "$target" "$out.convert-tree.$$" && mv -f "$out.convert-tree.$$" "$out"
     fi
   else
     status=1
   fi
-  [ "$hadnew" = 1 ] || rmdir "$newdir" 2>/dev/null || true
+  if [ "$hadnew" = 0 ] && [ -d "$newdir" ]; then rmdir "$newdir" 2>/dev/null || true; fi
   if [ "$status" -eq 0 ]; then
-    rm -f "$failed"
+    [ ! -e "$failed" ] || rm -f "$failed"
   else
-    mkdir -p "$(dirname "$failed")"
-    { echo "exit status $status"; cat "$scratch/messages"; } >"$failed"
+    mkdir -p "${failed%/*}"
+    { echo "exit status $status"; cat messages; } >"$failed"
     echo "FAILED $rel (exit status $status):" >&2
-    sed 's/^/  /' "$scratch/messages" >&2
+    sed 's/^/  /' messages >&2
   fi
   exit "$status"
 fi
+
+self=$(realpath "$0")
 
 usage() {
   sed -n '2,37p' "$self" | sed 's/^# \{0,1\}//' >&2
