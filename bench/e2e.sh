@@ -2,7 +2,7 @@
 # End-to-end benchmark of tarnbeck-cli: generates its inputs with the project's
 # own encoder (bench/makeinputs), times the console program on them together
 # with two references (wc -l and the parse of the npm package jcampconverter),
-# and prints a Markdown table of medians and the ratios that matter.
+# and prints a Markdown table of medians (and minima) and the ratios that matter.
 #
 #   bench/e2e.sh [--quick] [--runs N] [--build DIR] [--work DIR] [--no-peer|--peer]
 #
@@ -10,7 +10,8 @@
 #   --runs N    runs of every case (default 3; the rounds are interleaved)
 #   --build DIR build folder holding tarnbeck-cli and bench/makeinputs (default build)
 #   --work DIR  scratch folder for inputs, outputs and the private folders of the
-#               program (default BUILD/e2e); inputs are kept there between runs
+#               program (default BUILD/e2e-full, BUILD/e2e-quick with --quick);
+#               inputs are kept there between runs
 #   --no-peer   skip the jcampconverter reference; --peer runs it in --quick too
 #   --table-only  print the table of the last run in the work folder again
 #
@@ -37,7 +38,7 @@ while [ $# -gt 0 ]; do
     --peer) peer=1 ;;
     --no-peer) peer=0 ;;
     --table-only) tableonly=1 ;;
-    -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "e2e.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
@@ -79,7 +80,7 @@ export TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/s
 # --- inputs ---------------------------------------------------------------
 # Regenerated when the generator or a size changed, kept otherwise.
 stamp="$(sha1sum <"$gen" | cut -c1-12) $big $base $irpoints $smallcount $smallpoints"
-if [ "$(cat "$in/stamp" 2>/dev/null)" != "$stamp" ]; then
+if [ "$tableonly" = 0 ] && [ "$(cat "$in/stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "generating inputs in $in ..." >&2
   rm -rf "$in"
   mkdir -p "$in"
@@ -97,7 +98,7 @@ fi
 smallfiles=("$in"/small/small-*.jdx)
 
 # --- the peer's parser ----------------------------------------------------
-if [ "$peer" = 1 ]; then
+if [ "$peer" = 1 ] && [ "$tableonly" = 0 ]; then
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
     echo "e2e.sh: node/npm not found: the peer rows are left out" >&2
     peer=0

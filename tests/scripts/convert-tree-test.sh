@@ -7,12 +7,12 @@
 #   tests/scripts/convert-tree-test.sh TARNBECK-CLI
 set -euo pipefail
 
-cli=$(realpath "$1")
-script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/convert-tree.sh"
 if ! command -v parallel >/dev/null; then
   echo "SKIPPED: GNU Parallel is not installed (Debian package \"parallel\")"
   exit 77
 fi
+cli=$(realpath "$1")
+script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/convert-tree.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
