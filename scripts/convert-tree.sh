@@ -105,8 +105,12 @@ fi
 self=$(realpath "$0")
 
 usage() {
-  sed -n '2,37p' "$self" | sed 's/^# \{0,1\}//' >&2
-  exit 2
+  if [ "${1:-2}" = 0 ]; then
+    sed -n '2,37p' "$self" | sed 's/^# \{0,1\}//'
+  else
+    sed -n '2,37p' "$self" | sed 's/^# \{0,1\}//' >&2
+  fi
+  exit "${1:-2}"
 }
 
 # --- options --------------------------------------------------------------
@@ -124,7 +128,7 @@ while [ $# -gt 0 ]; do
     --files) files=$2; shift 2 ;;
     --force) force=1; shift ;;
     --list) listonly=1; shift ;;
-    -h | --help) usage ;;
+    -h | --help) usage 0 ;;
     --) break ;;
     -*) echo "convert-tree.sh: unknown option $1" >&2; usage ;;
     *) break ;;
