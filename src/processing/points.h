@@ -26,4 +26,9 @@ double outputordinate(const Spectrum& sp, double y);
 // the output text in the chosen form.
 std::string cvtpoints(Engine& en, int npts);
 
+// The same, appended to out as the conversion writes it: with the line end
+// that a "real X Y Y" line lacks. Nothing is made per point: the text goes
+// straight into out.
+void appendpoints(Engine& en, int npts, std::string& out);
+
 }  // namespace tarnbeck
