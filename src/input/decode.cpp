@@ -237,6 +237,23 @@ double plainordinate(const Spectrum& sp, std::string_view& text) {
   return v;
 }
 
+// Delivers one pending DUP repeat: in DIF mode the last difference added
+// again, else the last value.
+double repeatordinate(codecstate& st, bool& dif) {
+  double v;
+  if (st.difmode) {
+    v = st.lasty + st.lastdiff;
+    dif = true;
+  } else {
+    v = st.lasty;
+    st.lastdiff = 0;
+    dif = false;
+  }
+  --st.dupcount;
+  st.lasty = v;
+  return v;
+}
+
 // Decodes one ordinate; dif tells whether it was decoded in DIF mode (a DIF
 // token, or a repeat while DIF mode holds), which makes a line's last
 // ordinate a y-check value.
@@ -246,19 +263,7 @@ double decodeordinate(Engine& en, std::string_view& text, bool& dif) {
   if (!sp.ycheck) return plainordinate(sp, text);
 
   codecstate& st = sp.codec;
-  if (st.dupcount > 0) {
-    double v;
-    if (st.difmode) {
-      v = st.lasty + st.lastdiff;
-      dif = true;
-    } else {
-      v = st.lasty;
-      st.lastdiff = 0;
-    }
-    --st.dupcount;
-    st.lasty = v;
-    return v;
-  }
+  if (st.dupcount > 0) return repeatordinate(st, dif);
 
   // Blanks between compressed values are skipped; before a number they still
   // mark it as an absolute value of its own ('A10 55' is 110 and 55).
@@ -331,10 +336,17 @@ bool inrange(const Spectrum& sp, double x) {
 
 // Counts an eligible point of the scanning pass: thinning across lines,
 // kept-point statistics, status text.
+// True for a finite value that is not a whole number (every double of
+// 2^52 or more is one): y != floor(y) for finite y, without a call.
+bool isfraction(double y) {
+  const double a = std::fabs(y);
+  return a < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(a)) != a;
+}
+
 void scanpoint(Engine& en, double x, double y) {
   Spectrum& sp = en.sp;
   const std::int32_t keep = sp.ikeep > 0 ? sp.ikeep : 1;
-  if (sp.ipoint % keep == 0) {
+  if (keep == 1 || sp.ipoint % keep == 0) {
     if (sp.firstkeptx == kUnset) sp.firstkeptx = x;
     if (sp.firstkepty == kUnset) sp.firstkepty = y;
     sp.lastkeptx = x;
@@ -342,10 +354,116 @@ void scanpoint(Engine& en, double x, double y) {
     if (sp.nkept < std::numeric_limits<std::int32_t>::max()) ++sp.nkept;
     if (y < sp.miny) sp.miny = y;
     if (y > sp.maxy) sp.maxy = y;
-    if (std::isfinite(y) && y != std::floor(y)) sp.isfractional = kTrue;
+    if (isfraction(y)) sp.isfractional = kTrue;
   }
   if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
   if (sp.ipoint % 100 == 0) en.display->pointsread(sp.ipoint);
+}
+
+// The ordinates of compressed lines are nearly all an SQZ or DIF
+// pseudo-digit followed by plain digits, perhaps with a DUP count in the
+// same form right after it ("J23", "k5T", "@S12"). Such a token at p is
+// decoded here exactly as decodeordinate decodes it, without copies or
+// calls; anything else (a separator, "?", a plain number, a point, an
+// exponent, a numeral of more than 15 digits) returns false with nothing
+// read or changed, for decodeordinate to take.
+bool fastordinate(codecstate& st, const char*& p, const char* end, double& y, bool& dif) {
+  const unsigned char c = static_cast<unsigned char>(*p);
+  int d = kTables.sqz[c];
+  const bool isdif = d == kNone;
+  if (isdif) {
+    d = kTables.dif[c];
+    if (d == kNone) return false;
+  }
+  // The pseudo-digit is the numeral's first digit ("@" and "%" add none).
+  const char* q = p + 1;
+  std::uint64_t acc = static_cast<std::uint64_t>(d < 0 ? -d : d);
+  int ndigits = d != 0 ? 1 : 0;
+  for (; q < end && isdigitch(*q); ++q) {
+    if (ndigits == 15) return false;
+    acc = acc * 10 + static_cast<std::uint64_t>(*q - '0');
+    ++ndigits;
+  }
+  if (q < end && (*q == '.' || isblankch(*q))) return false;
+  if (q > p + 1 && isexponent(q[-1], std::string_view(q, static_cast<std::size_t>(end - q))))
+    return false;
+  // A DUP count directly after it.
+  const char* next = q;
+  std::int32_t repeats = 0;
+  if (q < end && kTables.dup[static_cast<unsigned char>(*q)] != kNone) {
+    std::uint64_t count = static_cast<std::uint64_t>(kTables.dup[static_cast<unsigned char>(*q)]);
+    int countdigits = 1;
+    const char* r = q + 1;
+    for (; r < end && isdigitch(*r); ++r) {
+      if (countdigits == 15) return false;
+      count = count * 10 + static_cast<std::uint64_t>(*r - '0');
+      ++countdigits;
+    }
+    if (r < end && *r == '.') return false;
+    if (r > q + 1 && isexponent(r[-1], std::string_view(r, static_cast<std::size_t>(end - r))))
+      return false;
+    if (count > 1)
+      repeats = count - 1 >= static_cast<std::uint64_t>(kMaxLineOrdinates)
+                    ? kMaxLineOrdinates
+                    : static_cast<std::int32_t>(count - 1);
+    next = r;
+  }
+  const double numeral = ndigits == 0 ? 0.0
+                         : d < 0      ? -static_cast<double>(acc)
+                                      : static_cast<double>(acc);
+  const double v = (isdif ? st.lasty : 0.0) + numeral;
+  st.difmode = asflag(isdif);
+  st.lastdiff = v - st.lasty;
+  st.lasty = v;
+  st.linestart = kFalse;
+  if (next != q) st.dupcount = repeats;
+  p = next;
+  y = v;
+  dif = isdif;
+  return true;
+}
+
+// True while the rest [p, end) of a compressed line of ordinates holds an
+// ordinate: a repeat pending, or a character that is no separator.
+bool compressedleft(const codecstate& st, const char* p, const char* end) {
+  if (st.dupcount > 0) return true;
+  for (; p < end; ++p)
+    if (!isblankch(*p) && *p != '+') return true;
+  return false;
+}
+
+// walkline for a compressed line of ordinates (the rest text after its
+// abscissa x): the same points, the same hold, the same decoder state.
+template <typename Take>
+void walkcompressed(Engine& en, std::string_view text, double x, double step, Take take) {
+  Spectrum& sp = en.sp;
+  codecstate& st = sp.codec;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::int32_t n = 0;
+  while (compressedleft(st, p, end)) {
+    if (n >= kMaxLineOrdinates) {
+      st.dupcount = 0;
+      return;
+    }
+    double y;
+    bool dif;
+    if (st.dupcount > 0) {
+      y = repeatordinate(st, dif);
+    } else if (!fastordinate(st, p, end, y, dif)) {
+      std::string_view rest(p, static_cast<std::size_t>(end - p));
+      y = decodeordinate(en, rest, dif);
+      p = rest.data();
+    }
+    ++n;
+    if (dif && !compressedleft(st, p, end)) {
+      sp.held = {x, y};
+      sp.hasheld = kTrue;
+      return;
+    }
+    if (inrange(sp, x)) take(x, y);
+    x += step;
+  }
 }
 
 // Walks the points of one data line, the same way for every pass: calls
@@ -361,6 +479,10 @@ void walkline(Engine& en, std::string_view line, Take take) {
   const bool pairs = ispairs(sp);
   const double step = sp.deltax / sp.xfactor;
   double x = readabscissa(sp, text);
+  if (sp.ycheck && !pairs) {
+    walkcompressed(en, text, x, step, take);
+    return;
+  }
   std::int32_t n = 0;
   while (ordinatesleft(sp, text)) {
     if (n >= kMaxLineOrdinates) {
