@@ -343,7 +343,7 @@ bool isfraction(double y) {
   return a < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(a)) != a;
 }
 
-void scanpoint(Engine& en, double x, double y) {
+[[gnu::always_inline]] inline void scanpoint(Engine& en, double x, double y) {
   Spectrum& sp = en.sp;
   const std::int32_t keep = sp.ikeep > 0 ? sp.ikeep : 1;
   if (keep == 1 || sp.ipoint % keep == 0) {
@@ -360,6 +360,37 @@ void scanpoint(Engine& en, double x, double y) {
   if (sp.ipoint % 100 == 0) en.display->pointsread(sp.ipoint);
 }
 
+// The decoder's values while a line is walked, held in registers and
+// exchanged with the record's codecstate around the general decoder.
+struct Decoder {
+  double lasty, lastdiff;
+  std::int32_t dupcount;
+  flag difmode, linestart;
+  explicit Decoder(const codecstate& st)
+      : lasty(st.lasty),
+        lastdiff(st.lastdiff),
+        dupcount(st.dupcount),
+        difmode(st.difmode),
+        linestart(st.linestart) {}
+  void store(codecstate& st) const {
+    st.lasty = lasty;
+    st.lastdiff = lastdiff;
+    st.dupcount = dupcount;
+    st.difmode = difmode;
+    st.linestart = linestart;
+  }
+};
+
+bool isseparatorordinates(char c) {
+  return isblankch(c) || c == '+';
+}
+
+// An exponent ("E-3", "e+12") at q, right after a digit.
+bool exponentat(const char* q, const char* end) {
+  return end - q >= 3 && (*q == 'E' || *q == 'e') && (q[1] == '-' || q[1] == '+') &&
+         isdigitch(q[2]);
+}
+
 // The ordinates of compressed lines are nearly all an SQZ or DIF
 // pseudo-digit followed by plain digits, perhaps with a DUP count in the
 // same form right after it ("J23", "k5T", "@S12"). Such a token at p is
@@ -367,7 +398,8 @@ void scanpoint(Engine& en, double x, double y) {
 // calls; anything else (a separator, "?", a plain number, a point, an
 // exponent, a numeral of more than 15 digits) returns false with nothing
 // read or changed, for decodeordinate to take.
-bool fastordinate(codecstate& st, const char*& p, const char* end, double& y, bool& dif) {
+[[gnu::always_inline]] inline bool fastordinate(Decoder& r, const char*& p, const char* end,
+                                                double& y, bool& dif) {
   const unsigned char c = static_cast<unsigned char>(*p);
   int d = kTables.sqz[c];
   const bool isdif = d == kNone;
@@ -384,52 +416,58 @@ bool fastordinate(codecstate& st, const char*& p, const char* end, double& y, bo
     acc = acc * 10 + static_cast<std::uint64_t>(*q - '0');
     ++ndigits;
   }
-  if (q < end && (*q == '.' || isblankch(*q))) return false;
-  if (q > p + 1 && isexponent(q[-1], std::string_view(q, static_cast<std::size_t>(end - q))))
-    return false;
-  // A DUP count directly after it.
   const char* next = q;
-  std::int32_t repeats = 0;
-  if (q < end && kTables.dup[static_cast<unsigned char>(*q)] != kNone) {
-    std::uint64_t count = static_cast<std::uint64_t>(kTables.dup[static_cast<unsigned char>(*q)]);
-    int countdigits = 1;
-    const char* r = q + 1;
-    for (; r < end && isdigitch(*r); ++r) {
-      if (countdigits == 15) return false;
-      count = count * 10 + static_cast<std::uint64_t>(*r - '0');
-      ++countdigits;
-    }
-    if (r < end && *r == '.') return false;
-    if (r > q + 1 && isexponent(r[-1], std::string_view(r, static_cast<std::size_t>(end - r))))
-      return false;
-    if (count > 1)
-      repeats = count - 1 >= static_cast<std::uint64_t>(kMaxLineOrdinates)
+  std::int32_t repeats = -1;  // no DUP count
+  if (q < end) {
+    const char e = *q;
+    if (e == '.' || isblankch(e) || (q > p + 1 && exponentat(q, end))) return false;
+    // A DUP count directly after it.
+    const int dup = kTables.dup[static_cast<unsigned char>(e)];
+    if (dup != kNone) {
+      std::uint64_t count = static_cast<std::uint64_t>(dup);
+      int countdigits = 1;
+      const char* t = q + 1;
+      for (; t < end && isdigitch(*t); ++t) {
+        if (countdigits == 15) return false;
+        count = count * 10 + static_cast<std::uint64_t>(*t - '0');
+        ++countdigits;
+      }
+      if (t < end && (*t == '.' || (t > q + 1 && exponentat(t, end)))) return false;
+      repeats = count <= 1 ? 0
+                : count - 1 >= static_cast<std::uint64_t>(kMaxLineOrdinates)
                     ? kMaxLineOrdinates
                     : static_cast<std::int32_t>(count - 1);
-    next = r;
+      next = t;
+    }
   }
   const double numeral = ndigits == 0 ? 0.0
                          : d < 0      ? -static_cast<double>(acc)
                                       : static_cast<double>(acc);
-  const double v = (isdif ? st.lasty : 0.0) + numeral;
-  st.difmode = asflag(isdif);
-  st.lastdiff = v - st.lasty;
-  st.lasty = v;
-  st.linestart = kFalse;
-  if (next != q) st.dupcount = repeats;
+  const double v = (isdif ? r.lasty : 0.0) + numeral;
+  r.difmode = asflag(isdif);
+  r.lastdiff = v - r.lasty;
+  r.lasty = v;
+  r.linestart = kFalse;
+  if (repeats >= 0) r.dupcount = repeats;
   p = next;
   y = v;
   dif = isdif;
   return true;
 }
 
+bool nonseparatorin(const char* p, const char* end) {
+  for (; p < end; ++p)
+    if (!isseparatorordinates(*p)) return true;
+  return false;
+}
+
 // True while the rest [p, end) of a compressed line of ordinates holds an
 // ordinate: a repeat pending, or a character that is no separator.
-bool compressedleft(const codecstate& st, const char* p, const char* end) {
-  if (st.dupcount > 0) return true;
-  for (; p < end; ++p)
-    if (!isblankch(*p) && *p != '+') return true;
-  return false;
+[[gnu::always_inline]] inline bool compressedleft(const Decoder& r, const char* p,
+                                                  const char* end) {
+  if (r.dupcount > 0) return true;
+  if (p == end) return false;
+  return !isseparatorordinates(*p) || nonseparatorin(p + 1, end);
 }
 
 // walkline for a compressed line of ordinates (the rest text after its
@@ -438,32 +476,46 @@ template <typename Take>
 void walkcompressed(Engine& en, std::string_view text, double x, double step, Take take) {
   Spectrum& sp = en.sp;
   codecstate& st = sp.codec;
+  Decoder r(st);
   const char* p = text.data();
   const char* const end = p + text.size();
   std::int32_t n = 0;
-  while (compressedleft(st, p, end)) {
+  while (compressedleft(r, p, end)) {
     if (n >= kMaxLineOrdinates) {
-      st.dupcount = 0;
-      return;
+      r.dupcount = 0;
+      break;
     }
     double y;
     bool dif;
-    if (st.dupcount > 0) {
-      y = repeatordinate(st, dif);
-    } else if (!fastordinate(st, p, end, y, dif)) {
+    if (r.dupcount > 0) {
+      // A pending repeat: in DIF mode the last difference again.
+      if (r.difmode) {
+        y = r.lasty + r.lastdiff;
+        dif = true;
+      } else {
+        y = r.lasty;
+        r.lastdiff = 0;
+        dif = false;
+      }
+      --r.dupcount;
+      r.lasty = y;
+    } else if (!fastordinate(r, p, end, y, dif)) {
+      r.store(st);
       std::string_view rest(p, static_cast<std::size_t>(end - p));
       y = decodeordinate(en, rest, dif);
       p = rest.data();
+      r = Decoder(st);
     }
     ++n;
-    if (dif && !compressedleft(st, p, end)) {
+    if (dif && !compressedleft(r, p, end)) {
       sp.held = {x, y};
       sp.hasheld = kTrue;
-      return;
+      break;
     }
-    if (inrange(sp, x)) take(x, y);
+    if (inrange(sp, x)) take(x, y);  // takes no decoder state
     x += step;
   }
+  r.store(st);
 }
 
 // Walks the points of one data line, the same way for every pass: calls

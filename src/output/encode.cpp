@@ -14,8 +14,23 @@ namespace {
 // several runs of the same token.
 constexpr std::int32_t kMaxRun = 32767;
 
-// A token is at most a pseudo-digit and 19 more digits.
-constexpr std::size_t kTokenMax = 24;
+// A token: a pseudo-digit and up to 19 more digits (a difference of two
+// 64-bit ordinates has up to 20), in a buffer of fixed size whose bytes after
+// the token are 0, so that tokens are copied and compared as whole words.
+constexpr std::size_t kTokenSize = 24;
+static_assert(sizeof(codecstate::outtoken) == kTokenSize);
+struct Token {
+  char c[kTokenSize] = {};
+  std::uint32_t n = 0;
+};
+
+// How long the open line can grow: it is closed before a point is added
+// once it is longer than 60 bytes, so a point meets at most 60 bytes (or an
+// abscissa of at most kNumTextMax), adds a pending DUP text of at most 28
+// ("Z" and 3 digits, a token, "S" and 3 zeros, for runs of at most 32767)
+// and its token, and the whole token buffer is copied.
+constexpr std::size_t kLineMax = 60 + 28 + kTokenSize;
+static_assert(kNumTextMax <= 60 && kLineMax <= sizeof(codecstate::outline));
 
 // Writes the decimal digits of v so that they end at end; returns where
 // they begin.
@@ -27,24 +42,35 @@ char* digitsbefore(char* end, std::uint64_t v) {
   return end;
 }
 
+// The number of decimal digits of v.
+std::uint32_t digitcount(std::uint64_t v) {
+  std::uint32_t n = 1;
+  for (; v >= 10000; v /= 10000) n += 4;
+  if (v >= 1000) return n + 3;
+  if (v >= 100) return n + 2;
+  if (v >= 10) return n + 1;
+  return n;
+}
+
 // The token of a value given as sign and magnitude, so that a difference of
 // two 64-bit ordinates (which needs 65 bits) is written with all its digits.
-// Writes it to out (kTokenMax bytes) and returns its length.
-std::size_t tokento(char* out, bool negative, std::uint64_t magnitude, bool bdif) {
+// The pseudo-digit replaces the first digit: its code is the digit's plus 25
+// for DIF ("1" gives "J"), plus 16 for SQZ ("1" gives "A"), in lower case
+// for a negative value.
+Token maketoken(bool negative, std::uint64_t magnitude, bool bdif) {
+  Token t;
   if (!negative && bdif && magnitude == 0) {
-    out[0] = '%';
-    return 1;
+    t.c[0] = '%';
+    t.n = 1;
+    return t;
   }
-  char digits[kTokenMax];
-  char* const end = digits + kTokenMax;
-  const char* begin = digitsbefore(end, magnitude);
-  const std::size_t n = static_cast<std::size_t>(end - begin);
-  std::memcpy(out, begin, n);
+  t.n = digitcount(magnitude);
+  digitsbefore(t.c + t.n, magnitude);
   const char base = bdif ? static_cast<char>('0' + 25) : static_cast<char>('0' + 16);
-  char first = static_cast<char>(out[0] - '0' + base);
+  char first = static_cast<char>(t.c[0] - '0' + base);
   if (negative) first = static_cast<char>(first - 'A' + 'a');
-  out[0] = first;
-  return n;
+  t.c[0] = first;
+  return t;
 }
 
 std::uint64_t magnitude(std::int64_t n) {
@@ -53,64 +79,82 @@ std::uint64_t magnitude(std::int64_t n) {
 }
 
 // The DIF token of b - a without overflow.
-std::size_t diftokento(char* out, std::int64_t a, std::int64_t b) {
+Token diftoken(std::int64_t a, std::int64_t b) {
   if (b >= a)
-    return tokento(out, false, static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a), true);
-  return tokento(out, true, static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b), true);
+    return maketoken(false, static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a), true);
+  return maketoken(true, static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b), true);
 }
 
-// Appends the DUP text of a run of n occurrences of stoken.
-void appendduptext(std::string& s, std::string_view stoken, std::int64_t n) {
+bool sametoken(const Token& t, const codecstate& st) {
+  if (t.n != st.outtokenlen) return false;
+  std::uint64_t a[3], b[3];
+  std::memcpy(a, t.c, sizeof a);
+  std::memcpy(b, st.outtoken.data(), sizeof b);
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// Writes the DUP text of a run of n occurrences of stoken at out; returns
+// the end of what it wrote.
+char* duptextto(char* out, std::string_view stoken, std::int64_t n) {
   // The DUP character of the digit 9 is never written: such a count is split
   // into a run of 8·10^k plus the lower digits and one more run of 10^k.
   static constexpr char kDup[] = "STUVWXYZs";
-  if (n < 1) return;  // counts below 1 are never asked for
-  char digits[kTokenMax];
-  char* const end = digits + kTokenMax;
+  if (n < 1) return out;  // counts below 1 are never asked for
+  char digits[kTokenSize];
+  char* const end = digits + kTokenSize;
   char* begin = digitsbefore(end, static_cast<std::uint64_t>(n));
   const std::size_t len = static_cast<std::size_t>(end - begin);
   if (begin[0] == '9') {
-    s += 'Z';
-    s.append(begin + 1, len - 1);
-    s.append(stoken);
-    s += 'S';
-    s.append(len - 1, '0');
-    return;
+    *out++ = 'Z';
+    std::memcpy(out, begin + 1, len - 1);
+    out += len - 1;
+    std::memcpy(out, stoken.data(), stoken.size());
+    out += stoken.size();
+    *out++ = 'S';
+    std::memset(out, '0', len - 1);
+    return out + (len - 1);
   }
   begin[0] = kDup[begin[0] - '1'];
-  s.append(begin, len);
+  std::memcpy(out, begin, len);
+  return out + len;
+}
+
+std::string_view tokenof(const codecstate& st) {
+  return std::string_view(st.outtoken.data(), st.outtokenlen);
 }
 
 // Appends the open line with its pending repeat to out; the builder forgets
 // it, so it cannot be written twice.
 void closeline(codecstate& st, std::string& out) {
-  out += st.outline;
+  out.append(st.outline.data(), st.outlinelen);
   if (st.outdups > 1) {
-    appendduptext(out, st.outtoken, st.outdups);
+    char dup[2 * kTokenSize + 16];
+    out.append(dup, duptextto(dup, tokenof(st), st.outdups));
     st.outdups = 1;
   }
-  st.outline.clear();
+  st.outlinelen = 0;
   st.outcount = 0;
 }
 
 }  // namespace
 
 std::string sqzdif(std::int64_t n, bool bdif) {
-  char tok[kTokenMax];
-  return std::string(tok, tokento(tok, n < 0, magnitude(n), bdif));
+  const Token t = maketoken(n < 0, magnitude(n), bdif);
+  return std::string(t.c, t.n);
 }
 
 std::string duptext(std::string_view stoken, std::int64_t n) {
-  std::string s;
-  appendduptext(s, stoken, n);
+  std::string s(stoken.size() + 2 * kTokenSize, '\0');
+  s.resize(static_cast<std::size_t>(duptextto(s.data(), stoken, n) - s.data()));
   return s;
 }
 
 void difdupreset(codecstate& st) {
   st.outcount = 0;
-  st.outtoken.clear();
+  st.outtoken = {};
+  st.outtokenlen = 0;
   st.outdups = 1;
-  st.outline.clear();
+  st.outlinelen = 0;
 }
 
 void difdupfinish(codecstate& st, std::string& out) {
@@ -125,36 +169,39 @@ std::string difdupfinish(codecstate& st) {
 }
 
 void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out) {
-  char tok[kTokenMax];
-  if (st.outline.size() > 60) {
+  if (st.outlinelen > 60) {
     // The y-check: the closed line ends with the difference that leads to the
     // new value, which the next line repeats as its first, absolute value.
     const std::int64_t last = st.outlasty;
     closeline(st, out);
-    out.append(tok, diftokento(tok, last, y));
+    const Token check = diftoken(last, y);
+    out.append(check.c, check.n);
     out += crlf;
   }
-  std::size_t n;
+  Token t;
   if (st.outcount == 0) {
-    st.outline.clear();
-    appendnumtext(st.outline, x);
+    st.outlinelen = static_cast<std::uint32_t>(numtextto(st.outline.data(), x) - st.outline.data());
     st.outlasty = 0;
-    st.outtoken.clear();
+    st.outtoken = {};
+    st.outtokenlen = 0;
     st.outdups = 1;
-    n = tokento(tok, y < 0, magnitude(y), false);
+    t = maketoken(y < 0, magnitude(y), false);
   } else {
-    n = diftokento(tok, st.outlasty, y);
+    t = diftoken(st.outlasty, y);
   }
-  if (st.outdups < kMaxRun && st.outtoken.size() == n &&
-      std::memcmp(st.outtoken.data(), tok, n) == 0) {
+  if (st.outdups < kMaxRun && sametoken(t, st)) {
     ++st.outdups;
   } else {
+    char* line = st.outline.data();
     if (st.outdups > 1) {
-      appendduptext(st.outline, st.outtoken, st.outdups);
+      st.outlinelen = static_cast<std::uint32_t>(
+          duptextto(line + st.outlinelen, tokenof(st), st.outdups) - line);
       st.outdups = 1;
     }
-    st.outline.append(tok, n);
-    st.outtoken.assign(tok, n);
+    std::memcpy(line + st.outlinelen, t.c, kTokenSize);
+    st.outlinelen += t.n;
+    std::memcpy(st.outtoken.data(), t.c, kTokenSize);
+    st.outtokenlen = t.n;
   }
   if (st.outcount < INT32_MAX) ++st.outcount;
   st.outlasty = y;

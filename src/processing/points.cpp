@@ -118,6 +118,11 @@ double outputordinate(const Spectrum& sp, double y) {
   return v;
 }
 
+bool wholeordinateskept(const Spectrum& sp) {
+  const double m = std::fabs(sp.maxy);
+  return sp.isnmr && m >= 0x1p-100 && m <= 0x1p100 && sp.youtfactor == 10 / sp.maxy;
+}
+
 namespace {
 
 // The points' text in the chosen form, appended to out; lineend: a "real X
@@ -132,6 +137,10 @@ void points(Engine& en, int npts, std::string& out, bool lineend) {
   const bool xyy = sp.xyyout;
   const bool xy = !xyy && sp.xyout;
   const bool integral = sp.isnmr && sp.integrating;
+  // DIFDUP of the spectrum's own ordinates (not the integral curve's), where
+  // a whole raw ordinate is written as itself: no arithmetic for it.
+  const bool whole =
+      !plot && !xyy && !xy && !(integral && sp.integralpass) && wholeordinateskept(sp);
   bool started = false;  // a "real X Y Y" line has its abscissa
   const int last =
       static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(npts), sp.pts.size() - 1));
@@ -140,6 +149,13 @@ void points(Engine& en, int npts, std::string& out, bool lineend) {
       const xypoint& pt = sp.pts[static_cast<std::size_t>(i)];
       double y = pt.y;
       if (integral) y = integralstep(sp, y);
+      if (whole && std::fabs(y) <= 0x1p48 &&
+          static_cast<double>(static_cast<std::int64_t>(y)) == y) {
+        adddifdup(sp.codec, pt.x, static_cast<std::int64_t>(y), out);
+        if (++phase == keep) phase = 0;
+        ++sp.ipoint;
+        continue;
+      }
       y = outputordinate(sp, y);
       if (plot) en.display->plotpoint(i, y);
       if (xyy) {
