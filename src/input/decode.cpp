@@ -29,10 +29,16 @@ constexpr std::int32_t kMaxLineOrdinates = 1 << 22;
 
 constexpr std::int8_t kNone = 127;
 
+// A value pseudo-digit as one entry: the digit's value -9..9 plus 9 in the
+// low bits, kDifBit for DIF, 0 for a character that is neither.
+constexpr std::uint8_t kValueBit = 0x40;
+constexpr std::uint8_t kDifBit = 0x20;
+
 struct CharTables {
   std::array<std::int8_t, 256> sqz{};
   std::array<std::int8_t, 256> dif{};
   std::array<std::int8_t, 256> dup{};
+  std::array<std::uint8_t, 256> value{};  // SQZ or DIF, see kValueBit
 };
 
 constexpr CharTables makechartables() {
@@ -40,10 +46,16 @@ constexpr CharTables makechartables() {
   for (auto& v : t.sqz) v = kNone;
   for (auto& v : t.dif) v = kNone;
   for (auto& v : t.dup) v = kNone;
-  for (std::size_t i = 0; i < kSqz.size(); ++i)
-    t.sqz[static_cast<unsigned char>(kSqz[i])] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
-  for (std::size_t i = 0; i < kDif.size(); ++i)
-    t.dif[static_cast<unsigned char>(kDif[i])] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
+  for (std::size_t i = 0; i < kSqz.size(); ++i) {
+    const auto c = static_cast<unsigned char>(kSqz[i]);
+    t.sqz[c] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
+    t.value[c] = static_cast<std::uint8_t>(kValueBit | i);
+  }
+  for (std::size_t i = 0; i < kDif.size(); ++i) {
+    const auto c = static_cast<unsigned char>(kDif[i]);
+    t.dif[c] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
+    t.value[c] = static_cast<std::uint8_t>(kValueBit | kDifBit | i);
+  }
   for (std::size_t i = 0; i < kDup.size(); ++i)
     t.dup[static_cast<unsigned char>(kDup[i])] = static_cast<std::int8_t>(i + 1);
   return t;
@@ -400,21 +412,38 @@ bool exponentat(const char* q, const char* end) {
 // read or changed, for decodeordinate to take.
 [[gnu::always_inline]] inline bool fastordinate(Decoder& r, const char*& p, const char* end,
                                                 double& y, bool& dif) {
-  const unsigned char c = static_cast<unsigned char>(*p);
-  int d = kTables.sqz[c];
-  const bool isdif = d == kNone;
-  if (isdif) {
-    d = kTables.dif[c];
-    if (d == kNone) return false;
-  }
+  const std::uint8_t entry = kTables.value[static_cast<unsigned char>(*p)];
+  if (!(entry & kValueBit)) return false;
+  const bool isdif = (entry & kDifBit) != 0;
+  const int d = (entry & 0x1f) - 9;
   // The pseudo-digit is the numeral's first digit ("@" and "%" add none).
   const char* q = p + 1;
   std::uint64_t acc = static_cast<std::uint64_t>(d < 0 ? -d : d);
   int ndigits = d != 0 ? 1 : 0;
-  for (; q < end && isdigitch(*q); ++q) {
-    if (ndigits == 15) return false;
-    acc = acc * 10 + static_cast<std::uint64_t>(*q - '0');
-    ++ndigits;
+  // Most numerals have no more than two further digits: those are read
+  // without a loop, whose varying length the processor cannot foresee. A
+  // longer numeral, or one too near the line's end to look three bytes
+  // ahead, is walked digit by digit.
+  bool walk = end - q < 3;
+  if (!walk) {
+    const unsigned b1 = static_cast<unsigned char>(q[0]) - unsigned{'0'};
+    const unsigned b2 = static_cast<unsigned char>(q[1]) - unsigned{'0'};
+    const bool d1 = b1 < 10;
+    const bool d2 = d1 & (b2 < 10);
+    walk = d2 & (static_cast<unsigned char>(q[2]) - unsigned{'0'} < 10);
+    if (!walk) {
+      const std::uint64_t one = acc * 10 + b1;
+      acc = d2 ? one * 10 + b2 : d1 ? one : acc;
+      ndigits += static_cast<int>(d1) + static_cast<int>(d2);
+      q += static_cast<int>(d1) + static_cast<int>(d2);
+    }
+  }
+  if (walk) {
+    for (; q < end && isdigitch(*q); ++q) {
+      if (ndigits == 15) return false;
+      acc = acc * 10 + static_cast<std::uint64_t>(*q - '0');
+      ++ndigits;
+    }
   }
   const char* next = q;
   std::int32_t repeats = -1;  // no DUP count
@@ -440,9 +469,9 @@ bool exponentat(const char* q, const char* end) {
       next = t;
     }
   }
-  const double numeral = ndigits == 0 ? 0.0
-                         : d < 0      ? -static_cast<double>(acc)
-                                      : static_cast<double>(acc);
+  // ndigits 0 (a lone "@" or "%") is 0 as well.
+  const double magnitude = static_cast<double>(acc);
+  const double numeral = d < 0 ? -magnitude : magnitude;
   const double v = (isdif ? r.lasty : 0.0) + numeral;
   r.difmode = asflag(isdif);
   r.lastdiff = v - r.lasty;

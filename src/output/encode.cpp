@@ -1,5 +1,6 @@
 #include "output/encode.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,9 +20,13 @@ constexpr std::int32_t kMaxRun = 32767;
 // the token are 0, so that tokens are copied and compared as whole words.
 constexpr std::size_t kTokenSize = 24;
 static_assert(sizeof(codecstate::outtoken) == kTokenSize);
+// A token's characters are built in words whose lowest byte is the first
+// character.
+static_assert(std::endian::native == std::endian::little);
 struct Token {
-  char c[kTokenSize] = {};
+  std::uint64_t w[kTokenSize / 8] = {};
   std::uint32_t n = 0;
+  const char* chars() const { return reinterpret_cast<const char*>(w); }
 };
 
 // How long the open line can grow: it is closed before a point is added
@@ -52,24 +57,51 @@ std::uint32_t digitcount(std::uint64_t v) {
   return n;
 }
 
+// The digits of 0 to 999 as characters in the low bytes of a word, and
+// their number: most tokens are made from one of these without a loop
+// whose varying length the processor cannot foresee.
+struct SmallNumber {
+  std::uint32_t chars;
+  std::uint32_t n;
+};
+struct SmallNumbers {
+  SmallNumber v[1000];
+};
+constexpr SmallNumbers makesmallnumbers() {
+  SmallNumbers t{};
+  for (std::uint32_t i = 0; i < 1000; ++i) {
+    const std::uint32_t n = i >= 100 ? 3 : i >= 10 ? 2 : 1;
+    std::uint32_t chars = 0;
+    std::uint32_t rest = i;
+    for (std::uint32_t k = n; k-- > 0; rest /= 10) chars |= ('0' + rest % 10) << (8 * k);
+    t.v[i] = {chars, n};
+  }
+  return t;
+}
+constexpr SmallNumbers kSmallNumbers = makesmallnumbers();
+
 // The token of a value given as sign and magnitude, so that a difference of
 // two 64-bit ordinates (which needs 65 bits) is written with all its digits.
 // The pseudo-digit replaces the first digit: its code is the digit's plus 25
 // for DIF ("1" gives "J"), plus 16 for SQZ ("1" gives "A"), in lower case
-// for a negative value.
+// for a negative value (whose magnitude is never 0); a DIF of 0 is "%".
 Token maketoken(bool negative, std::uint64_t magnitude, bool bdif) {
   Token t;
-  if (!negative && bdif && magnitude == 0) {
-    t.c[0] = '%';
-    t.n = 1;
+  const std::uint32_t base = bdif ? 25 : 16;
+  const std::uint32_t lower = negative ? 0x20 : 0;
+  if (magnitude < 1000) {
+    const SmallNumber& small = kSmallNumbers.v[magnitude];
+    const std::uint32_t first = ((small.chars & 0xff) + base) | lower;
+    const bool percent = bdif && magnitude == 0;
+    t.w[0] = percent ? std::uint64_t{'%'} : (small.chars & ~0xffu) | first;
+    t.n = small.n;
     return t;
   }
   t.n = digitcount(magnitude);
-  digitsbefore(t.c + t.n, magnitude);
-  const char base = bdif ? static_cast<char>('0' + 25) : static_cast<char>('0' + 16);
-  char first = static_cast<char>(t.c[0] - '0' + base);
-  if (negative) first = static_cast<char>(first - 'A' + 'a');
-  t.c[0] = first;
+  char c[kTokenSize] = {};
+  digitsbefore(c + t.n, magnitude);
+  c[0] = static_cast<char>(static_cast<std::uint32_t>(c[0] + base) | lower);
+  std::memcpy(t.w, c, kTokenSize);
   return t;
 }
 
@@ -80,17 +112,15 @@ std::uint64_t magnitude(std::int64_t n) {
 
 // The DIF token of b - a without overflow.
 Token diftoken(std::int64_t a, std::int64_t b) {
-  if (b >= a)
-    return maketoken(false, static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a), true);
-  return maketoken(true, static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b), true);
+  const bool negative = b < a;
+  const std::uint64_t up = static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+  return maketoken(negative, negative ? 0 - up : up, true);
 }
 
 bool sametoken(const Token& t, const codecstate& st) {
-  if (t.n != st.outtokenlen) return false;
-  std::uint64_t a[3], b[3];
-  std::memcpy(a, t.c, sizeof a);
+  std::uint64_t b[3];
   std::memcpy(b, st.outtoken.data(), sizeof b);
-  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  return t.n == st.outtokenlen && t.w[0] == b[0] && t.w[1] == b[1] && t.w[2] == b[2];
 }
 
 // Writes the DUP text of a run of n occurrences of stoken at out; returns
@@ -140,7 +170,7 @@ void closeline(codecstate& st, std::string& out) {
 
 std::string sqzdif(std::int64_t n, bool bdif) {
   const Token t = maketoken(n < 0, magnitude(n), bdif);
-  return std::string(t.c, t.n);
+  return std::string(t.chars(), t.n);
 }
 
 std::string duptext(std::string_view stoken, std::int64_t n) {
@@ -175,7 +205,7 @@ void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out) {
     const std::int64_t last = st.outlasty;
     closeline(st, out);
     const Token check = diftoken(last, y);
-    out.append(check.c, check.n);
+    out.append(check.chars(), check.n);
     out += crlf;
   }
   Token t;
@@ -198,9 +228,9 @@ void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out) {
           duptextto(line + st.outlinelen, tokenof(st), st.outdups) - line);
       st.outdups = 1;
     }
-    std::memcpy(line + st.outlinelen, t.c, kTokenSize);
+    std::memcpy(line + st.outlinelen, t.w, kTokenSize);
     st.outlinelen += t.n;
-    std::memcpy(st.outtoken.data(), t.c, kTokenSize);
+    std::memcpy(st.outtoken.data(), t.w, kTokenSize);
     st.outtokenlen = t.n;
   }
   if (st.outcount < INT32_MAX) ++st.outcount;
