@@ -20,7 +20,6 @@ class InputFile {
   // description of the error in error().
   [[nodiscard]] bool open(const std::string& path);
   void close();
-  bool isopen() const { return fd_ >= 0; }
   const std::string& error() const { return error_; }
 
   // True when no byte is left to read.
