@@ -137,7 +137,26 @@ char repairterminator(const std::string& sfile) {
   if (inorder) return 0;
   if (firstcr != std::string_view::npos) return kCR;
   if (firstlf != std::string_view::npos) return kLF;
-  return 0;
+  if (got < kPiece) return 0;
+  // A first line longer than the sample: the file's line end is the first
+  // one met, however far in (read piecewise, so memory stays small).
+  std::string chunk(1 << 16, '\0');
+  for (;;) {
+    std::size_t n = 0;
+    if (!readall(in.fd, chunk.data(), chunk.size(), n) || n == 0) return 0;
+    const std::string_view c(chunk.data(), n);
+    const std::size_t at = c.find_first_of("\r\n");
+    if (at == std::string_view::npos) continue;
+    if (c[at] == kLF) return kLF;
+    char next = 0;
+    if (at + 1 < n) {
+      next = c[at + 1];
+    } else {
+      std::size_t one = 0;
+      if (!readall(in.fd, &next, 1, one) || one == 0) next = 0;
+    }
+    return next == kLF ? 0 : kCR;
+  }
 }
 
 // Size and modification time: a private copy stands for its original only
