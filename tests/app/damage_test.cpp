@@ -358,10 +358,6 @@ const KnownFault kInfinitePpm{
     "infinite ppm",
     "an observe frequency so small that ppm values overflow (1E-320) writes "
     "'$$ (inf ppm)' beside MINX and MAXX"};
-const KnownFault kMinYAboveMaxY{
-    "MINY above MAXY",
-    "a FIRSTX far from the first abscissa (1E12 for 1000) with a negative "
-    "YFACTOR keeps that YFACTOR and writes MINY above MAXY"};
 const KnownFault kUnboundedRepeat{
     "unbounded repeat",
     "a repeat count of 4 million on one data line is expanded in full, "
@@ -408,7 +404,7 @@ std::vector<Problem> outputproblems(const std::string& text, int status) {
     if (values.count("##MINX=") && values.count("##MAXX=") && values["##MINX="] > values["##MAXX="])
       found.push_back({"MINX above MAXX"});
     if (values.count("##MINY=") && values.count("##MAXY=") && values["##MINY="] > values["##MAXY="])
-      found.push_back({"MINY above MAXY", values["##YFACTOR="] < 0 ? &kMinYAboveMaxY : nullptr});
+      found.push_back({"MINY above MAXY"});
   };
   bool rewritten = false;
   for (std::string line : lines(text)) {
@@ -672,13 +668,6 @@ TEST(KnownFaults, EachStillShows) {
        0,
        [&](const Outcome& r, const std::string& output) {
          return hasknown(output, r.status, kInfinitePpm);
-       }},
-      {kMinYAboveMaxY,
-       with(with(kNmr, "##FIRSTX=", " 1E12"), "##YFACTOR=", " -3"),
-       {"XYY", "nointegral"},
-       0,
-       [&](const Outcome& r, const std::string& output) {
-         return hasknown(output, r.status, kMinYAboveMaxY);
        }},
       {kUnboundedRepeat,
        repeat,
