@@ -69,7 +69,7 @@ int deadline() {
   return envnumber("TARNBECK_DAMAGE_DEADLINE", kSanitized ? 300 : 60);
 }
 
-// --- The fixtures: one of each kind of table. ---
+// --- The fixtures: one of each kind of table; all but the last convert. ---
 
 struct Base {
   std::string name;   // file name, with the extension the run sees
@@ -111,6 +111,7 @@ const char* const kLink =
     "##XYPOINTS= (XY..XY)\r\n200, 1.5; 210, 2.5\r\n220, 3.5; 230, 4.5\r\n##END=\r\n"
     "##END=\r\n";
 
+// A peak table, which the reader does not convert: the run fails clearly.
 const char* const kPeaks =
     "##TITLE= damaged peaks\r\n##JCAMP-DX= 5.01\r\n##DATA TYPE= NMR PEAK TABLE\r\n"
     "##.OBSERVE FREQUENCY= 400\r\n##XUNITS= HZ\r\n##YUNITS= ARBITRARY UNITS\r\n"
@@ -140,8 +141,10 @@ std::mt19937 generator(const std::string& file, const std::string& damage) {
   return std::mt19937(hashtext(file + "/" + damage));
 }
 
+// A number below n (0 when n is 0); plain modulo, so that every standard
+// library gives the same numbers.
 std::size_t pick(std::mt19937& g, std::size_t n) {
-  return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(g);
+  return n == 0 ? 0 : g() % n;
 }
 
 // Where the first data table's lines begin and end ("" when none).
