@@ -1,11 +1,11 @@
 // Damaged inputs through the built console program: every real-world file
 // of the corpus and a few small fixtures, cut short, with flipped bytes,
-// mixed line ends, binary noise, huge header numbers or no end record, and
-// empty, one-byte and binary files and a directory. Each run must convert
-// (status 0, its output complete) or fail with a message naming the file
-// (status 1 or 2); none may die of a signal or outlast its deadline, leave
-// its private temporary folder, write outside its folder, or change its
-// input other than by the line-end repair.
+// mixed or bare line ends, binary noise, huge header numbers or no end
+// record, and empty, one-byte and binary files and a directory. Each run
+// must convert (status 0, its output complete) or fail with a message naming
+// the file (status 1 or 2); none may die of a signal or outlast its
+// deadline, leave its private temporary folder, write outside its folder, or
+// change its input other than by the line-end repair.
 //
 // TARNBECK_DAMAGE_THIN=n runs every n-th damaged variant of a corpus file
 // only (the kinds of damage rotate over the files, so each is still tried);
@@ -237,6 +237,11 @@ const std::vector<Damage>& damages() {
        [](std::string s, std::mt19937&) {
          std::erase(s, '\r');
          return s;
+       }},
+      {"bare line feeds after a first line longer than the line-end sample",
+       [](std::string s, std::mt19937&) {
+         std::erase(s, '\r');
+         return s.insert(std::min(s.find('\n'), s.size()), " " + std::string(1200, 'x'));
        }},
       {"binary noise in the data table",
        [](std::string s, std::mt19937& g) {
