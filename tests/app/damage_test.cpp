@@ -359,9 +359,9 @@ struct KnownFault {
 const KnownFault kNoTableNoEnd{
     "output without end record",
     "an input whose data table the reader never reaches or cannot read (cut before or at its "
-    "label, a peak table) fails with status 1 as 'an empty data table', yet its output is the "
-    "copied header without rewritten records and, when the input has none, without ##END=; it "
-    "replaces any earlier output"};
+    "label, a peak table, a file read as one long line) fails with status 1 as 'an empty data "
+    "table', yet its output is the copied header without rewritten records and, when the input "
+    "has none, without ##END=; it replaces any earlier output"};
 const KnownFault kInfinitePpm{
     "infinite ppm",
     "an observe frequency so small that ppm values overflow (1E-320) writes "
