@@ -68,11 +68,14 @@ std::set<std::string> entries(const std::string& folder) {
 }
 
 // Whether the repair is due: the first 1000 bytes hold a line end, and
-// their first LF does not directly follow their first CR.
+// their first LF does not directly follow their first CR (a first CR as
+// their last byte is taken with the byte after it).
 bool repairdue(std::string_view text) {
   const std::string_view sample = text.substr(0, 1000);
   const std::size_t cr = sample.find('\r'), lf = sample.find('\n');
   if (cr == std::string_view::npos && lf == std::string_view::npos) return false;
+  if (lf == std::string_view::npos && cr == 999 && text.size() > 1000 && text[1000] == '\n')
+    return false;
   return !(lf != std::string_view::npos && lf > 0 && cr == lf - 1);
 }
 

@@ -46,6 +46,8 @@ TEST(FixLineEnds, RepairsOrLeavesFilesByTheirLineEnds) {
       {"CR LF with a lone CR after the sample", "a\r\n" + repeat("x", 1200) + "\ry\r\n",
        "a\r\n" + repeat("x", 1200) + "\ry\r\n"},
       {"no line end in the first 1000 bytes", repeat("x", 1500) + "\n", repeat("x", 1500) + "\n"},
+      {"CR LF with the first CR as the sample's last byte", repeat("x", 999) + "\r\ny\r\n",
+       repeat("x", 999) + "\r\ny\r\n"},
       {"LF first, CR LF later: no LF added to CR LF lines", "a\nb\r\n\r\nc\n",
        "a\r\nb\r\n\r\nc\r\n"},
       {"LF only in the sample, CR LF lines later", "a\n" + repeat("x", 1000) + "\r\nb\r\n",
