@@ -72,9 +72,12 @@ if [ -d "$corpus" ]; then
   done < <(find "$corpus" -type f ! -name '.*' ! -name SOURCES.md -print0)
 fi
 
-# The fuzzers' own private folders go to memory when there is one to use:
-# the line-end repair syncs every file it writes.
-if [ -z "${FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then FUZZ_TMPDIR=/dev/shm; fi
+# The fuzzers' own private folders go to memory when there is room there
+# (512 MB): the line-end repair and the outputs sync every file they write.
+if [ -z "${FUZZ_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+  [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 524288 ]; then
+  FUZZ_TMPDIR=/dev/shm
+fi
 
 opts=(-timeout=10 -rss_limit_mb=2048 -max_total_time="$secs" -print_final_stats=1)
 declare -A maxlen=([decode]=4096 [records]=4096 [pipeline]=16384 [lineends]=16384 [params]=1024)
