@@ -132,8 +132,16 @@ char repairterminator(const std::string& sfile) {
   const std::size_t firstlf = sample.find(kLF);
   const std::size_t firstcr = sample.find(kCR);
   const std::size_t firstcrlf = sample.find(crlf);
-  const bool inorder = firstlf != std::string_view::npos && firstlf > 0 &&
-                       firstcrlf == firstlf - 1 && firstcr == firstcrlf;
+  bool inorder = firstlf != std::string_view::npos && firstlf > 0 && firstcrlf == firstlf - 1 &&
+                 firstcr == firstcrlf;
+  // A sample that ends between the CR and the LF of its first line end: the
+  // file's next byte decides, or a CR LF file would be rewritten, unchanged,
+  // at every check.
+  if (!inorder && firstlf == std::string_view::npos && got == kPiece && firstcr == got - 1) {
+    char next = 0;
+    std::size_t more = 0;
+    inorder = readall(in.fd, &next, 1, more) && more == 1 && next == kLF;
+  }
   if (inorder) return 0;
   if (firstcr != std::string_view::npos) return kCR;
   if (firstlf != std::string_view::npos) return kLF;

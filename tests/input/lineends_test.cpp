@@ -58,6 +58,8 @@ TEST(FixLineEnds, RepairsOrLeavesFilesByTheirLineEnds) {
       {"CR after a first line of 1500 bytes", repeat("x", 1500) + "\ry\r",
        repeat("x", 1500) + "\r\ny\r\n"},
       {"no line end at all", repeat("x", 1500), repeat("x", 1500)},
+      {"CR LF with the first CR as the sample's last byte", repeat("x", 999) + "\r\ny\r\n",
+       repeat("x", 999) + "\r\ny\r\n"},
       {"LF first, CR LF later: no LF added to CR LF lines", "a\nb\r\n\r\nc\n",
        "a\r\nb\r\n\r\nc\r\n"},
       {"LF only in the sample, CR LF lines later", "a\n" + repeat("x", 1000) + "\r\nb\r\n",
