@@ -47,6 +47,28 @@ TEST(InputFile, LineEnds) {
   }
 }
 
+// A line longer than a line may be is cut at that length and the rest of it
+// skipped: the following lines read as they stand, and the cut is counted.
+TEST(InputFile, OverlongLineIsCut) {
+  const std::size_t max = InputFile::kMaxLine;
+  const std::string text = "a\r\n" + std::string(max + 70000, 'x') + "\r\nb\r\n" +
+                           std::string(max, 'y') + "\r\n" + std::string(max + 1, 'z');
+  TempDir dir;
+  InputFile in;
+  ASSERT_TRUE(in.open(dir.write("f", text)));
+  EXPECT_EQ(in.readline(), "a");
+  EXPECT_EQ(in.readline(), std::string(max, 'x'));
+  EXPECT_EQ(in.cutlines(), 1);
+  EXPECT_EQ(in.firstcut(), 4);
+  EXPECT_EQ(in.readline(), "b");
+  EXPECT_EQ(in.readline(), std::string(max, 'y'));  // exactly the length: whole
+  EXPECT_EQ(in.cutlines(), 1);
+  EXPECT_EQ(in.readline(), std::string(max, 'z'));
+  EXPECT_EQ(in.cutlines(), 2);
+  EXPECT_EQ(in.firstcut(), 4);
+  EXPECT_TRUE(in.eof());
+}
+
 TEST(InputFile, PositionsAndSeeking) {
   // Three lines; the second begins beyond the first buffer.
   const std::string first(kBuffer + 10, 'a');
