@@ -22,6 +22,7 @@
 
 #include "batch/batch.h"
 #include "batch/console.h"
+#include "core/fileio.h"
 #include "core/paths.h"
 #include "input/records.h"
 #include "support/lineendcheck.h"
