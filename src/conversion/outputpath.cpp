@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "conversion/questions.h"
+
 namespace tarnbeck {
 
 namespace fs = std::filesystem;
@@ -26,9 +28,7 @@ void setoutfile(Engine& en, const std::string& sfile) {
 bool copyoutput(Engine& en) {
   Spectrum& sp = en.sp;
   if (samefile(sp.outfile, sp.infile)) {
-    if (en.svc.ask("This will overwrite the original file, " + sp.infile, Buttons::OkCancel) !=
-        Answer::Ok)
-      return false;
+    if (en.svc.ask(overwritequestion(sp.infile), Buttons::OkCancel) != Answer::Ok) return false;
   }
   std::string reason;
   if (!copyfileatomic(sp.tempfile, sp.outfile, reason)) {

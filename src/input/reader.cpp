@@ -309,6 +309,13 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
 
   // After the last line.
   if (sp.dataend == 0) sp.dataend = file.pos();
+  if (full && file.cutlines() > 0) {
+    en.svc.message(sfile + ": " + inttext(file.cutlines()) +
+                   (file.cutlines() == 1 ? " line" : " lines") + " longer than " +
+                   inttext(static_cast<std::int64_t>(InputFile::kMaxLine >> 20)) +
+                   " MiB (the first at byte " + inttext(file.firstcut()) +
+                   ") cut there; the file is probably damaged");
+  }
   file.close();
   sp.description += " " + sp.yunits;
   sp.istransdata = asflag(sp.yunits.find("ABS") == std::string::npos);
