@@ -22,11 +22,6 @@ constexpr std::string_view kSqz = "ihgfedcba@ABCDEFGHI";  // -9..9, absolute
 constexpr std::string_view kDif = "rqponmlkj%JKLMNOPQR";  // -9..9, difference
 constexpr std::string_view kDup = "STUVWXYZs";            // 1..9, repeat count
 
-// One line never delivers more ordinates than this. A DUP count is a number
-// in the text, so a short line could otherwise ask for billions of points;
-// real lines, even whole spectra written on one line, stay far below.
-constexpr std::int32_t kMaxLineOrdinates = 1 << 22;
-
 constexpr std::int8_t kNone = 127;
 
 // A value pseudo-digit as one entry: the digit's value -9..9 plus 9 in the
@@ -500,7 +495,8 @@ bool nonseparatorin(const char* p, const char* end) {
 }
 
 // walkline for a compressed line of ordinates (the rest text after its
-// abscissa x): the same points, the same hold, the same decoder state.
+// abscissa x): the same points, the same hold, the same decoder state, the
+// same count of ordinates and the same stop at too many.
 template <typename Take>
 void walkcompressed(Engine& en, std::string_view text, double x, double step, Take take) {
   Spectrum& sp = en.sp;
@@ -512,6 +508,7 @@ void walkcompressed(Engine& en, std::string_view text, double x, double step, Ta
   while (compressedleft(r, p, end)) {
     if (n >= kMaxLineOrdinates) {
       r.dupcount = 0;
+      sp.overlongline = kTrue;
       break;
     }
     double y;
@@ -545,6 +542,7 @@ void walkcompressed(Engine& en, std::string_view text, double x, double step, Ta
     x += step;
   }
   r.store(st);
+  sp.lineordinates = n;
 }
 
 // Walks the points of one data line, the same way for every pass: calls
@@ -553,6 +551,8 @@ void walkcompressed(Engine& en, std::string_view text, double x, double step, Ta
 template <typename Take>
 void walkline(Engine& en, std::string_view line, Take take) {
   Spectrum& sp = en.sp;
+  sp.lineordinates = 0;
+  sp.overlongline = kFalse;
   std::string_view text = trimview(line);
   if (text.empty()) return;
   // Another data line: a held ordinate was the y-check value of this one.
@@ -568,7 +568,8 @@ void walkline(Engine& en, std::string_view line, Take take) {
   while (ordinatesleft(sp, text)) {
     if (n >= kMaxLineOrdinates) {
       sp.codec.dupcount = 0;
-      return;
+      sp.overlongline = kTrue;
+      break;
     }
     bool dif;
     double y = decodeordinate(en, text, dif);
@@ -576,11 +577,12 @@ void walkline(Engine& en, std::string_view line, Take take) {
     if (sp.ycheck && dif && !ordinatesleft(sp, text)) {
       sp.held = {x, y};
       sp.hasheld = kTrue;
-      return;
+      break;
     }
     if (inrange(sp, x)) take(x, y);
     x = pairs ? readabscissa(sp, text) : x + step;
   }
+  sp.lineordinates = n;
 }
 
 void storepoint(Spectrum& sp, std::size_t n, double x, double y) {

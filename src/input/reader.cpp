@@ -1,5 +1,6 @@
 #include "input/reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -96,7 +97,22 @@ struct ReadState {
   bool firstcheck = false;       // its last ordinate turned out a y-check value
   bool firstpending = false;     // the first measured line was just scanned
   std::int64_t lastdatapos = 0;  // position of the last data line scanned
+  std::int64_t ordinates = 0;    // ordinates of the table's lines so far
 };
+
+// The ordinates a table may hold: far more than it declares, so that a
+// wrong NPOINTS loses nothing, yet bounded, so that repeat counts in a few
+// bytes of damaged text cannot ask for billions of points.
+std::int64_t tablebound(const Spectrum& sp) {
+  return std::int64_t{4} * std::max<std::int64_t>(sp.npoints, 0) + (std::int64_t{1} << 24);
+}
+
+// The start of a line, to name it in a message.
+std::string excerpt(const std::string& line) {
+  constexpr std::size_t kShown = 40;
+  std::string_view text = trimview(line);
+  return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
+}
 
 // Settles what the table's start decides: the Bruker offset, now that
 // FIRSTX, the page's first X and the observe frequency are known, and the
@@ -295,6 +311,24 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
           break;
         }
         rs.lastdatapos = p;
+
+        // Damage that asks for more points than a table can hold ends the
+        // table after this line; every pass stops at the same place.
+        rs.ordinates += sp.lineordinates;
+        const bool overlong = sp.overlongline != 0;
+        if (overlong || rs.ordinates > tablebound(sp)) {
+          en.svc.message(sfile + ": the data line at byte " + inttext(p) + " (\"" + excerpt(line) +
+                         "\") " +
+                         (overlong ? "holds more than " + inttext(kMaxLineOrdinates) + " ordinates"
+                                   : "takes the table past " + inttext(tablebound(sp)) +
+                                         " ordinates, far more than the " + inttext(sp.npoints) +
+                                         " it declares") +
+                         "; the file is damaged and its table is read only up to there");
+          endtable(en, rs);
+          sp.dataend = file.pos();
+          ended = true;
+          break;
+        }
       }
     } else if (headerrecord(sp, rs, label, line)) {
       // A compound file: its blocks are listed and the read ends here.

@@ -366,14 +366,6 @@ const KnownFault kInfinitePpm{
     "infinite ppm",
     "an observe frequency so small that ppm values overflow (1E-320) writes "
     "'$$ (inf ppm)' beside MINX and MAXX"};
-const KnownFault kUnboundedRepeat{
-    "unbounded repeat",
-    "a repeat count of 4 million on one data line is expanded in full, "
-    "without a message"};
-const KnownFault kRepeatMemory{"repeat out of memory",
-                               "the same line under a 100 MB address-space limit ends in an "
-                               "uncaught std::bad_alloc (abort)"};
-
 void noteknown(const KnownFault& fault, const std::string& where) {
   std::printf("known fault (%s): %s\n", fault.name, where.c_str());
 }
@@ -636,6 +628,71 @@ TEST(DamagedInput, ADirectoryIsRefusedClearly) {
   }
 }
 
+// Repeat counts in a few bytes of damaged text ask for millions of points:
+// a line is read up to its bound and a table up to its own, each named in a
+// message, in bounded time and memory (also under a 100 MB address-space
+// limit, where the sanitizers' own reservations do not forbid one).
+TEST(DamagedFile, RepeatCountsAreBounded) {
+  const std::string header =
+      "##TITLE= repeat\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+      "##XUNITS= 1/CM\r\n##YUNITS= ABSORBANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
+      "##FIRSTX= 100\r\n##LASTX= 4194403\r\n##DELTAX= 1\r\n##NPOINTS= 4194304\r\n"
+      "##XYDATA= (X++(Y..Y))\r\n";
+  const auto lines = [](int n, const std::string& line) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += line;
+    return text;
+  };
+  // Lines of a million ordinates each ("S000000" repeats one a million
+  // times), in a table that declares 8.
+  std::string tablebeyond =
+      "##TITLE= t\r\n##DATA TYPE= INFRARED SPECTRUM\r\n##XUNITS= 1/CM\r\n"
+      "##YUNITS= ABSORBANCE\r\n##FIRSTX= 1\r\n##LASTX= 20000000\r\n##DELTAX= 1\r\n"
+      "##NPOINTS= 8\r\n##XYDATA= (X++(Y..Y))\r\n";
+  for (int i = 0; i < 40; ++i) tablebeyond += std::to_string(i * 1000000 + 1) + "A S000000\r\n";
+  tablebeyond += "##END=\r\n";
+  struct Row {
+    const char* what;
+    std::string bytes;
+    rlim_t memorylimit;
+    const char* message;
+    const char* npoints;  // nullptr: not checked
+  };
+  std::vector<Row> rows = {
+      {"one line, a repeat of 14 million", header + "100A S4000000\r\n##END=\r\n", 0,
+       "(\"100A S4000000\") holds more than 1048576 ordinates", "##NPOINTS= 1048576\r\n"},
+      {"a hundred such lines", header + lines(100, "100A S4000000\r\n") + "##END=\r\n", 0,
+       "at byte 222 (\"100A S4000000\") holds more than 1048576 ordinates",
+       "##NPOINTS= 1048576\r\n"},
+      {"lines within the line bound, far beyond the table's", tablebeyond, 0,
+       "(\"16000001A S000000\") takes the table past 16777248 ordinates, far more than the 8 "
+       "it declares",
+       nullptr},
+  };
+  if (!kSanitized) {
+    rows.push_back({"one line under a 100 MB address-space limit",
+                    header + "100A S4000000\r\n##END=\r\n", rlim_t{100} << 20,
+                    "holds more than 1048576 ordinates", "##NPOINTS= 1048576\r\n"});
+  }
+  TempDir dir;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    prepare(dir, "rep.jdx", row.bytes);
+    const Outcome r = runcli(dir, {"rep.jdx"}, row.memorylimit);
+    ASSERT_FALSE(r.hung);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    const std::string said = messages(r.err);
+    EXPECT_NE(said.find("rep.jdx: the data line"), std::string::npos) << said;
+    EXPECT_NE(said.find(row.message), std::string::npos) << said;
+    const std::string output = readfile(dir.file("work/new/rep.jdx"));
+    if (row.npoints) {
+      EXPECT_NE(output.find(row.npoints), std::string::npos);
+    }
+    EXPECT_TRUE(endsrecorded(output));
+  }
+}
+
 // Each known fault, reproduced: the test fails once one no longer shows, so
 // that its entry above goes with the fix.
 TEST(KnownFaults, EachStillShows) {
@@ -649,12 +706,6 @@ TEST(KnownFaults, EachStillShows) {
       if (p.known == &fault) return true;
     return false;
   };
-  // One data line: a value, then a repeat count of 4 million.
-  const std::string repeat =
-      "##TITLE= repeat\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
-      "##XUNITS= 1/CM\r\n##YUNITS= ABSORBANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
-      "##FIRSTX= 100\r\n##LASTX= 4194403\r\n##DELTAX= 1\r\n##NPOINTS= 4194304\r\n"
-      "##XYDATA= (X++(Y..Y))\r\n100A S4000000\r\n##END=\r\n";
   struct Row {
     const KnownFault& fault;
     std::string bytes;
@@ -677,21 +728,7 @@ TEST(KnownFaults, EachStillShows) {
        [&](const Outcome& r, const std::string& output) {
          return hasknown(output, r.status, kInfinitePpm);
        }},
-      {kUnboundedRepeat,
-       repeat,
-       {},
-       0,
-       [](const Outcome& r, const std::string&) {
-         return r.status == 0 && messages(r.err).find("known.jdx") == std::string::npos;
-       }},
   };
-  // The sanitizers reserve far more address space than any limit would leave.
-  if (!kSanitized) {
-    rows.push_back(
-        {kRepeatMemory, repeat, {}, rlim_t{100} << 20, [](const Outcome& r, const std::string&) {
-           return r.signal != 0;
-         }});
-  }
   TempDir dir;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault.name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -472,6 +473,8 @@ TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
     EXPECT_EQ(gs.codec.difmode, rs.codec.difmode);
     EXPECT_EQ(gs.codec.dupcount, rs.codec.dupcount);
     EXPECT_EQ(gs.codec.linestart, rs.codec.linestart);
+    EXPECT_EQ(gs.lineordinates, count);
+    EXPECT_EQ(gs.overlongline, kFalse);
     EXPECT_EQ(gotsvc.messages, refsvc.messages);
     if (::testing::Test::HasFailure()) break;
   }
@@ -539,6 +542,39 @@ TEST(DataLines, LinesWithoutDifEndingKeepEveryPoint) {
     settable(t.pg.sp, c.compressed);
     EXPECT_EQ(scandataline(t.pg, c.line), c.points);
     EXPECT_EQ(t.pg.sp.hasheld, held);
+  }
+}
+
+// Both passes leave a line's number of ordinates (a held check value
+// included) for the table's bound, and stop a line that asks for more than
+// a line may hold, compressed or not.
+TEST(DataLines, OrdinatesOfALineAndItsBound) {
+  struct Case {
+    const char* line;
+    bool compressed;
+    std::int64_t ordinates;
+    bool overlong;
+  } const cases[] = {
+      {"0 1 2 3", false, 3, false},
+      {"0@JT", true, 3, false},           // the last one held as a check value
+      {"0A5Z5000B", true, 85001, false},  // 85000 times 15, then 2
+      {"0@s99999999999999999999A", true, kMaxLineOrdinates, true},
+      {"0@A s99999999999999999999", true, kMaxLineOrdinates, true},  // after a blank
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestProgram t;
+    Spectrum& sp = t.pg.sp;
+    settable(sp, c.compressed);
+    loaddataline(t.pg, c.line);
+    EXPECT_EQ(sp.lineordinates, c.ordinates);
+    EXPECT_EQ(sp.overlongline != 0, c.overlong);
+    settable(sp, c.compressed);
+    sp.lineordinates = -1;
+    sp.overlongline = asflag(!c.overlong);
+    scandataline(t.pg, c.line);
+    EXPECT_EQ(sp.lineordinates, c.ordinates);
+    EXPECT_EQ(sp.overlongline != 0, c.overlong);
   }
 }
 
