@@ -107,12 +107,21 @@ void BM_EncodeDifDupTable(benchmark::State& state) {
   const std::vector<std::int64_t>& ys = table();
   std::int64_t bytes = 0;
   for (auto _ : state) {
+    // As the conversion writes: every completed line appended to one buffer,
+    // handed on in large pieces.
     codecstate st;
     difdupreset(st);
+    std::string out;
     std::size_t written = 0;
-    for (std::size_t i = 0; i < ys.size(); ++i)
-      written += adddifdup(st, static_cast<double>(i), ys[i]).size();
-    written += difdupfinish(st).size();
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      adddifdup(st, static_cast<double>(i), ys[i], out);
+      if (out.size() >= (1 << 18)) {
+        written += out.size();
+        out.clear();
+      }
+    }
+    difdupfinish(st, out);
+    written += out.size();
     bytes += static_cast<std::int64_t>(written);
     benchmark::DoNotOptimize(written);
   }

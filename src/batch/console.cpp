@@ -216,7 +216,7 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
   ConsoleServices svc(in, out, err, progress);
   int status;
   {
-    Program pg(svc);
+    Program pg(svc, PlotMode::Hidden);
     svc.attach(&pg);
     pg.folders = folders;
     pg.folders.temp = tmpl;

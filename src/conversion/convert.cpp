@@ -91,16 +91,40 @@ struct CopyPass {
   bool intable = false;
   bool inbruker = false;
   CommentRegions regions;
+  // What is written, gathered so that the file receives it in large pieces;
+  // the points of the data lines are appended to it directly.
+  std::string buf;
+  static constexpr std::size_t kFlushSize = 1 << 18;
 
   Spectrum& sp() { return en.sp; }
+
+  void flush() {
+    out.write(buf);
+    buf.clear();
+  }
 
   // Writes one piece of output text: runs of line ends collapse into one,
   // and the piece ends with a line end.
   void writepiece(std::string text) {
     if (text.empty()) return;
     replaceall(text, "\r\n\r\n", "\r\n");
-    out.write(text);
-    if (text.size() < 2 || text.compare(text.size() - 2, 2, crlf) != 0) out.write(crlf);
+    buf += text;
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, crlf) != 0) buf += crlf;
+    if (buf.size() >= kFlushSize) flush();
+  }
+
+  // The points of a data line, written as writepiece would write their text
+  // (which holds no empty line), straight into the buffer; inside a dropped
+  // Bruker block they are converted but not written.
+  void writepoints(std::string_view line) {
+    const int n = loaddataline(en, line);
+    if (inbruker) {
+      std::string dropped;
+      appendpoints(en, n, dropped);
+      return;
+    }
+    appendpoints(en, n, buf);
+    if (buf.size() >= kFlushSize) flush();
   }
 
   // Moves to the first data line in range, starts a new curve, and returns
@@ -163,12 +187,13 @@ struct CopyPass {
     std::string raw, label;
     while (!in.eof()) {
       const std::int64_t p = in.pos();
-      raw = readjdxline(s, &in, label, false);
+      in.readline(raw);
+      dropblanksbeforeequals(raw);
       // The label is taken after leading blanks and without the comment, as
       // the reader takes it, so indented records and "##$$" lines count alike.
-      const std::string_view t = withoutcomment(raw);
-      label = linelabel(t);
-      const std::string line(t);  // the line without its comment, trimmed
+      // line, the line without its comment, trimmed, lives in raw.
+      const std::string_view line = withoutcomment(raw);
+      label = linelabel(line);
 
       const bool atend = in.eof();
       const bool lastdataline = atend && intable && label.empty() && !line.empty();
@@ -205,7 +230,9 @@ struct CopyPass {
           writepiece(convertheldpoint());
           text = endtable();
         } else {
-          text = cvtpoints(en, loaddataline(en, line));
+          writepoints(line);
+          en.doevents();
+          continue;
         }
       } else {
         if (label == "JCAMPDX") {
@@ -227,6 +254,7 @@ struct CopyPass {
       if (!inbruker) writepiece(std::move(text));
       en.doevents();
     }
+    flush();
   }
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace tarnbeck {
@@ -17,9 +18,55 @@ bool isdigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common number of data lines: an optional sign, digits and at most one
+// point, no more than 15 significant digits, nothing skippable inside and no
+// exponent. Its digits form an integer a double holds exactly, and dividing
+// it by an exact power of ten is one correctly rounded operation: the value
+// the general reading below gives. False, with nothing read, for anything
+// else.
+bool plaindecimal(std::string_view text, double& value) {
+  std::size_t i = 0;
+  const std::size_t len = text.size();
+  bool negative = false;
+  if (i < len && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  std::uint64_t mantissa = 0;
+  int significant = 0, decimals = 0;
+  bool point = false, digits = false;
+  for (; i < len; ++i) {
+    const char c = text[i];
+    if (isdigit(c)) {
+      digits = true;
+      if (point) ++decimals;
+      if (mantissa == 0 && c == '0') continue;
+      if (++significant > 15) return false;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (skippable(c) || c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      return false;
+    } else {
+      break;
+    }
+  }
+  if (!digits) {
+    value = 0;
+    return true;
+  }
+  if (decimals > 22) return false;
+  const double v = static_cast<double>(mantissa) / kExactPow10[decimals];
+  value = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 bool textvaluechecked(std::string_view text, double& value) {
+  if (plaindecimal(text, value)) return true;
   // Gather the number's characters without the skippable ones, then convert
   // once. A number has at most a sign, digits, one point and an exponent.
   char buf[512];
@@ -126,7 +173,7 @@ double textvalue(std::string_view text) {
   return v;
 }
 
-std::string numtext(double v) {
+std::string numtextprintf(double v) {
   if (v == 0 || std::isnan(v)) return "0";
   if (std::isinf(v)) return v > 0 ? "1E+308" : "-1E+308";
   char buf[64];
@@ -175,15 +222,162 @@ std::string numtext(double v) {
   return out;
 }
 
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The 15 decimal digits of n (below 10^15), leading zeros included.
+void fifteendigits(char* out, std::uint64_t n) {
+  out[0] = static_cast<char>('0' + n / 100000000000000);
+  n %= 100000000000000;
+  for (int i = 13; i >= 1; i -= 2) {
+    const std::size_t pair = static_cast<std::size_t>(n % 100) * 2;
+    n /= 100;
+    out[i] = kDigitPairs[pair];
+    out[i + 1] = kDigitPairs[pair + 1];
+  }
+}
+
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr std::uint64_t kPow10u64(int n) {
+  std::uint64_t r = 1;
+  while (n-- > 0) r *= 10;
+  return r;
+}
+
+// 10^n for n = 0..22 (10^22 needs 74 bits).
+struct Pow10Table {
+  uint128 v[23];
+};
+constexpr Pow10Table makepow10table() {
+  Pow10Table t{};
+  t.v[0] = 1;
+  for (int i = 1; i < 23; ++i) t.v[i] = t.v[i - 1] * 10;
+  return t;
+}
+constexpr Pow10Table kPow10u128 = makepow10table();
+
+// The 15 significant digits of a (positive, normal, 1E-08 <= a < 1E15)
+// rounded exactly as printf("%.14e") rounds them: to nearest, an exact half
+// to the even neighbour. a is m * 2^q with integers m < 2^53 and q < 0, so
+// a * 10^p with p = 14 - e is the integer m * 10^p (below 2^127) shifted
+// right by -q bits, and the bits shifted out decide the rounding exactly.
+// Leaves the digits as an integer in [10^14, 10^15) and the decimal
+// exponent e of the rounded value; false when a is outside that range.
+bool fifteen(double a, std::uint64_t& digits, int& e) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0 || !(a >= 1e-8 && a < 1e15)) return false;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;  // a = m * 2^-shift; 3 <= shift <= 80 here
+  // The binary exponent gives the decimal one or one less.
+  e = ((biased - 1023) * 78913) >> 18;
+  if (e < -8) e = -8;
+  constexpr std::uint64_t kLow = kPow10u64(14), kHigh = kPow10u64(15);
+  std::uint64_t n;
+  uint128 rest, half;
+  for (;;) {
+    const uint128 product = static_cast<uint128>(m) * kPow10u128.v[14 - e];
+    n = static_cast<std::uint64_t>(product >> shift);
+    rest = product & ((static_cast<uint128>(1) << shift) - 1);
+    half = static_cast<uint128>(1) << (shift - 1);
+    if (n >= kHigh) {
+      if (e >= 14) return false;
+      ++e;
+    } else if (n < kLow) {
+      if (e <= -8) return false;
+      --e;
+    } else {
+      break;
+    }
+  }
+  if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+  if (n == kHigh) {
+    n = kLow;
+    ++e;
+  }
+  digits = n;
+  return true;
+}
+#else
+bool fifteen(double, std::uint64_t&, int&) {
+  return false;
+}
+#endif
+
+}  // namespace
+
+char* numtextto(char* out, double v) {
+  std::uint64_t n;
+  int e;
+  const double a = std::fabs(v);
+  if (v == 0 || std::isnan(v) || std::isinf(v) || !fifteen(a, n, e)) {
+    const std::string s = numtextprintf(v);
+    std::memcpy(out, s.data(), s.size());
+    return out + s.size();
+  }
+  char digits[15];
+  fifteendigits(digits, n);
+  std::size_t nd = 15;
+  while (nd > 1 && digits[nd - 1] == '0') --nd;
+  char* p = out;
+  if (v < 0) *p++ = '-';
+  if (e >= 15 || e < -4) {
+    *p++ = digits[0];
+    if (nd > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, nd - 1);
+      p += nd - 1;
+    }
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    const int x = e < 0 ? -e : e;
+    *p++ = static_cast<char>('0' + x / 10);
+    *p++ = static_cast<char>('0' + x % 10);
+    return p;
+  }
+  if (e < 0) {
+    *p++ = '0';
+    *p++ = '.';
+    for (int k = 0; k < -e - 1; ++k) *p++ = '0';
+    std::memcpy(p, digits, nd);
+    return p + nd;
+  }
+  const std::size_t intlen = static_cast<std::size_t>(e) + 1;
+  if (nd <= intlen) {
+    std::memcpy(p, digits, nd);
+    p += nd;
+    for (std::size_t k = nd; k < intlen; ++k) *p++ = '0';
+    return p;
+  }
+  std::memcpy(p, digits, intlen);
+  p += intlen;
+  *p++ = '.';
+  std::memcpy(p, digits + intlen, nd - intlen);
+  return p + (nd - intlen);
+}
+
+std::string numtext(double v) {
+  char buf[kNumTextMax];
+  return std::string(buf, numtextto(buf, v));
+}
+
+void appendnumtext(std::string& s, double v) {
+  char buf[kNumTextMax];
+  s.append(buf, numtextto(buf, v));
+}
+
 std::string inttext(std::int64_t v) {
   return std::to_string(v);
 }
 
-std::int64_t roundeven(double v) {
-  if (std::isnan(v)) return 0;
-  constexpr double lim = 9.2233720368547748e18;
-  if (v >= lim) return std::numeric_limits<std::int64_t>::max();
-  if (v <= -lim) return std::numeric_limits<std::int64_t>::min();
+std::int64_t roundevenportable(double v) {
   return static_cast<std::int64_t>(std::nearbyint(v));  // default mode: halves to even
 }
 

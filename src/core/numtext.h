@@ -2,8 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace tarnbeck {
 
@@ -21,12 +26,44 @@ bool textvaluechecked(std::string_view text, double& value);
 // plain notation for 1E-04 <= |v| < 1E15, otherwise "1E-05", "1.5E+15"; "0".
 std::string numtext(double v);
 
+// The longest general number text ("-1.23456789012345E-308").
+inline constexpr std::size_t kNumTextMax = 24;
+
+// Writes the general number text of v to out, which has room for
+// kNumTextMax bytes, and returns the end of what it wrote.
+char* numtextto(char* out, double v);
+
+// Appends the general number text of v to s.
+void appendnumtext(std::string& s, double v);
+
+// The general number text through the C library's printf ("%.14e", exact to
+// the last bit of v, halves to even). numtext writes the same bytes with an
+// exact integer conversion of its own where it can, and falls back to this
+// for very large, very small and subnormal magnitudes.
+std::string numtextprintf(double v);
+
 // Integer text: the digits, "-" before negative values.
 std::string inttext(std::int64_t v);
 
+// roundeven's conversion on processors without one of their own, for a
+// finite v within the range of the result.
+std::int64_t roundevenportable(double v);
+
 // Nearest whole number, halves to the even neighbour. Values beyond the
 // range of the result type are clamped to it (never undefined).
-std::int64_t roundeven(double v);
+inline std::int64_t roundeven(double v) {
+  if (v != v) return 0;  // NaN
+  constexpr double lim = 9.2233720368547748e18;
+  if (v >= lim) return std::numeric_limits<std::int64_t>::max();
+  if (v <= -lim) return std::numeric_limits<std::int64_t>::min();
+#if defined(__x86_64__)
+  // The processor's conversion rounds as the current mode does: to nearest,
+  // halves to even, as nearbyint; one instruction instead of a call.
+  return _mm_cvtsd_si64(_mm_set_sd(v));
+#else
+  return roundevenportable(v);
+#endif
+}
 std::int32_t roundeven32(double v);
 std::int16_t roundeven16(double v);
 

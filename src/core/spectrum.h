@@ -6,6 +6,7 @@
 // are set by the window or a batch command before a conversion.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,11 +74,13 @@ struct codecstate {
   std::int32_t dupcount = 0;  // repeats of the last ordinate still to deliver
   flag linestart = kTrue;     // no ordinate of the current line decoded yet
   // encoder
-  std::string outline;        // the DIFDUP line being built
-  std::int32_t outcount = 0;  // ordinates in outline; 0 = no line open
-  std::int64_t outlasty = 0;  // integer ordinate last added to the open line
-  std::string outtoken;       // last value token written, for repeat detection
-  std::int32_t outdups = 1;   // occurrences of outtoken in a row; 1 = no repeat pending
+  std::array<char, 160> outline{};  // the DIFDUP line being built, outlinelen bytes
+  std::uint32_t outlinelen = 0;     // (a line closes past 60; see output/encode.cpp)
+  std::int32_t outcount = 0;        // ordinates in outline; 0 = no line open
+  std::int64_t outlasty = 0;        // integer ordinate last added to the open line
+  std::array<char, 24> outtoken{};  // last value token written, for repeat detection;
+  std::uint32_t outtokenlen = 0;    // its length, the bytes after it 0
+  std::int32_t outdups = 1;         // occurrences of outtoken in a row; 1 = no repeat pending
   // plot
   flag pendown = kFalse;  // a point of the current curve has been drawn
 };

@@ -24,10 +24,16 @@ constexpr std::string_view kDup = "STUVWXYZs";            // 1..9, repeat count
 
 constexpr std::int8_t kNone = 127;
 
+// A value pseudo-digit as one entry: the digit's value -9..9 plus 9 in the
+// low bits, kDifBit for DIF, 0 for a character that is neither.
+constexpr std::uint8_t kValueBit = 0x40;
+constexpr std::uint8_t kDifBit = 0x20;
+
 struct CharTables {
   std::array<std::int8_t, 256> sqz{};
   std::array<std::int8_t, 256> dif{};
   std::array<std::int8_t, 256> dup{};
+  std::array<std::uint8_t, 256> value{};  // SQZ or DIF, see kValueBit
 };
 
 constexpr CharTables makechartables() {
@@ -35,10 +41,16 @@ constexpr CharTables makechartables() {
   for (auto& v : t.sqz) v = kNone;
   for (auto& v : t.dif) v = kNone;
   for (auto& v : t.dup) v = kNone;
-  for (std::size_t i = 0; i < kSqz.size(); ++i)
-    t.sqz[static_cast<unsigned char>(kSqz[i])] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
-  for (std::size_t i = 0; i < kDif.size(); ++i)
-    t.dif[static_cast<unsigned char>(kDif[i])] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
+  for (std::size_t i = 0; i < kSqz.size(); ++i) {
+    const auto c = static_cast<unsigned char>(kSqz[i]);
+    t.sqz[c] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
+    t.value[c] = static_cast<std::uint8_t>(kValueBit | i);
+  }
+  for (std::size_t i = 0; i < kDif.size(); ++i) {
+    const auto c = static_cast<unsigned char>(kDif[i]);
+    t.dif[c] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
+    t.value[c] = static_cast<std::uint8_t>(kValueBit | kDifBit | i);
+  }
   for (std::size_t i = 0; i < kDup.size(); ++i)
     t.dup[static_cast<unsigned char>(kDup[i])] = static_cast<std::int8_t>(i + 1);
   return t;
@@ -232,6 +244,23 @@ double plainordinate(const Spectrum& sp, std::string_view& text) {
   return v;
 }
 
+// Delivers one pending DUP repeat: in DIF mode the last difference added
+// again, else the last value.
+double repeatordinate(codecstate& st, bool& dif) {
+  double v;
+  if (st.difmode) {
+    v = st.lasty + st.lastdiff;
+    dif = true;
+  } else {
+    v = st.lasty;
+    st.lastdiff = 0;
+    dif = false;
+  }
+  --st.dupcount;
+  st.lasty = v;
+  return v;
+}
+
 // Decodes one ordinate; dif tells whether it was decoded in DIF mode (a DIF
 // token, or a repeat while DIF mode holds), which makes a line's last
 // ordinate a y-check value.
@@ -241,19 +270,7 @@ double decodeordinate(Engine& en, std::string_view& text, bool& dif) {
   if (!sp.ycheck) return plainordinate(sp, text);
 
   codecstate& st = sp.codec;
-  if (st.dupcount > 0) {
-    double v;
-    if (st.difmode) {
-      v = st.lasty + st.lastdiff;
-      dif = true;
-    } else {
-      v = st.lasty;
-      st.lastdiff = 0;
-    }
-    --st.dupcount;
-    st.lasty = v;
-    return v;
-  }
+  if (st.dupcount > 0) return repeatordinate(st, dif);
 
   // Blanks between compressed values are skipped; before a number they still
   // mark it as an absolute value of its own ('A10 55' is 110 and 55).
@@ -326,10 +343,17 @@ bool inrange(const Spectrum& sp, double x) {
 
 // Counts an eligible point of the scanning pass: thinning across lines,
 // kept-point statistics, status text.
-void scanpoint(Engine& en, double x, double y) {
+// True for a finite value that is not a whole number (every double of
+// 2^52 or more is one): y != floor(y) for finite y, without a call.
+bool isfraction(double y) {
+  const double a = std::fabs(y);
+  return a < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(a)) != a;
+}
+
+[[gnu::always_inline]] inline void scanpoint(Engine& en, double x, double y) {
   Spectrum& sp = en.sp;
   const std::int32_t keep = sp.ikeep > 0 ? sp.ikeep : 1;
-  if (sp.ipoint % keep == 0) {
+  if (keep == 1 || sp.ipoint % keep == 0) {
     if (sp.firstkeptx == kUnset) sp.firstkeptx = x;
     if (sp.firstkepty == kUnset) sp.firstkepty = y;
     sp.lastkeptx = x;
@@ -337,10 +361,188 @@ void scanpoint(Engine& en, double x, double y) {
     if (sp.nkept < std::numeric_limits<std::int32_t>::max()) ++sp.nkept;
     if (y < sp.miny) sp.miny = y;
     if (y > sp.maxy) sp.maxy = y;
-    if (std::isfinite(y) && y != std::floor(y)) sp.isfractional = kTrue;
+    if (isfraction(y)) sp.isfractional = kTrue;
   }
   if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
   if (sp.ipoint % 100 == 0) en.display->pointsread(sp.ipoint);
+}
+
+// The decoder's values while a line is walked, held in registers and
+// exchanged with the record's codecstate around the general decoder.
+struct Decoder {
+  double lasty, lastdiff;
+  std::int32_t dupcount;
+  flag difmode, linestart;
+  explicit Decoder(const codecstate& st)
+      : lasty(st.lasty),
+        lastdiff(st.lastdiff),
+        dupcount(st.dupcount),
+        difmode(st.difmode),
+        linestart(st.linestart) {}
+  void store(codecstate& st) const {
+    st.lasty = lasty;
+    st.lastdiff = lastdiff;
+    st.dupcount = dupcount;
+    st.difmode = difmode;
+    st.linestart = linestart;
+  }
+};
+
+bool isseparatorordinates(char c) {
+  return isblankch(c) || c == '+';
+}
+
+// An exponent ("E-3", "e+12") at q, right after a digit.
+bool exponentat(const char* q, const char* end) {
+  return end - q >= 3 && (*q == 'E' || *q == 'e') && (q[1] == '-' || q[1] == '+') &&
+         isdigitch(q[2]);
+}
+
+// The ordinates of compressed lines are nearly all an SQZ or DIF
+// pseudo-digit followed by plain digits, perhaps with a DUP count in the
+// same form right after it ("J23", "k5T", "@S12"). Such a token at p is
+// decoded here exactly as decodeordinate decodes it, without copies or
+// calls; anything else (a separator, "?", a plain number, a point, an
+// exponent, a numeral of more than 15 digits) returns false with nothing
+// read or changed, for decodeordinate to take.
+[[gnu::always_inline]] inline bool fastordinate(Decoder& r, const char*& p, const char* end,
+                                                double& y, bool& dif) {
+  const std::uint8_t entry = kTables.value[static_cast<unsigned char>(*p)];
+  if (!(entry & kValueBit)) return false;
+  const bool isdif = (entry & kDifBit) != 0;
+  const int d = (entry & 0x1f) - 9;
+  // The pseudo-digit is the numeral's first digit ("@" and "%" add none).
+  const char* q = p + 1;
+  std::uint64_t acc = static_cast<std::uint64_t>(d < 0 ? -d : d);
+  int ndigits = d != 0 ? 1 : 0;
+  // Most numerals have no more than two further digits: those are read
+  // without a loop, whose varying length the processor cannot foresee. A
+  // longer numeral, or one too near the line's end to look three bytes
+  // ahead, is walked digit by digit.
+  bool walk = end - q < 3;
+  if (!walk) {
+    const unsigned b1 = static_cast<unsigned char>(q[0]) - unsigned{'0'};
+    const unsigned b2 = static_cast<unsigned char>(q[1]) - unsigned{'0'};
+    const bool d1 = b1 < 10;
+    const bool d2 = d1 & (b2 < 10);
+    walk = d2 & (static_cast<unsigned char>(q[2]) - unsigned{'0'} < 10);
+    if (!walk) {
+      const std::uint64_t one = acc * 10 + b1;
+      acc = d2 ? one * 10 + b2 : d1 ? one : acc;
+      ndigits += static_cast<int>(d1) + static_cast<int>(d2);
+      q += static_cast<int>(d1) + static_cast<int>(d2);
+    }
+  }
+  if (walk) {
+    for (; q < end && isdigitch(*q); ++q) {
+      if (ndigits == 15) return false;
+      acc = acc * 10 + static_cast<std::uint64_t>(*q - '0');
+      ++ndigits;
+    }
+  }
+  const char* next = q;
+  std::int32_t repeats = -1;  // no DUP count
+  if (q < end) {
+    const char e = *q;
+    if (e == '.' || isblankch(e) || (q > p + 1 && exponentat(q, end))) return false;
+    // A DUP count directly after it.
+    const int dup = kTables.dup[static_cast<unsigned char>(e)];
+    if (dup != kNone) {
+      std::uint64_t count = static_cast<std::uint64_t>(dup);
+      int countdigits = 1;
+      const char* t = q + 1;
+      for (; t < end && isdigitch(*t); ++t) {
+        if (countdigits == 15) return false;
+        count = count * 10 + static_cast<std::uint64_t>(*t - '0');
+        ++countdigits;
+      }
+      if (t < end && (*t == '.' || (t > q + 1 && exponentat(t, end)))) return false;
+      repeats = count <= 1 ? 0
+                : count - 1 >= static_cast<std::uint64_t>(kMaxLineOrdinates)
+                    ? kMaxLineOrdinates
+                    : static_cast<std::int32_t>(count - 1);
+      next = t;
+    }
+  }
+  // ndigits 0 (a lone "@" or "%") is 0 as well.
+  const double magnitude = static_cast<double>(acc);
+  const double numeral = d < 0 ? -magnitude : magnitude;
+  const double v = (isdif ? r.lasty : 0.0) + numeral;
+  r.difmode = asflag(isdif);
+  r.lastdiff = v - r.lasty;
+  r.lasty = v;
+  r.linestart = kFalse;
+  if (repeats >= 0) r.dupcount = repeats;
+  p = next;
+  y = v;
+  dif = isdif;
+  return true;
+}
+
+bool nonseparatorin(const char* p, const char* end) {
+  for (; p < end; ++p)
+    if (!isseparatorordinates(*p)) return true;
+  return false;
+}
+
+// True while the rest [p, end) of a compressed line of ordinates holds an
+// ordinate: a repeat pending, or a character that is no separator.
+[[gnu::always_inline]] inline bool compressedleft(const Decoder& r, const char* p,
+                                                  const char* end) {
+  if (r.dupcount > 0) return true;
+  if (p == end) return false;
+  return !isseparatorordinates(*p) || nonseparatorin(p + 1, end);
+}
+
+// walkline for a compressed line of ordinates (the rest text after its
+// abscissa x): the same points, the same hold, the same decoder state, the
+// same count of ordinates and the same stop at too many.
+template <typename Take>
+void walkcompressed(Engine& en, std::string_view text, double x, double step, Take take) {
+  Spectrum& sp = en.sp;
+  codecstate& st = sp.codec;
+  Decoder r(st);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::int32_t n = 0;
+  while (compressedleft(r, p, end)) {
+    if (n >= kMaxLineOrdinates) {
+      r.dupcount = 0;
+      sp.overlongline = kTrue;
+      break;
+    }
+    double y;
+    bool dif;
+    if (r.dupcount > 0) {
+      // A pending repeat: in DIF mode the last difference again.
+      if (r.difmode) {
+        y = r.lasty + r.lastdiff;
+        dif = true;
+      } else {
+        y = r.lasty;
+        r.lastdiff = 0;
+        dif = false;
+      }
+      --r.dupcount;
+      r.lasty = y;
+    } else if (!fastordinate(r, p, end, y, dif)) {
+      r.store(st);
+      std::string_view rest(p, static_cast<std::size_t>(end - p));
+      y = decodeordinate(en, rest, dif);
+      p = rest.data();
+      r = Decoder(st);
+    }
+    ++n;
+    if (dif && !compressedleft(r, p, end)) {
+      sp.held = {x, y};
+      sp.hasheld = kTrue;
+      break;
+    }
+    if (inrange(sp, x)) take(x, y);  // takes no decoder state
+    x += step;
+  }
+  r.store(st);
+  sp.lineordinates = n;
 }
 
 // Walks the points of one data line, the same way for every pass: calls
@@ -358,6 +560,10 @@ void walkline(Engine& en, std::string_view line, Take take) {
   const bool pairs = ispairs(sp);
   const double step = sp.deltax / sp.xfactor;
   double x = readabscissa(sp, text);
+  if (sp.ycheck && !pairs) {
+    walkcompressed(en, text, x, step, take);
+    return;
+  }
   std::int32_t n = 0;
   while (ordinatesleft(sp, text)) {
     if (n >= kMaxLineOrdinates) {

@@ -264,11 +264,11 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
 
   ReadState rs;
   CommentRegions comments;
-  std::string label;
+  std::string line, label;
   bool ended = false;  // the table ended at a record or a line without points
   while (!file.eof()) {
     const std::int64_t p = file.pos();
-    const std::string line = readjdxline(sp, &file, label, true);
+    readjdxline(sp, file, line, label, true);
     label = comments.apply(label, file);
 
     if (rs.intable) {

@@ -132,25 +132,47 @@ std::string normlabel(std::string_view line) {
   return r;
 }
 
+void dropblanksbeforeequals(std::string& line) {
+  // A mixed run (" \t=") goes entirely, which two separate replacements would
+  // not do. Most lines hold no "=" at all: one search tells.
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return;
+  if (line.find(" =", eq - (eq > 0 ? 1 : 0)) == std::string::npos &&
+      line.find("\t=", eq - (eq > 0 ? 1 : 0)) == std::string::npos)
+    return;
+  std::string kept;
+  kept.reserve(line.size());
+  for (char c : line) {
+    if (c == '=')
+      while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.pop_back();
+    kept += c;
+  }
+  line.swap(kept);
+}
+
+void readjdxline(Spectrum& sp, InputFile& file, std::string& line, std::string& label,
+                 bool stripcomment) {
+  file.readline(line);
+  dropblanksbeforeequals(line);
+  if (stripcomment) {
+    if (startsupper(line, "$$ BRUKER SPECIFIC")) sp.isbruker = kTrue;
+    // The line without its comment, trimmed, in place.
+    const std::string_view kept = withoutcomment(line);
+    const std::size_t begin = static_cast<std::size_t>(kept.data() - line.data());
+    line.resize(begin + kept.size());
+    line.erase(0, begin);
+  }
+  label = linelabel(line);
+}
+
 std::string readjdxline(Spectrum& sp, InputFile* file, std::string& label, bool stripcomment) {
   std::string line;
-  if (file)
-    file->readline(line);
-  else
-    line = label;
-  // Blanks (and tabs) in front of an "=" go, as in "##TITLE = x".
-  // A mixed run (" \t=") goes entirely, which two separate replacements would
-  // not do.
-  if (line.find(" =") != std::string::npos || line.find("\t=") != std::string::npos) {
-    std::string kept;
-    kept.reserve(line.size());
-    for (char c : line) {
-      if (c == '=')
-        while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.pop_back();
-      kept += c;
-    }
-    line.swap(kept);
+  if (file) {
+    readjdxline(sp, *file, line, label, stripcomment);
+    return line;
   }
+  line = label;
+  dropblanksbeforeequals(line);
   if (stripcomment) {
     if (startsupper(line, "$$ BRUKER SPECIFIC")) sp.isbruker = kTrue;
     line = std::string(withoutcomment(line));

@@ -54,6 +54,14 @@ std::string linelabel(std::string_view line);
 // the normalised label, "comment", or "" for a line not beginning with "##".
 std::string readjdxline(Spectrum& sp, InputFile* file, std::string& label, bool stripcomment);
 
+// The same, reading into line, whose storage is reused: a loop over a long
+// file makes no text per line.
+void readjdxline(Spectrum& sp, InputFile& file, std::string& line, std::string& label,
+                 bool stripcomment);
+
+// Removes blanks and tabs in front of every "=", as in "##TITLE = x".
+void dropblanksbeforeequals(std::string& line);
+
 // True when the line, upper-cased, begins with prefix.
 bool startsupper(std::string_view line, std::string_view prefix);
 

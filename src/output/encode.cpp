@@ -1,6 +1,8 @@
 #include "output/encode.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/numtext.h"
@@ -13,16 +15,94 @@ namespace {
 // several runs of the same token.
 constexpr std::int32_t kMaxRun = 32767;
 
+// A token: a pseudo-digit and up to 19 more digits (a difference of two
+// 64-bit ordinates has up to 20), in a buffer of fixed size whose bytes after
+// the token are 0, so that tokens are copied and compared as whole words.
+constexpr std::size_t kTokenSize = 24;
+static_assert(sizeof(codecstate::outtoken) == kTokenSize);
+// A token's characters are built in words whose lowest byte is the first
+// character.
+static_assert(std::endian::native == std::endian::little);
+struct Token {
+  std::uint64_t w[kTokenSize / 8] = {};
+  std::uint32_t n = 0;
+  const char* chars() const { return reinterpret_cast<const char*>(w); }
+};
+
+// How long the open line can grow: it is closed before a point is added
+// once it is longer than 60 bytes, so a point meets at most 60 bytes (or an
+// abscissa of at most kNumTextMax), adds a pending DUP text of at most 28
+// ("Z" and 3 digits, a token, "S" and 3 zeros, for runs of at most 32767)
+// and its token, and the whole token buffer is copied.
+constexpr std::size_t kLineMax = 60 + 28 + kTokenSize;
+static_assert(kNumTextMax <= 60 && kLineMax <= sizeof(codecstate::outline));
+
+// Writes the decimal digits of v so that they end at end; returns where
+// they begin.
+char* digitsbefore(char* end, std::uint64_t v) {
+  do {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  return end;
+}
+
+// The number of decimal digits of v.
+std::uint32_t digitcount(std::uint64_t v) {
+  std::uint32_t n = 1;
+  for (; v >= 10000; v /= 10000) n += 4;
+  if (v >= 1000) return n + 3;
+  if (v >= 100) return n + 2;
+  if (v >= 10) return n + 1;
+  return n;
+}
+
+// The digits of 0 to 999 as characters in the low bytes of a word, and
+// their number: most tokens are made from one of these without a loop
+// whose varying length the processor cannot foresee.
+struct SmallNumber {
+  std::uint32_t chars;
+  std::uint32_t n;
+};
+struct SmallNumbers {
+  SmallNumber v[1000];
+};
+constexpr SmallNumbers makesmallnumbers() {
+  SmallNumbers t{};
+  for (std::uint32_t i = 0; i < 1000; ++i) {
+    const std::uint32_t n = i >= 100 ? 3 : i >= 10 ? 2 : 1;
+    std::uint32_t chars = 0;
+    std::uint32_t rest = i;
+    for (std::uint32_t k = n; k-- > 0; rest /= 10) chars |= ('0' + rest % 10) << (8 * k);
+    t.v[i] = {chars, n};
+  }
+  return t;
+}
+constexpr SmallNumbers kSmallNumbers = makesmallnumbers();
+
 // The token of a value given as sign and magnitude, so that a difference of
 // two 64-bit ordinates (which needs 65 bits) is written with all its digits.
-std::string token(bool negative, std::uint64_t magnitude, bool bdif) {
-  if (!negative && bdif && magnitude == 0) return "%";
-  std::string digits = std::to_string(magnitude);
-  const char base = bdif ? static_cast<char>('0' + 25) : static_cast<char>('0' + 16);
-  char first = static_cast<char>(digits[0] - '0' + base);
-  if (negative) first = static_cast<char>(first - 'A' + 'a');
-  digits[0] = first;
-  return digits;
+// The pseudo-digit replaces the first digit: its code is the digit's plus 25
+// for DIF ("1" gives "J"), plus 16 for SQZ ("1" gives "A"), in lower case
+// for a negative value (whose magnitude is never 0); a DIF of 0 is "%".
+Token maketoken(bool negative, std::uint64_t magnitude, bool bdif) {
+  Token t;
+  const std::uint32_t base = bdif ? 25 : 16;
+  const std::uint32_t lower = negative ? 0x20 : 0;
+  if (magnitude < 1000) {
+    const SmallNumber& small = kSmallNumbers.v[magnitude];
+    const std::uint32_t first = ((small.chars & 0xff) + base) | lower;
+    const bool percent = bdif && magnitude == 0;
+    t.w[0] = percent ? std::uint64_t{'%'} : (small.chars & ~0xffu) | first;
+    t.n = small.n;
+    return t;
+  }
+  t.n = digitcount(magnitude);
+  char c[kTokenSize] = {};
+  digitsbefore(c + t.n, magnitude);
+  c[0] = static_cast<char>(static_cast<std::uint32_t>(c[0] + base) | lower);
+  std::memcpy(t.w, c, kTokenSize);
+  return t;
 }
 
 std::uint64_t magnitude(std::int64_t n) {
@@ -31,94 +111,135 @@ std::uint64_t magnitude(std::int64_t n) {
 }
 
 // The DIF token of b - a without overflow.
-std::string diftoken(std::int64_t a, std::int64_t b) {
-  if (b >= a)
-    return token(false, static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a), true);
-  return token(true, static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b), true);
+Token diftoken(std::int64_t a, std::int64_t b) {
+  const bool negative = b < a;
+  const std::uint64_t up = static_cast<std::uint64_t>(b) - static_cast<std::uint64_t>(a);
+  return maketoken(negative, negative ? 0 - up : up, true);
+}
+
+bool sametoken(const Token& t, const codecstate& st) {
+  std::uint64_t b[3];
+  std::memcpy(b, st.outtoken.data(), sizeof b);
+  return t.n == st.outtokenlen && t.w[0] == b[0] && t.w[1] == b[1] && t.w[2] == b[2];
+}
+
+// Writes the DUP text of a run of n occurrences of stoken at out; returns
+// the end of what it wrote.
+char* duptextto(char* out, std::string_view stoken, std::int64_t n) {
+  // The DUP character of the digit 9 is never written: such a count is split
+  // into a run of 8·10^k plus the lower digits and one more run of 10^k.
+  static constexpr char kDup[] = "STUVWXYZs";
+  if (n < 1) return out;  // counts below 1 are never asked for
+  char digits[kTokenSize];
+  char* const end = digits + kTokenSize;
+  char* begin = digitsbefore(end, static_cast<std::uint64_t>(n));
+  const std::size_t len = static_cast<std::size_t>(end - begin);
+  if (begin[0] == '9') {
+    *out++ = 'Z';
+    std::memcpy(out, begin + 1, len - 1);
+    out += len - 1;
+    std::memcpy(out, stoken.data(), stoken.size());
+    out += stoken.size();
+    *out++ = 'S';
+    std::memset(out, '0', len - 1);
+    return out + (len - 1);
+  }
+  begin[0] = kDup[begin[0] - '1'];
+  std::memcpy(out, begin, len);
+  return out + len;
+}
+
+std::string_view tokenof(const codecstate& st) {
+  return std::string_view(st.outtoken.data(), st.outtokenlen);
+}
+
+// Appends the open line with its pending repeat to out; the builder forgets
+// it, so it cannot be written twice.
+void closeline(codecstate& st, std::string& out) {
+  out.append(st.outline.data(), st.outlinelen);
+  if (st.outdups > 1) {
+    char dup[2 * kTokenSize + 16];
+    out.append(dup, duptextto(dup, tokenof(st), st.outdups));
+    st.outdups = 1;
+  }
+  st.outlinelen = 0;
+  st.outcount = 0;
 }
 
 }  // namespace
 
 std::string sqzdif(std::int64_t n, bool bdif) {
-  return token(n < 0, magnitude(n), bdif);
+  const Token t = maketoken(n < 0, magnitude(n), bdif);
+  return std::string(t.chars(), t.n);
 }
 
 std::string duptext(std::string_view stoken, std::int64_t n) {
-  // The DUP character of the digit 9 is never written: such a count is split
-  // into a run of 8·10^k plus the lower digits and one more run of 10^k.
-  static constexpr char kDup[] = "STUVWXYZs";
-  std::string t = std::to_string(n);
-  if (t[0] == '9') {
-    std::string out = "Z";
-    out.append(t, 1, std::string::npos);
-    out.append(stoken);
-    out += 'S';
-    out.append(t.size() - 1, '0');
-    return out;
-  }
-  if (t[0] < '1' || t[0] > '8') return {};  // counts below 1 are never asked for
-  t[0] = kDup[t[0] - '1'];
-  return t;
+  std::string s(stoken.size() + 2 * kTokenSize, '\0');
+  s.resize(static_cast<std::size_t>(duptextto(s.data(), stoken, n) - s.data()));
+  return s;
 }
 
 void difdupreset(codecstate& st) {
   st.outcount = 0;
-  st.outtoken.clear();
+  st.outtoken = {};
+  st.outtokenlen = 0;
   st.outdups = 1;
-  st.outline.clear();
+  st.outlinelen = 0;
 }
 
-namespace {
-
-// The open line as text, with its pending repeat; the builder forgets it,
-// so it cannot be written twice.
-std::string closeline(codecstate& st) {
-  std::string result = std::move(st.outline);
-  if (st.outdups > 1) {
-    result += duptext(st.outtoken, st.outdups);
-    st.outdups = 1;
-  }
-  st.outline.clear();
-  st.outcount = 0;
-  return result;
+void difdupfinish(codecstate& st, std::string& out) {
+  closeline(st, out);
+  out += crlf;
 }
-
-}  // namespace
 
 std::string difdupfinish(codecstate& st) {
-  std::string result = closeline(st);
-  result += crlf;
+  std::string result;
+  difdupfinish(st, result);
   return result;
+}
+
+void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out) {
+  if (st.outlinelen > 60) {
+    // The y-check: the closed line ends with the difference that leads to the
+    // new value, which the next line repeats as its first, absolute value.
+    const std::int64_t last = st.outlasty;
+    closeline(st, out);
+    const Token check = diftoken(last, y);
+    out.append(check.chars(), check.n);
+    out += crlf;
+  }
+  Token t;
+  if (st.outcount == 0) {
+    st.outlinelen = static_cast<std::uint32_t>(numtextto(st.outline.data(), x) - st.outline.data());
+    st.outlasty = 0;
+    st.outtoken = {};
+    st.outtokenlen = 0;
+    st.outdups = 1;
+    t = maketoken(y < 0, magnitude(y), false);
+  } else {
+    t = diftoken(st.outlasty, y);
+  }
+  if (st.outdups < kMaxRun && sametoken(t, st)) {
+    ++st.outdups;
+  } else {
+    char* line = st.outline.data();
+    if (st.outdups > 1) {
+      st.outlinelen = static_cast<std::uint32_t>(
+          duptextto(line + st.outlinelen, tokenof(st), st.outdups) - line);
+      st.outdups = 1;
+    }
+    std::memcpy(line + st.outlinelen, t.w, kTokenSize);
+    st.outlinelen += t.n;
+    std::memcpy(st.outtoken.data(), t.w, kTokenSize);
+    st.outtokenlen = t.n;
+  }
+  if (st.outcount < INT32_MAX) ++st.outcount;
+  st.outlasty = y;
 }
 
 std::string adddifdup(codecstate& st, double x, std::int64_t y) {
   std::string result;
-  if (st.outline.size() > 60) {
-    result = closeline(st);
-    // The y-check: the closed line ends with the difference that leads to the
-    // new value, which the next line repeats as its first, absolute value.
-    result += diftoken(st.outlasty, y);
-    result += crlf;
-  }
-  if (st.outcount == 0) {
-    st.outline = numtext(x);
-    st.outlasty = 0;
-    st.outtoken.clear();
-    st.outdups = 1;
-  }
-  std::string tok = st.outcount > 0 ? diftoken(st.outlasty, y) : sqzdif(y, false);
-  if (tok == st.outtoken && st.outdups < kMaxRun) {
-    ++st.outdups;
-  } else {
-    if (st.outdups > 1) {
-      st.outline += duptext(st.outtoken, st.outdups);
-      st.outdups = 1;
-    }
-    st.outline += tok;
-    st.outtoken = std::move(tok);
-  }
-  if (st.outcount < INT32_MAX) ++st.outcount;
-  st.outlasty = y;
+  adddifdup(st, x, y, result);
   return result;
 }
 

@@ -27,4 +27,9 @@ void difdupreset(codecstate& st);
 std::string adddifdup(codecstate& st, double x, std::int64_t y);
 std::string difdupfinish(codecstate& st);
 
+// The same, appending what is completed to out instead of returning it: a
+// table's points go through one buffer, with no text made per point.
+void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out);
+void difdupfinish(codecstate& st, std::string& out);
+
 }  // namespace tarnbeck

@@ -1,5 +1,6 @@
 #include "processing/points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -121,38 +122,76 @@ double outputordinate(const Spectrum& sp, double y) {
   return v;
 }
 
-std::string cvtpoints(Engine& en, int npts) {
+bool wholeordinateskept(const Spectrum& sp) {
+  const double m = std::fabs(sp.maxy);
+  return sp.isnmr && m >= 0x1p-100 && m <= 0x1p100 && sp.youtfactor == 10 / sp.maxy;
+}
+
+namespace {
+
+// The points' text in the chosen form, appended to out; lineend: a "real X
+// Y Y" line gets its line end, as the conversion writes it.
+void points(Engine& en, int npts, std::string& out, bool lineend) {
   Spectrum& sp = en.sp;
-  std::string text;
-  if (npts <= 0) return text;
+  if (npts <= 0) return;
   // A keep choice below 1 cannot thin; it keeps every point.
   const std::int32_t keep = sp.ikeep < 1 ? 1 : sp.ikeep;
+  std::int32_t phase = sp.ipoint % keep;  // 0: the next point is kept
   const bool plot = sp.showplot && en.display->plotting();
   const bool xyy = sp.xyyout;
   const bool xy = !xyy && sp.xyout;
-  for (int i = 1; i <= npts && static_cast<std::size_t>(i) < sp.pts.size(); ++i) {
-    if (sp.ipoint % keep == 0) {
-      const double x = sp.pts[static_cast<std::size_t>(i)].x;
-      double y = sp.pts[static_cast<std::size_t>(i)].y;
-      if (sp.isnmr && sp.integrating) y = integralstep(sp, y);
+  const bool integral = sp.isnmr && sp.integrating;
+  // DIFDUP of the spectrum's own ordinates (not the integral curve's), where
+  // a whole raw ordinate is written as itself: no arithmetic for it.
+  const bool whole =
+      !plot && !xyy && !xy && !(integral && sp.integralpass) && wholeordinateskept(sp);
+  bool started = false;  // a "real X Y Y" line has its abscissa
+  const int last =
+      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(npts), sp.pts.size() - 1));
+  for (int i = 1; i <= last; ++i) {
+    if (phase == 0) {
+      const xypoint& pt = sp.pts[static_cast<std::size_t>(i)];
+      double y = pt.y;
+      if (integral) y = integralstep(sp, y);
+      if (whole && std::fabs(y) <= 0x1p48 &&
+          static_cast<double>(static_cast<std::int64_t>(y)) == y) {
+        adddifdup(sp.codec, pt.x, static_cast<std::int64_t>(y), out);
+        if (++phase == keep) phase = 0;
+        ++sp.ipoint;
+        continue;
+      }
       y = outputordinate(sp, y);
       if (plot) en.display->plotpoint(i, y);
       if (xyy) {
-        if (text.empty()) text = numtext(x);
-        text += ' ';
-        text += numtext(y);
+        if (!started) appendnumtext(out, pt.x);
+        started = true;
+        out += ' ';
+        appendnumtext(out, y);
       } else if (xy) {
-        text += numtext(x * sp.xfactor * sp.xmult);
-        text += ',';
-        text += numtext(y * sp.youtfactor);
-        text += crlf;
+        appendnumtext(out, pt.x * sp.xfactor * sp.xmult);
+        out += ',';
+        appendnumtext(out, y * sp.youtfactor);
+        out += crlf;
       } else {
-        text += adddifdup(sp.codec, x, roundeven(y));
+        adddifdup(sp.codec, pt.x, roundeven(y), out);
       }
     }
+    if (++phase == keep) phase = 0;
     ++sp.ipoint;
   }
+  if (lineend && started) out += crlf;
+}
+
+}  // namespace
+
+std::string cvtpoints(Engine& en, int npts) {
+  std::string text;
+  points(en, npts, text, false);
   return text;
+}
+
+void appendpoints(Engine& en, int npts, std::string& out) {
+  points(en, npts, out, true);
 }
 
 }  // namespace tarnbeck

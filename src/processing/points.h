@@ -21,9 +21,21 @@ void setoutputscale(Spectrum& sp);
 // setoutputscale chose one). No integral step.
 double outputordinate(const Spectrum& sp, double y);
 
+// True when NMR ordinates are written on the relative scale whose unit is
+// the raw unit (youtfactor = 10 / maxy, maxy between 2^-100 and 2^100 in
+// magnitude): outputordinate(y) is then y / maxy * 10 / youtfactor, whose
+// four roundings move a whole y of at most 2^48 in magnitude by less than
+// 5 * 2^-53 * |y| < 0.5, so that such a y is written as itself.
+bool wholeordinateskept(const Spectrum& sp);
+
 // Converts sp.pts[1..npts]: keeps one point in ikeep (counted across lines),
 // scales and converts ordinates, runs the integral step, plots, and returns
 // the output text in the chosen form.
 std::string cvtpoints(Engine& en, int npts);
+
+// The same, appended to out as the conversion writes it: with the line end
+// that a "real X Y Y" line lacks. Nothing is made per point: the text goes
+// straight into out.
+void appendpoints(Engine& en, int npts, std::string& out);
 
 }  // namespace tarnbeck

@@ -24,7 +24,7 @@ void FormDisplay::outputpath(const std::string& path) {
 }
 
 bool FormDisplay::plotting() const {
-  return true;
+  return mode_ == PlotMode::Drawn;
 }
 
 void FormDisplay::clearplot() {

@@ -10,11 +10,17 @@ namespace tarnbeck {
 
 struct Program;
 
+// Whether the points of a conversion are drawn into the form's plot area:
+// the window shows them; the console program's form is never seen, so it
+// keeps its status and output labels (its progress line shows the status)
+// but spends nothing on a plot.
+enum class PlotMode { Drawn, Hidden };
+
 // The display of the window model: the status label, the output label and
 // the plot area of the program's form.
 class FormDisplay : public Display {
  public:
-  explicit FormDisplay(Program& pg) : pg_(pg) {}
+  FormDisplay(Program& pg, PlotMode mode) : pg_(pg), mode_(mode) {}
   void readingstarted() override;
   void pointsread(std::int32_t n) override;
   void readingended() override;
@@ -26,17 +32,21 @@ class FormDisplay : public Display {
 
  private:
   Program& pg_;
+  PlotMode mode_;
 };
 
 struct Program : Engine {
-  explicit Program(Services& services) : Engine(services) { display = &formdisplay_; }
+  explicit Program(Services& services, PlotMode plot = PlotMode::Drawn)
+      : Engine(services), formdisplay_(*this, plot) {
+    display = &formdisplay_;
+  }
 
   Form form;
   bool quit = false;  // set when the program is to end
   int exitcode = 0;   // for the console program
 
  private:
-  FormDisplay formdisplay_{*this};
+  FormDisplay formdisplay_;
 };
 
 }  // namespace tarnbeck

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "support/fixtures.h"
 
 namespace tarnbeck {
@@ -357,6 +360,126 @@ TEST(DataLines, DifRunKeepsItsCheckValueBack) {
   EXPECT_EQ(scanheldpoint(t.pg), 0);
 }
 
+// The data lines' common tokens are decoded by a shortcut; every line must
+// give what the general decoder (nextordinate) gives token by token: the
+// same points, the same held check value, the same decoder state and the
+// same messages. The lines mix the tokens the shortcut takes with the ones it
+// leaves to the general decoder at every boundary between them: long
+// numerals, points, exponents, blanks, "?", signs, plain digits, DUP counts.
+TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
+  static const char* const kPieces[] = {"@",
+                                        "A",
+                                        "I",
+                                        "a",
+                                        "i",
+                                        "E",
+                                        "e",
+                                        "%",
+                                        "J",
+                                        "R",
+                                        "j",
+                                        "r",
+                                        "S",
+                                        "T",
+                                        "Z",
+                                        "s",
+                                        "0",
+                                        "5",
+                                        "09",
+                                        "123",
+                                        "1234567",
+                                        "99999999999999",
+                                        "123456789012345",
+                                        "1234567890123456",
+                                        ".",
+                                        ".5",
+                                        "E-3",
+                                        "e+2",
+                                        "E5",
+                                        " ",
+                                        "  ",
+                                        "\t",
+                                        "?",
+                                        "-",
+                                        "+",
+                                        "x",
+                                        ",",
+                                        "D2"};
+  std::mt19937_64 rng(5);
+  RecordingServices refsvc, gotsvc;
+  Program ref(refsvc), got(gotsvc);
+  Spectrum& rs = ref.sp;
+  Spectrum& gs = got.sp;
+  for (int round = 0; round < 20000; ++round) {
+    std::string line = "100";
+    if (rng() % 4 == 0) line += ' ';
+    const int pieces = 1 + static_cast<int>(rng() % 24);
+    for (int k = 0; k < pieces; ++k) {
+      const std::string piece = kPieces[rng() % std::size(kPieces)];
+      line += piece;
+      // A DUP count stays small: a count of millions makes millions of
+      // points (bounded elsewhere).
+      if (piece.find_first_of("STZs") == 0) {
+        if (rng() % 2) line += kPieces[16 + rng() % 3];
+        line += 'J';
+      }
+    }
+    SCOPED_TRACE(line);
+
+    // The reference: the general decoder, one ordinate at a time on the
+    // trimmed line. An
+    // ordinate is decoded in DIF mode when it is a repeat in DIF mode or a
+    // DIF token; the last of the line in DIF mode is held back.
+    refsvc.messages.clear();
+    settable(rs, true);
+    std::vector<xypoint> want;
+    std::string_view text = trimview(line);
+    double x = readabscissa(rs, text);
+    int count = 0;
+    while (ordinatesleft(rs, text) && count < 100000) {
+      bool dif = rs.codec.dupcount > 0 ? rs.codec.difmode != 0 : false;
+      if (rs.codec.dupcount <= 0) {
+        std::size_t i = 0;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '+')) ++i;
+        dif = i < text.size() &&
+              std::string_view("rqponmlkj%JKLMNOPQR").find(text[i]) != std::string_view::npos;
+      }
+      const double y = nextordinate(ref, text);
+      ++count;
+      if (dif && !ordinatesleft(rs, text)) {
+        rs.held = {x, y};
+        rs.hasheld = kTrue;
+        break;
+      }
+      want.push_back({x, y});
+      x += 1;
+    }
+
+    gotsvc.messages.clear();
+    settable(gs, true);
+    const int n = loaddataline(got, line);
+    ASSERT_EQ(static_cast<std::size_t>(n), want.size());
+    for (int i = 0; i < n; ++i) {
+      const xypoint& g = gs.pts[static_cast<std::size_t>(i) + 1];
+      const xypoint& w = want[static_cast<std::size_t>(i)];
+      EXPECT_TRUE(g.x == w.x && (g.y == w.y || (std::isnan(g.y) && std::isnan(w.y))))
+          << "point " << i;
+    }
+    EXPECT_EQ(gs.hasheld, rs.hasheld);
+    if (rs.hasheld) {
+      EXPECT_EQ(gs.held.y, rs.held.y);
+    }
+    EXPECT_EQ(gs.codec.lasty, rs.codec.lasty);
+    EXPECT_EQ(gs.codec.difmode, rs.codec.difmode);
+    EXPECT_EQ(gs.codec.dupcount, rs.codec.dupcount);
+    EXPECT_EQ(gs.codec.linestart, rs.codec.linestart);
+    EXPECT_EQ(gs.lineordinates, count);
+    EXPECT_EQ(gs.overlongline, kFalse);
+    EXPECT_EQ(gotsvc.messages, refsvc.messages);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
 TEST(DataLines, YCheckHoldAcrossATable) {
   // 0..6 in DIF form over three lines; the first two end with the check
   // value that the next line repeats, the last ends the table.
@@ -419,6 +542,39 @@ TEST(DataLines, LinesWithoutDifEndingKeepEveryPoint) {
     settable(t.pg.sp, c.compressed);
     EXPECT_EQ(scandataline(t.pg, c.line), c.points);
     EXPECT_EQ(t.pg.sp.hasheld, held);
+  }
+}
+
+// Both passes leave a line's number of ordinates (a held check value
+// included) for the table's bound, and stop a line that asks for more than
+// a line may hold, compressed or not.
+TEST(DataLines, OrdinatesOfALineAndItsBound) {
+  struct Case {
+    const char* line;
+    bool compressed;
+    std::int64_t ordinates;
+    bool overlong;
+  } const cases[] = {
+      {"0 1 2 3", false, 3, false},
+      {"0@JT", true, 3, false},           // the last one held as a check value
+      {"0A5Z5000B", true, 85001, false},  // 85000 times 15, then 2
+      {"0@s99999999999999999999A", true, kMaxLineOrdinates, true},
+      {"0@A s99999999999999999999", true, kMaxLineOrdinates, true},  // after a blank
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestProgram t;
+    Spectrum& sp = t.pg.sp;
+    settable(sp, c.compressed);
+    loaddataline(t.pg, c.line);
+    EXPECT_EQ(sp.lineordinates, c.ordinates);
+    EXPECT_EQ(sp.overlongline != 0, c.overlong);
+    settable(sp, c.compressed);
+    sp.lineordinates = -1;
+    sp.overlongline = asflag(!c.overlong);
+    scandataline(t.pg, c.line);
+    EXPECT_EQ(sp.lineordinates, c.ordinates);
+    EXPECT_EQ(sp.overlongline != 0, c.overlong);
   }
 }
 

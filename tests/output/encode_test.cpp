@@ -48,6 +48,40 @@ TEST(SqzDif, Tokens) {
   }
 }
 
+// Every token against one spelled out from the decimal digits and the
+// pseudo-digit tables: all values up to a few thousand either way (the
+// short tokens are made differently from the long ones) and the values
+// around every power of ten.
+TEST(SqzDif, TokensFromTheirDecimalDigits) {
+  auto spelled = [](std::int64_t n, bool dif) {
+    const bool negative = n < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    std::string text = std::to_string(magnitude);
+    const char* pseudo =
+        dif ? (negative ? "%jklmnopqr" : "%JKLMNOPQR") : (negative ? "@abcdefghi" : "@ABCDEFGHI");
+    text[0] = pseudo[text[0] - '0'];
+    return text;
+  };
+  std::vector<std::int64_t> values;
+  for (std::int64_t n = -3000; n <= 3000; ++n) values.push_back(n);
+  // 10^18 is the last power of ten below the 64-bit limit.
+  for (std::int64_t p = 10;; p *= 10) {
+    for (std::int64_t n : {p - 1, p, p + 1}) {
+      values.push_back(n);
+      values.push_back(-n);
+    }
+    if (p == 1000000000000000000) break;
+  }
+  values.push_back(std::numeric_limits<std::int64_t>::min());
+  values.push_back(std::numeric_limits<std::int64_t>::max());
+  for (std::int64_t n : values) {
+    for (bool dif : {false, true}) {
+      ASSERT_EQ(sqzdif(n, dif), spelled(n, dif)) << n << (dif ? " DIF" : " SQZ");
+    }
+  }
+}
+
 TEST(DupText, CountsAndNinesSplit) {
   struct Row {
     std::int64_t n;
@@ -80,6 +114,9 @@ TEST(AddDifDup, WorkedLines) {
        "30E52%TJ\r\n"},
       {"single point", {-7}, "10g\r\n"},
       {"a first value never starts a repeat", {0, 0}, "10@%\r\n"},
+      {"runs of a short and of a long difference",
+       {0, 999, 1998, 2997, 3997, 4997},
+       "10@R99UJ000T\r\n"},
       {"differences beyond 32 bits are written whole",
        {3000000000, -3000000000, -3000000000},
        "10C000000000o000000000%\r\n"},

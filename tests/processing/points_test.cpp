@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,46 @@ constexpr Kind kTransToAbs{kFalse, kTrue, kFalse, kTrue, kTrue};
 constexpr Kind kTransKept{kFalse, kTrue, kFalse, kFalse, kTrue};
 constexpr Kind kAbsKept{kFalse, kTrue};
 constexpr Kind kOther{};
+
+// The conversion writes a whole raw NMR ordinate as itself where
+// wholeordinateskept says so, without the arithmetic of outputordinate: the
+// arithmetic must agree for every such ordinate and scale, however large or
+// small maxy and whatever its sign, up to 2^48 in magnitude.
+TEST(OutputOrdinate, WholeNmrOrdinatesComeBackAsThemselves) {
+  std::mt19937_64 rng(3);
+  Spectrum sp;
+  sp.isnmr = kTrue;
+  std::size_t differ = 0;
+  for (int scale = 0; scale < 4000; ++scale) {
+    const double mant = 1 + static_cast<double>(rng() >> 11) * 0x1p-53;
+    sp.maxy = std::ldexp(mant, static_cast<int>(rng() % 200) - 100) * (rng() % 4 == 0 ? -1 : 1);
+    sp.miny = -std::fabs(sp.maxy);
+    sp.yfactor = 1;
+    setoutputscale(sp);
+    ASSERT_TRUE(wholeordinateskept(sp)) << sp.maxy;
+    for (int k = 0; k < 500; ++k) {
+      const int bits = static_cast<int>(rng() % 49);
+      double y = static_cast<double>(rng() >> (64 - bits - 1) >> 1);
+      if (k % 7 == 0) y = std::ldexp(1, 48) - static_cast<double>(k);  // the largest ones
+      if (rng() % 2) y = -y;
+      const std::int64_t written = roundeven(outputordinate(sp, y));
+      if (written != static_cast<std::int64_t>(y) && ++differ <= 5)
+        ADD_FAILURE() << "maxy " << sp.maxy << ", y " << y << " written as " << written;
+    }
+  }
+  EXPECT_EQ(differ, 0u);
+
+  // Not where the unit was made smaller, nor beyond the checked range of maxy.
+  sp.maxy = 1000;
+  sp.miny = 0;
+  sp.isfractional = kTrue;
+  setoutputscale(sp);
+  EXPECT_FALSE(wholeordinateskept(sp));
+  sp.isfractional = kFalse;
+  sp.maxy = 0x1p101;
+  setoutputscale(sp);
+  EXPECT_FALSE(wholeordinateskept(sp));
+}
 
 TEST(CvtPoints, ConvertsAndWritesEachForm) {
   struct Row {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/convert.h"
 #include "support/fixtures.h"
 
 namespace tarnbeck {
@@ -60,6 +61,40 @@ TEST_F(Plot, ColumnsKeepTheirExtentWithBoundedMemory) {
   const int h = area.scaleheight;
   EXPECT_EQ(hi, h - 50);         // value 0 drawn
   EXPECT_EQ(lo, kPlotHeadroom);  // value 10 drawn at the top of the scale
+}
+
+// The console program's form is never seen: its conversions draw nothing,
+// while the status text its progress line shows still follows the reading.
+TEST(PlotMode, AHiddenPlotKeepsTheStatusTextButDrawsNothing) {
+  std::string text =
+      "##TITLE= t\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n"
+      "##.OBSERVE FREQUENCY= 100\r\n##XUNITS= HZ\r\n##YUNITS= ARBITRARY UNITS\r\n"
+      "##FIRSTX= 199\r\n##LASTX= 0\r\n##DELTAX= -1\r\n##NPOINTS= 200\r\n"
+      "##XYDATA= (X++(Y..Y))\r\n";
+  for (int i = 0; i < 200; i += 10) {
+    text += std::to_string(199 - i);
+    for (int k = 0; k < 10; ++k) text += " " + std::to_string((i + k) % 17 + 1);
+    text += "\r\n";
+  }
+  text += "##END=\r\n";
+  for (PlotMode mode : {PlotMode::Drawn, PlotMode::Hidden}) {
+    SCOPED_TRACE(mode == PlotMode::Drawn ? "drawn" : "hidden");
+    testing::TempDir dir;
+    RecordingServices svc;
+    Program pg(svc, mode);
+    pg.folders.temp = dir.path();
+    pg.sp.infile = dir.write("in.jdx", text);
+    pg.sp.ikeep = 1;
+    pg.sp.dointegral = kFalse;
+    ASSERT_TRUE(convertfile(pg, false, -1, 2));
+    std::size_t drawn = 0;
+    for (const auto& c : pg.form.Picture1.curves) drawn += c.points.size();
+    if (mode == PlotMode::Drawn)
+      EXPECT_GT(drawn, 0u);
+    else
+      EXPECT_EQ(drawn, 0u);
+    EXPECT_EQ(pg.form.lblStatus.caption, "Reading Data... 200");
+  }
 }
 
 }  // namespace
