@@ -277,7 +277,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
     in.seek(sp.blocks[static_cast<std::size_t>(sp.iblock)].pos);
   AtomicFile out;
   std::string reason;
-  if (!out.open(sp.tempfile, reason)) {
+  if (!out.open(sp.tempfile, reason, LinkTarget::Replace)) {
     en.svc.message(reason + " opening temporary file" + sp.tempfile);
     return false;
   }

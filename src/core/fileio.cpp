@@ -83,10 +83,12 @@ bool AtomicFile::open(const std::string& target, std::string& reason, LinkTarget
     temp_.clear();
     return false;
   }
-  // A replaced file keeps its permissions.
+  // A replaced file keeps its permissions; a replaced link passes on nothing
+  // of the file it points to.
   struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    (void)::fchmod(fd, st.st_mode & 07777);
+  const int found =
+      links == LinkTarget::Follow ? ::stat(target_.c_str(), &st) : ::lstat(target_.c_str(), &st);
+  if (found == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
   fd_ = fd;
   return true;
 }
@@ -144,14 +146,15 @@ void AtomicFile::discard() {
   buf_.clear();
 }
 
-bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason) {
+bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason,
+                    LinkTarget links) {
   const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     reason = lasterrortext();
     return false;
   }
   AtomicFile out;
-  if (!out.open(dst, reason)) {
+  if (!out.open(dst, reason, links)) {
     ::close(in);
     return false;
   }
@@ -171,17 +174,27 @@ bool copyfileatomic(const std::string& src, const std::string& dst, std::string&
   return out.commit(reason);
 }
 
-bool writefileatomic(const std::string& path, std::string_view text, std::string& reason) {
+bool writefileatomic(const std::string& path, std::string_view text, std::string& reason,
+                     LinkTarget links) {
   AtomicFile out;
-  if (!out.open(path, reason)) return false;
+  if (!out.open(path, reason, links)) return false;
   out.write(text);
   return out.commit(reason);
 }
 
 bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Not through a link (O_NOFOLLOW), and without waiting for a reader of a
+  // FIFO (O_NONBLOCK); only a regular file is written.
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) {
     reason = lasterrortext();
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = S_ISREG(st.st_mode) ? lasterrortext() : errortext(EINVAL);
+    ::close(fd);
     return false;
   }
   int err = 0;
@@ -198,6 +211,14 @@ bool samefile(const std::string& a, const std::string& b) {
   std::error_code ec;
   const bool same = fs::equivalent(a, b, ec);
   return !ec && same;
+}
+
+bool replacesfile(const std::string& target, const std::string& file) {
+  struct stat t {
+  }, f{};
+  if (::lstat(target.c_str(), &t) != 0 || S_ISLNK(t.st_mode)) return false;
+  if (::stat(file.c_str(), &f) != 0) return false;
+  return t.st_dev == f.st_dev && t.st_ino == f.st_ino;
 }
 
 std::string makeprivatefolder(const std::string& parent, std::string& reason) {

@@ -563,5 +563,75 @@ TEST_F(Cli, HelpOnStandardOutput) {
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
 }
 
+// How often text occurs in s.
+int occurrences(const std::string& s, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Cli, LinksPlantedAtOutputPathsAreReplacedNotFollowed) {
+  // In a shared folder another user may aim a link at a file of ours; every
+  // output replaces such a link, and the file it points to stays as it was.
+  struct Row {
+    const char* link;  // in work/
+    std::vector<std::string> args;
+    const char* begins;  // the file written in the link's place
+  } rows[] = {
+      {"new/a.jdx", {"a.jdx"}, "##TITLE= test IR\r\n"},
+      {"new/a.htm", {"a.jdx", "htm"}, "<center>\r\n"},
+      {"new/a.csv", {"a.jdx", "csv"}, "XYDATA(X),XYDATA(Y),real(X),real(Y)\r\n"},
+      {"new/a.jdx", {"a.jdx", "outfile=b.jdx", "htm"}, "##TITLE= test IR\r\n"},  // the page's copy
+  };
+  const std::string in = put("a.jdx");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.link) + " " + row.args.back());
+    const std::string victim = dir.write("victim.txt", "precious\n");
+    chmod(victim.c_str(), 0600);
+    std::filesystem::remove_all(work() + "/new");
+    std::filesystem::create_directories(work() + "/new");
+    const std::string link = work() + "/" + row.link;
+    std::filesystem::create_symlink(victim, link);
+    Outcome r = run(row.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readfile(victim), "precious\n");
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(st.st_mode & 0777, 0600u) << "nothing taken over from the link's destination";
+    EXPECT_EQ(readfile(link).rfind(row.begins, 0), 0u);
+  }
+  EXPECT_EQ(readfile(in), kIr);
+}
+
+TEST_F(Cli, ALinkToTheInputAtTheOutputIsReplacedWithoutAQuestion) {
+  // The link is replaced, the input is not: nothing to confirm.
+  const std::string in = put("a.jdx");
+  std::filesystem::create_directories(work() + "/new");
+  std::filesystem::create_symlink("../a.jdx", work() + "/new/a.jdx");
+  Outcome r = run({"a.jdx", "XYY"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("overwrite"), std::string::npos) << r.err;
+  EXPECT_EQ(readfile(in), kIr);
+  EXPECT_FALSE(std::filesystem::is_symlink(work() + "/new/a.jdx"));
+  EXPECT_NE(readfile(work() + "/new/a.jdx").find("##XYDATA= (X++(Y..Y))"), std::string::npos);
+}
+
+TEST_F(Cli, ALinkAtTheLogIsReportedOnceAndNotWritten) {
+  put("a.jdx");
+  put("b.jdx");
+  const std::string victim = dir.write("victim.txt", "precious\n");
+  const std::string log = work() + "/tarnbeck.log";
+  std::filesystem::create_symlink(victim, log);
+  Outcome r = run({"a.jdx", "b.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readfile(victim), "precious\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(log));
+  EXPECT_EQ(
+      occurrences(r.err, log + " is a symbolic link: the session log is not written to it.\n"), 1)
+      << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n" + work() + "/new/b.jdx\n");
+}
+
 }  // namespace
 }  // namespace tarnbeck
