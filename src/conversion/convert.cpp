@@ -9,6 +9,7 @@
 #include "conversion/outputpath.h"
 #include "core/fileio.h"
 #include "core/inputfile.h"
+#include "core/numtext.h"
 #include "input/decode.h"
 #include "input/lineends.h"
 #include "input/reader.h"
@@ -252,11 +253,13 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
 
   // The range in file x (ppm to Hz for NMR) and in raw x. Without an observe
   // frequency the NMR abscissas are taken as they stand.
+  // A limit that overflows in the new units stands at the largest finite
+  // value, so that no infinity is written or widens the other limit.
   const double freq = sp.isnmr && sp.obsfreq != 0 ? sp.obsfreq : 1;
-  sp.fromx = minx * freq;
-  sp.tox = maxx * freq;
-  sp.rangehi = sp.tox / sp.xfactor;
-  sp.rangelo = sp.fromx / sp.xfactor;
+  sp.fromx = finitevalue(minx * freq);
+  sp.tox = finitevalue(maxx * freq);
+  sp.rangehi = finitevalue(sp.tox / sp.xfactor);
+  sp.rangelo = finitevalue(sp.fromx / sp.xfactor);
   widenrange(sp, freq / sp.xfactor < 0);
 
   sp.integralpass = 0;

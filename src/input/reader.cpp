@@ -98,16 +98,34 @@ struct ReadState {
   std::int64_t lastdatapos = 0;  // position of the last data line scanned
 };
 
+// An observe frequency so close to 0 that the file's abscissas in Hz would be
+// infinite in ppm is of no use: it is taken as unknown (0), as if the file
+// gave none, so that no range, comment or offset is computed from it. ppm
+// abscissas are not divided by it and keep it.
+void dropunusablefrequency(Spectrum& sp) {
+  if (!sp.isnmr || sp.obsfreq == 0 || sp.xunits == "PPM") return;
+  if (std::isfinite(1 / sp.obsfreq) && std::isfinite(sp.firstx / sp.obsfreq) &&
+      std::isfinite(sp.lastx / sp.obsfreq))
+    return;
+  sp.notes += "$$ .OBSERVE FREQUENCY= " + numtext(sp.obsfreq) +
+              " gives no finite ppm values: it was taken as unknown" + crlf;
+  sp.obsfreq = 0;
+}
+
 // Settles what the table's start decides: the Bruker offset, now that
 // FIRSTX, the page's first X and the observe frequency are known, and the
 // spacing the scan advances by, the one the checks after the last line will
 // settle on, so that the points counted agree with the points written.
 void starttable(Spectrum& sp, ReadState& rs) {
   rs.intable = true;
-  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0) {
-    // $OFFSET is where the first point lies, in ppm: the abscissas move so
-    // that the first point lands there.
-    sp.brukeroffset = sp.firstx - rs.offsetppm * sp.obsfreq;
+  dropunusablefrequency(sp);
+  // $OFFSET is where the first point lies, in ppm: the abscissas move so
+  // that the first point lands there. An offset beyond the double range
+  // cannot be applied and is not.
+  const double offset = sp.firstx - rs.offsetppm * sp.obsfreq;
+  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0 && std::isfinite(offset) &&
+      std::isfinite(sp.lastx - offset)) {
+    sp.brukeroffset = offset;
     sp.firstx -= sp.brukeroffset;
     sp.lastx -= sp.brukeroffset;
     if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
@@ -335,6 +353,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
   }
 
   setoutputscale(sp);
+  dropunusablefrequency(sp);
   if (sp.isnmr && sp.xunits == "PPM") {
     // ppm abscissas stay as they are; xmult turns them into Hz when they are
     // written, and an observe frequency of 1 makes a range in ppm apply to
