@@ -221,6 +221,16 @@ bool replacesfile(const std::string& target, const std::string& file) {
   return t.st_dev == f.st_dev && t.st_ino == f.st_ino;
 }
 
+bool stampfile(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::int64_t>(st.st_size);
+  stamp.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 std::string makeprivatefolder(const std::string& parent, std::string& reason) {
   std::string pattern = parent + "/tarnbeck-XXXXXX";
   if (!::mkdtemp(pattern.data())) {

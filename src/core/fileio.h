@@ -89,4 +89,19 @@ bool replacesfile(const std::string& target, const std::string& file);
 // parent; "" with the reason on failure.
 std::string makeprivatefolder(const std::string& parent, std::string& reason);
 
+// What tells one state of a file from another without reading it: which
+// file it is (device and inode), its size and its modification time to the
+// nanosecond.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtime = 0;  // nanoseconds since the epoch
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at path (through links); false when there is no
+// file to stamp.
+bool stampfile(const std::string& path, FileStamp& stamp);
+
 }  // namespace tarnbeck
