@@ -58,6 +58,7 @@ class AtomicFile {
   int error_ = 0;  // first errno of a failed write
   std::string target_, temp_;
   std::string buf_;
+  int signalslot_ = -1;  // where a terminating signal finds temp_
 };
 
 // Copies src to dst through an AtomicFile, so a failure leaves dst as it
@@ -85,9 +86,37 @@ bool samefile(const std::string& a, const std::string& b);
 // never replaces the file it points to.
 bool replacesfile(const std::string& target, const std::string& file);
 
-// Makes a private folder (mode 0700, unique name "tarnbeck-XXXXXX") under
-// parent; "" with the reason on failure.
+// Makes the private folder of this process under parent: mode 0700, a
+// unique name "tarnbeck-PID-XXXXXX" that holds the process id, so that a
+// later run can tell a folder left by a run that no longer exists. It
+// becomes the folder a terminating signal removes (see removeonsignals).
+// "" with the reason on failure.
 std::string makeprivatefolder(const std::string& parent, std::string& reason);
+
+// Removes the private folder and what it holds; a signal no longer looks
+// for it.
+void removeprivatefolder(const std::string& folder);
+
+// From now on SIGTERM, SIGINT and SIGHUP remove the private folder (the
+// files in it, then the folder) and the temporary files of unfinished
+// AtomicFiles before the process ends by the signal's default action, so
+// that its parent sees the signal as the cause. A signal the process was
+// started with ignored (nohup, a background job) stays ignored. Meant for
+// a program's main().
+void removeonsignals();
+
+// Removes the private folders under parent that runs of this user left
+// behind when they could not remove them (killed with SIGKILL, say): only
+// folders named as makeprivatefolder names them, owned by this user, open to
+// nobody else, not links, and whose process no longer exists. Returns how
+// many were removed.
+int removeleftfolders(const std::string& parent);
+
+// Points each of the standard descriptors 0, 1 and 2 that is closed at
+// /dev/null, opened for reading only: a file the program opens must not
+// become its standard output, and a write to a closed standard output
+// still fails (EBADF), as it would on the closed descriptor.
+void keepstandarddescriptors();
 
 // What tells one state of a file from another without reading it: which
 // file it is (device and inode), its size and its modification time to the

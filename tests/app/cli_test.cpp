@@ -9,8 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,7 +48,8 @@ const char* const kIr =
 constexpr int kCannotPrepare = 77;
 
 struct Outcome {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when a signal ended the program
+  int signal = 0;   // the signal that ended it; 0 when it exited
   std::string out, err;
 };
 
@@ -53,11 +59,14 @@ struct Cli : ::testing::Test {
       std::filesystem::create_directories(dir.file(d));
   }
 
-  // Runs the program in dir/work with the arguments, no shell involved.
-  // prepare runs in the child before the program starts; when it returns
-  // false the run ends with status kCannotPrepare.
-  Outcome run(const std::vector<std::string>& args, const std::string& input = "",
-              const std::function<bool()>& prepare = nullptr) {
+  // Starts the program in dir/work with the arguments, no shell involved;
+  // finish() waits for it. prepare runs in the child before the program
+  // starts; when it returns false the run ends with status kCannotPrepare.
+  // streams runs in the child once the standard streams are the files
+  // stdin (holding input), stdout and stderr of dir, and may change them.
+  pid_t start(const std::vector<std::string>& args, const std::string& input = "",
+              const std::function<bool()>& prepare = nullptr,
+              const std::function<void()>& streams = nullptr) {
     const std::string outpath = dir.file("stdout"), errpath = dir.file("stderr");
     const std::string inpath = dir.write("stdin", input);
     pid_t pid = fork();
@@ -73,6 +82,7 @@ struct Cli : ::testing::Test {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
+      if (streams) streams();
       std::vector<char*> argv;
       std::string prog = TARNBECK_CLI;
       argv.push_back(prog.data());
@@ -82,13 +92,24 @@ struct Cli : ::testing::Test {
       execv(prog.c_str(), argv.data());
       _exit(127);
     }
+    return pid;
+  }
+
+  Outcome finish(pid_t pid) {
     Outcome r;
     int st = 0;
     waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = readfile(outpath);
-    r.err = readfile(errpath);
+    r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+    r.out = readfile(dir.file("stdout"));
+    r.err = readfile(dir.file("stderr"));
     return r;
+  }
+
+  Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+              const std::function<bool()>& prepare = nullptr,
+              const std::function<void()>& streams = nullptr) {
+    return finish(start(args, input, prepare, streams));
   }
 
   std::string work() const { return dir.file("work"); }
@@ -631,6 +652,181 @@ TEST_F(Cli, ALinkAtTheLogIsReportedOnceAndNotWritten) {
       occurrences(r.err, log + " is a symbolic link: the session log is not written to it.\n"), 1)
       << r.err;
   EXPECT_EQ(r.out, work() + "/new/a.jdx\n" + work() + "/new/b.jdx\n");
+}
+
+// An NMR spectrum of lines of 10 ordinates, large enough that its copy is
+// written for a while.
+std::string largespectrum(int lines) {
+  std::string text =
+      "##TITLE= large\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n##XUNITS= HZ\r\n"
+      "##YUNITS= ARBITRARY UNITS\r\n##.OBSERVE FREQUENCY= 100\r\n##XFACTOR= 1\r\n"
+      "##YFACTOR= 1\r\n##FIRSTX= 0\r\n##LASTX= " +
+      std::to_string(lines * 10 - 1) +
+      "\r\n##DELTAX= 1\r\n##NPOINTS= " + std::to_string(lines * 10) +
+      "\r\n##XYDATA= (X++(Y..Y))\r\n";
+  for (int line = 0; line < lines; ++line) {
+    text += std::to_string(line * 10);
+    for (int i = 0; i < 10; ++i) text += " " + std::to_string(100 + (line * 10 + i) % 37);
+    text += "\r\n";
+  }
+  return text + "##END=\r\n";
+}
+
+// The entries of the private folders of runs under folder.
+std::vector<std::filesystem::path> privateentries(const std::string& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    for (const auto& f : std::filesystem::directory_iterator(e.path(), ec))
+      found.push_back(f.path());
+  return found;
+}
+
+TEST_F(Cli, ASignalRemovesThePrivateFolderAndEndsTheRunByThatSignal) {
+  put("a.jdx", largespectrum(20000));
+  put("b.jdx");
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    // The list and a.jdx are confirmed on a pipe that stays open: the
+    // question before b.jdx waits, so the program still runs whenever the
+    // signal comes, during a.jdx's copy or after it.
+    int answers[2];
+    ASSERT_EQ(pipe(answers), 0);
+    const std::string typed = "ok\nyes\n";
+    ASSERT_EQ(write(answers[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    const pid_t pid = start({"a.jdx", "b.jdx", "ask", "keep=1"}, "", nullptr, [&] {
+      dup2(answers[0], 0);
+      close(answers[0]);
+      close(answers[1]);
+      // As a terminal starts it: a test run in the background may have
+      // been started with SIGINT ignored, which the program would keep.
+      for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
+    close(answers[0]);
+    // Until the copy of a.jdx is in the private folder (a bound, not a
+    // measure: the program cannot end before it is answered).
+    bool copying = false;
+    for (int i = 0; i < 120000 && !copying; ++i) {
+      copying = !privateentries(dir.file("tmp")).empty();
+      if (!copying) usleep(1000);
+    }
+    EXPECT_TRUE(copying);
+    kill(pid, sig);
+    const Outcome r = finish(pid);
+    close(answers[1]);
+    EXPECT_EQ(r.signal, sig) << r.err;
+    EXPECT_TRUE(tmpempty()) << privateentries(dir.file("tmp")).size() << " files left";
+    EXPECT_FALSE(std::filesystem::exists(work() + "/new/b.jdx"));
+  }
+}
+
+TEST_F(Cli, AnIgnoredHangupStaysIgnored) {
+  put("a.jdx");
+  int answers[2];
+  ASSERT_EQ(pipe(answers), 0);
+  const pid_t pid = start({"a.jdx"}, "", nullptr, [&] {
+    dup2(answers[0], 0);
+    close(answers[0]);
+    close(answers[1]);
+    signal(SIGHUP, SIG_IGN);  // as nohup starts it
+  });
+  close(answers[0]);
+  bool started = false;
+  for (int i = 0; i < 120000 && !started; ++i) {
+    started = !tmpempty();
+    if (!started) usleep(1000);
+  }
+  EXPECT_TRUE(started);
+  kill(pid, SIGHUP);
+  // The confirmation waits for its answer: the end of the input gives it.
+  close(answers[1]);
+  const Outcome r = finish(pid);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+  EXPECT_TRUE(tmpempty());
+}
+
+TEST_F(Cli, FoldersLeftByEndedRunsAreRemovedAtStartUp) {
+  namespace fs = std::filesystem;
+  // A process id that is free: a child that has ended and been waited for.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+  const std::string tmp = dir.file("tmp");
+  const auto folder = [&tmp](const std::string& name, fs::perms mode) {
+    const std::string path = tmp + "/" + name;
+    fs::create_directories(path);
+    std::ofstream(path + "/~a.jdx") << "a partial copy";
+    fs::permissions(path, mode);
+    return path;
+  };
+  const fs::perms own = fs::perms::owner_all;
+  const std::string left = folder("tarnbeck-" + dead + "-Ab12Cd", own);
+  const std::vector<std::string> kept = {
+      folder("tarnbeck-" + alive + "-Ab12Cd", own),  // its run still runs
+      folder("tarnbeck-" + dead + "-Ab12C", own),    // not a name the program gives
+      folder("tarnbeck-" + dead + "-Ab12Cd.old", own),
+      folder("tarnbeck-Ab12Cd", own),
+      folder("tarnbeck-x" + dead + "-Ab12Cd", own),
+      folder("tarnbeck-" + dead + "-Ef34Gh", own | fs::perms::group_read | fs::perms::group_exec),
+      dir.write("tmp/tarnbeck-" + dead + "-Ij56Kl", "a file, not a folder"),
+  };
+  const std::string target = folder("target", own);
+  const std::string link = tmp + "/tarnbeck-" + dead + "-Mn78Op";
+  fs::create_directory_symlink(target, link);
+
+  put("a.jdx");
+  const Outcome r = run({"a.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(left));
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::exists(target + "/~a.jdx"));
+  // Its own folder went at its end: only what was there is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(kept.size() + 2));
+}
+
+TEST_F(Cli, AnUnwritableStandardOutputFailsTheRunAfterEveryFile) {
+  put("a.jdx");
+  put("b.jdx");
+  struct Row {
+    const char* what;
+    std::function<void()> streams;
+    int err;
+  } rows[] = {
+      {"standard output closed", [] { close(1); }, EBADF},
+      {"its reader gone",
+       [] {
+         int p[2];
+         if (pipe(p) != 0) _exit(127);
+         close(p[0]);
+         dup2(p[1], 1);
+         close(p[1]);
+         signal(SIGPIPE, SIG_DFL);  // the program must ignore it itself
+       },
+       EPIPE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(work() + "/new");
+    const Outcome r = run({"a.jdx", "b.jdx"}, "", nullptr, row.streams);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(readfile(work() + "/new/a.jdx").find("##END="), std::string::npos);
+    EXPECT_NE(readfile(work() + "/new/b.jdx").find("##END="), std::string::npos);
+    EXPECT_NE(r.err.find(std::string("tarnbeck-cli: ") + strerror(row.err) +
+                         " writing to the standard output\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(tmpempty());
+  }
 }
 
 }  // namespace
