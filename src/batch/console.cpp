@@ -220,8 +220,8 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
   }
 
   ConsoleServices svc(in, out, err, progress);
-  int status;
-  {
+  int status = 1;
+  try {
     Program pg(svc);
     svc.attach(&pg);
     pg.folders = folders;
@@ -243,6 +243,13 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
     for (const auto& o : outcome.converted) svc.writeout(o + "\n");
     status = pg.exitcode;
     svc.attach(nullptr);
+  } catch (const std::exception& e) {
+    // Outside any one file's conversion (each file catches its own): the
+    // run ends, but as a failure with its reason, and its folder goes.
+    svc.attach(nullptr);
+    svc.clearprogress();
+    std::fprintf(err, "tarnbeck-cli: %s\n", failuretext(e).c_str());
+    status = 1;
   }
   // A closed standard output loses the list of outputs, which a script may
   // read: the run fails, though every file was converted.

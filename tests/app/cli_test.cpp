@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -827,6 +828,41 @@ TEST_F(Cli, AnUnwritableStandardOutputFailsTheRunAfterEveryFile) {
         << r.err;
     EXPECT_TRUE(tmpempty());
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNBECK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNBECK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(Cli, AFileThatRunsOutOfMemoryFailsAloneWithAMessage) {
+#ifdef TARNBECK_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  // One line whose DUP count expands to over four million points, all in
+  // the range: its points need more memory than the limit leaves.
+  put("huge.jdx",
+      "##TITLE= huge\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+      "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
+      "##FIRSTX= 100\r\n##LASTX= 4194404\r\n##DELTAX= 1\r\n##NPOINTS= 4194305\r\n"
+      "##XYDATA= (X++(Y..Y))\r\n100A S4000000\r\n##END=\r\n");
+  put("b.jdx");
+  const Outcome r = run({"huge.jdx", "b.jdx", "keep=1"}, "", [] {
+    const rlimit limit{64 << 20, 64 << 20};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+  });
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find(work() + "/huge.jdx could not be converted: not enough memory.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new/huge.jdx"));
+  EXPECT_EQ(r.out, work() + "/new/b.jdx\n");
+  EXPECT_TRUE(tmpempty());
+#endif
 }
 
 }  // namespace
