@@ -73,8 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double xfactor = in.take<double>();
   const std::string_view text(reinterpret_cast<const char*>(in.p), in.n);
 
-  RecordingServices svca, svcb, svcc;
-  Program a(svca), b(svcb), c(svcc);
+  // The programs live across runs and get a fresh record each time: copying
+  // one into the record's own buffers costs far less than making a program.
+  static const Spectrum fresh;
+  static RecordingServices svca, svcb, svcc;
+  static Program a(svca), b(svcb), c(svcc);
+  for (Program* p : {&a, &b, &c}) {
+    p->sp = fresh;
+    p->form.lblStatus.caption.clear();
+  }
+  for (RecordingServices* s : {&svca, &svcb, &svcc}) s->messages.clear();
   setup(a.sp, ikeep, ipoint);
   setup(b.sp, ikeep, ipoint);
   setup(c.sp, ikeep, ipoint);

@@ -66,8 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // One record for all runs, made fresh by a copy into its own buffers.
+  static const Spectrum fresh;
+  static Spectrum sp;
+  sp = fresh;
+
   // One line read as a label, with and without the comment cut.
-  Spectrum sp;
   for (bool strip : {false, true}) {
     std::string label(text);
     const std::string line = readjdxline(sp, nullptr, label, strip);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 # chromium renders the HTML page in a test (headless, no display needed);
-# parallel runs scripts/convert-tree.sh.
+# parallel runs scripts/convert-tree.sh; clang-format checks the layout of
+# the sources in CI.
 set -euo pipefail
+# clang and its runtime libraries build the fuzzers (libFuzzer).
 pkgs=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev chromium parallel)
+      qt6-base-dev chromium parallel clang-format clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "conversion/questions.h"
+
 namespace tarnbeck {
 
 namespace fs = std::filesystem;
@@ -28,9 +30,7 @@ bool copyoutput(Engine& en) {
   // Only the input itself is worth the question: a link at the output path
   // is replaced, not the file it points to, even when that is the input.
   if (replacesfile(sp.outfile, sp.infile)) {
-    if (en.svc.ask("This will overwrite the original file, " + sp.infile, Buttons::OkCancel) !=
-        Answer::Ok)
-      return false;
+    if (en.svc.ask(overwritequestion(sp.infile), Buttons::OkCancel) != Answer::Ok) return false;
   }
   std::string reason;
   if (!copyfileatomic(sp.tempfile, sp.outfile, reason, LinkTarget::Replace)) {

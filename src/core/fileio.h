@@ -47,8 +47,6 @@ class AtomicFile {
   [[nodiscard]] bool commit(std::string& reason);
   // Closes and removes the temporary file, leaving the target untouched.
   void discard();
-  // The path that commit() replaces (a followed link's destination).
-  const std::string& target() const { return target_; }
 
  private:
   bool writeall(const char* data, std::size_t size);

@@ -76,18 +76,34 @@ void InputFile::seek(std::int64_t pos) {
 
 void InputFile::readline(std::string& line) {
   line.clear();
+  const std::int64_t start = pos();
+  bool cut = false;
+  // Appends a piece of the line, up to the length a line may have.
+  const auto take = [&](const char* from, const char* to) {
+    const std::size_t room = kMaxLine - line.size();
+    const auto n = static_cast<std::size_t>(to - from);
+    if (n > room) {
+      if (!cut) {
+        cut = true;
+        if (cutlines_++ == 0) firstcut_ = start;
+      }
+      line.append(from, room);
+    } else {
+      line.append(from, n);
+    }
+  };
   while (true) {
     if (bufpos_ >= buflen_ && !fill()) return;
-    const char* start = buf_ + bufpos_;
+    const char* from = buf_ + bufpos_;
     const char* end = buf_ + buflen_;
     const char* cr =
-        static_cast<const char*>(std::memchr(start, '\r', static_cast<std::size_t>(end - start)));
+        static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
     if (!cr) {
-      line.append(start, end);
+      take(from, end);
       bufpos_ = buflen_;
       continue;
     }
-    line.append(start, cr);
+    take(from, cr);
     bufpos_ = static_cast<std::size_t>(cr - buf_) + 1;
     // A line feed right after the carriage return belongs to the line end.
     if (bufpos_ >= buflen_ && !fill()) return;

@@ -20,7 +20,6 @@ class InputFile {
   // description of the error in error().
   [[nodiscard]] bool open(const std::string& path);
   void close();
-  bool isopen() const { return fd_ >= 0; }
   const std::string& error() const { return error_; }
 
   // True when no byte is left to read.
@@ -33,9 +32,17 @@ class InputFile {
   std::int64_t length() const { return length_; }
 
   // Reads the next line without its line end. At the end of the file, "".
+  // A line longer than kMaxLine bytes is cut there and the rest of it skipped,
+  // so that a file without line ends cannot fill the memory.
   std::string readline();
   // As readline, into a buffer that is reused (no allocation per line).
   void readline(std::string& line);
+
+  static constexpr std::size_t kMaxLine = std::size_t{16} << 20;
+  // How many lines were cut at kMaxLine so far, and the 1-based position of
+  // the first one.
+  std::int64_t cutlines() const { return cutlines_; }
+  std::int64_t firstcut() const { return firstcut_; }
 
  private:
   bool fill();
@@ -47,6 +54,8 @@ class InputFile {
   std::size_t bufpos_ = 0;
   std::size_t buflen_ = 0;
   char* buf_ = nullptr;
+  std::int64_t cutlines_ = 0;
+  std::int64_t firstcut_ = 0;
   static constexpr std::size_t kBufSize = 1 << 16;
 };
 

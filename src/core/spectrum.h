@@ -184,6 +184,11 @@ struct Spectrum {
   xypoint held;             // it, with its abscissa
   flag heldatend = kFalse;  // the full pass ended its table with a held point
                             // taken as a point: the loading pass does the same
+
+  // The last data line walked: its ordinates, and whether it held more than
+  // a line may (its walk stopped there, in every pass alike).
+  std::int64_t lineordinates = 0;
+  flag overlongline = kFalse;
 };
 
 // The thinning step: one point in ikeep is kept; a value below 1 keeps every

@@ -22,11 +22,6 @@ constexpr std::string_view kSqz = "ihgfedcba@ABCDEFGHI";  // -9..9, absolute
 constexpr std::string_view kDif = "rqponmlkj%JKLMNOPQR";  // -9..9, difference
 constexpr std::string_view kDup = "STUVWXYZs";            // 1..9, repeat count
 
-// One line never delivers more ordinates than this. A DUP count is a number
-// in the text, so a short line could otherwise ask for billions of points;
-// real lines, even whole spectra written on one line, stay far below.
-constexpr std::int32_t kMaxLineOrdinates = 1 << 22;
-
 constexpr std::int8_t kNone = 127;
 
 struct CharTables {
@@ -354,6 +349,8 @@ void scanpoint(Engine& en, double x, double y) {
 template <typename Take>
 void walkline(Engine& en, std::string_view line, Take take) {
   Spectrum& sp = en.sp;
+  sp.lineordinates = 0;
+  sp.overlongline = kFalse;
   std::string_view text = trimview(line);
   if (text.empty()) return;
   // Another data line: a held ordinate was the y-check value of this one.
@@ -365,7 +362,8 @@ void walkline(Engine& en, std::string_view line, Take take) {
   while (ordinatesleft(sp, text)) {
     if (n >= kMaxLineOrdinates) {
       sp.codec.dupcount = 0;
-      return;
+      sp.overlongline = kTrue;
+      break;
     }
     bool dif;
     double y = decodeordinate(en, text, dif);
@@ -373,11 +371,12 @@ void walkline(Engine& en, std::string_view line, Take take) {
     if (sp.ycheck && dif && !ordinatesleft(sp, text)) {
       sp.held = {x, y};
       sp.hasheld = kTrue;
-      return;
+      break;
     }
     if (inrange(sp, x)) take(x, y);
     x = pairs ? readabscissa(sp, text) : x + step;
   }
+  sp.lineordinates = n;
 }
 
 void storepoint(Spectrum& sp, std::size_t n, double x, double y) {

@@ -5,11 +5,18 @@
 // the abscissa offset xoffsetraw.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/engine.h"
 
 namespace tarnbeck {
+
+// One line never delivers more ordinates than this. A DUP count is a number
+// in the text, so a short line could otherwise ask for billions of points;
+// real lines stay far below. A line that asks for more is damaged: its walk
+// stops here in every pass and sets sp.overlongline.
+inline constexpr std::int32_t kMaxLineOrdinates = 1 << 20;
 
 // Decides the table's form on its first data line: sets sp.isxypairs (Pairs
 // when the line holds a ",", else Ordinates) and sp.ycheck (-1 when it holds an SQZ
@@ -41,6 +48,9 @@ bool ordinatesleft(const Spectrum& sp, std::string_view text);
 
 // Number of ordinates on a data line, a check value included; 0 for pairs.
 int countordinates(Engine& en, std::string_view line);
+
+// Both passes over a data line leave its number of ordinates in
+// sp.lineordinates and whether it held too many in sp.overlongline.
 
 // Scanning pass over one data line: counts, thins and gathers the statistics
 // of the in-range points (sp.nkept, sp.miny, sp.maxy, sp.firstkeptx, ...),

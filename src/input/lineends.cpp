@@ -132,12 +132,39 @@ char repairterminator(const std::string& sfile) {
   const std::size_t firstlf = sample.find(kLF);
   const std::size_t firstcr = sample.find(kCR);
   const std::size_t firstcrlf = sample.find(crlf);
-  const bool inorder = firstlf != std::string_view::npos && firstlf > 0 &&
-                       firstcrlf == firstlf - 1 && firstcr == firstcrlf;
+  bool inorder = firstlf != std::string_view::npos && firstlf > 0 && firstcrlf == firstlf - 1 &&
+                 firstcr == firstcrlf;
+  // A sample that ends between the CR and the LF of its first line end: the
+  // file's next byte decides, or a CR LF file would be rewritten, unchanged,
+  // at every check.
+  if (!inorder && firstlf == std::string_view::npos && got == kPiece && firstcr == got - 1) {
+    char next = 0;
+    std::size_t more = 0;
+    inorder = readall(in.fd, &next, 1, more) && more == 1 && next == kLF;
+  }
   if (inorder) return 0;
   if (firstcr != std::string_view::npos) return kCR;
   if (firstlf != std::string_view::npos) return kLF;
-  return 0;
+  if (got < kPiece) return 0;
+  // A first line longer than the sample: the file's line end is the first
+  // one met, however far in (read piecewise, so memory stays small).
+  std::string chunk(1 << 16, '\0');
+  for (;;) {
+    std::size_t n = 0;
+    if (!readall(in.fd, chunk.data(), chunk.size(), n) || n == 0) return 0;
+    const std::string_view c(chunk.data(), n);
+    const std::size_t at = c.find_first_of("\r\n");
+    if (at == std::string_view::npos) continue;
+    if (c[at] == kLF) return kLF;
+    char next = 0;
+    if (at + 1 < n) {
+      next = c[at + 1];
+    } else {
+      std::size_t one = 0;
+      if (!readall(in.fd, &next, 1, one) || one == 0) next = 0;
+    }
+    return next == kLF ? 0 : kCR;
+  }
 }
 
 // Size and modification time: a private copy stands for its original only

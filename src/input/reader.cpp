@@ -1,5 +1,6 @@
 #include "input/reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -96,6 +97,7 @@ struct ReadState {
   bool firstcheck = false;       // its last ordinate turned out a y-check value
   bool firstpending = false;     // the first measured line was just scanned
   std::int64_t lastdatapos = 0;  // position of the last data line scanned
+  std::int64_t ordinates = 0;    // ordinates of the table's lines so far
 };
 
 // An observe frequency so close to 0 that the file's abscissas in Hz would be
@@ -110,6 +112,20 @@ void dropunusablefrequency(Spectrum& sp) {
   sp.notes += "$$ .OBSERVE FREQUENCY= " + numtext(sp.obsfreq) +
               " gives no finite ppm values: it was taken as unknown" + crlf;
   sp.obsfreq = 0;
+}
+
+// The ordinates a table may hold: far more than it declares, so that a
+// wrong NPOINTS loses nothing, yet bounded, so that repeat counts in a few
+// bytes of damaged text cannot ask for billions of points.
+std::int64_t tablebound(const Spectrum& sp) {
+  return std::int64_t{4} * std::max<std::int64_t>(sp.npoints, 0) + (std::int64_t{1} << 24);
+}
+
+// The start of a line, to name it in a message.
+std::string excerpt(const std::string& line) {
+  constexpr std::size_t kShown = 40;
+  std::string_view text = trimview(line);
+  return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
 // Settles what the table's start decides: the Bruker offset, now that
@@ -313,6 +329,24 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
           break;
         }
         rs.lastdatapos = p;
+
+        // Damage that asks for more points than a table can hold ends the
+        // table after this line; every pass stops at the same place.
+        rs.ordinates += sp.lineordinates;
+        const bool overlong = sp.overlongline != 0;
+        if (overlong || rs.ordinates > tablebound(sp)) {
+          en.svc.message(sfile + ": the data line at byte " + inttext(p) + " (\"" + excerpt(line) +
+                         "\") " +
+                         (overlong ? "holds more than " + inttext(kMaxLineOrdinates) + " ordinates"
+                                   : "takes the table past " + inttext(tablebound(sp)) +
+                                         " ordinates, far more than the " + inttext(sp.npoints) +
+                                         " it declares") +
+                         "; the file is damaged and its table is read only up to there");
+          endtable(en, rs);
+          sp.dataend = file.pos();
+          ended = true;
+          break;
+        }
       }
     } else if (headerrecord(sp, rs, label, line)) {
       // A compound file: its blocks are listed and the read ends here.
@@ -327,6 +361,13 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
 
   // After the last line.
   if (sp.dataend == 0) sp.dataend = file.pos();
+  if (full && file.cutlines() > 0) {
+    en.svc.message(sfile + ": " + inttext(file.cutlines()) +
+                   (file.cutlines() == 1 ? " line" : " lines") + " longer than " +
+                   inttext(static_cast<std::int64_t>(InputFile::kMaxLine >> 20)) +
+                   " MiB (the first at byte " + inttext(file.firstcut()) +
+                   ") cut there; the file is probably damaged");
+  }
   file.close();
   sp.description += " " + sp.yunits;
   sp.istransdata = asflag(sp.yunits.find("ABS") == std::string::npos);

@@ -74,7 +74,6 @@ bool commentopensregion(InputFile& file);
 class CommentRegions {
  public:
   std::string apply(const std::string& label, InputFile& file);
-  bool inregion() const { return inregion_; }
 
  private:
   bool inregion_ = false;

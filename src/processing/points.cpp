@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/numtext.h"
 #include "output/encode.h"
@@ -53,6 +54,9 @@ void setoutputscale(Spectrum& sp) {
   sp.ymult = 1;
   sp.outmaxy = sp.maxy * sp.yfactor;
   sp.outminy = sp.miny * sp.yfactor;
+  // A negative factor turns the order of the ordinates around: MINY and MAXY
+  // are the smallest and largest real ordinate.
+  if (sp.outminy > sp.outmaxy) std::swap(sp.outminy, sp.outmaxy);
 
   if (sp.isnmr) {
     sp.integralmaxy = sp.maxy;

@@ -842,16 +842,17 @@ TEST_F(Cli, AFileThatRunsOutOfMemoryFailsAloneWithAMessage) {
 #ifdef TARNBECK_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
-  // One line whose DUP count expands to over four million points, all in
-  // the range: its points need more memory than the limit leaves.
+  // One line whose DUP count expands to a million points, all in the range
+  // and all declared: the line's points need more memory than the limit
+  // leaves, which a small file does not.
   put("huge.jdx",
       "##TITLE= huge\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
       "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
-      "##FIRSTX= 100\r\n##LASTX= 4194404\r\n##DELTAX= 1\r\n##NPOINTS= 4194305\r\n"
-      "##XYDATA= (X++(Y..Y))\r\n100A S4000000\r\n##END=\r\n");
+      "##FIRSTX= 100\r\n##LASTX= 1000099\r\n##DELTAX= 1\r\n##NPOINTS= 1000000\r\n"
+      "##XYDATA= (X++(Y..Y))\r\n100A S000000\r\n##END=\r\n");
   put("b.jdx");
   const Outcome r = run({"huge.jdx", "b.jdx", "keep=1"}, "", [] {
-    const rlimit limit{64 << 20, 64 << 20};
+    const rlimit limit{24 << 20, 24 << 20};
     return setrlimit(RLIMIT_AS, &limit) == 0;
   });
   EXPECT_EQ(r.signal, 0);

@@ -315,6 +315,11 @@ TEST(SetOutputScale, ScalePerKind) {
        0, 1, -5, 5, 3},
       {"IR trans kept with largest ordinate 0 keeps the file's scale", kTransKept, Form::DifDup, -5,
        0, 3, 3, -15, 0, 1, -5, 5, 1},
+      // A negative factor turns the order around: MINY stays the smallest.
+      {"NMR with largest ordinate 0 and a negative factor", kNmr, Form::DifDup, -5, 0, -3, -3, 0,
+       15, 1, -5, 5, 3},
+      {"other real X Y Y with a negative factor", kOther, Form::XYY, -1, 5, -2, -2, -10, 2, 1, -1,
+       6, 1},
       // Fractions of the raw unit are kept by a unit 10000 times smaller,
       // where the raw unit is written and the span leaves room.
       {"NMR with fractions", kNmr, Form::DifDup, -0.5, 0.8, 3, 0.00125, 0, 10, 1, -5000, 13000, 3,

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/program.h"
 #include "support/recordingservices.h"
+#include "ui/program.h"
 
 namespace tarnbeck::testing {
 

@@ -1,0 +1,112 @@
+#include "core/inputfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+
+namespace tarnbeck {
+namespace {
+
+using testing::TempDir;
+
+// The reader's buffer holds this many bytes; the cases put line ends on
+// either side of its edge.
+constexpr std::size_t kBuffer = 1 << 16;
+
+std::vector<std::string> readall(InputFile& in) {
+  std::vector<std::string> lines;
+  while (!in.eof()) lines.push_back(in.readline());
+  return lines;
+}
+
+TEST(InputFile, LineEnds) {
+  const std::string longline(kBuffer - 1, 'a');  // its CR is the buffer's last byte
+  struct Row {
+    std::string bytes;
+    std::vector<std::string> lines;
+    const char* why;
+  } rows[] = {
+      {"a\r\nb\r\n", {"a", "b"}, "CR LF ends a line"},
+      {"a\rb\r", {"a", "b"}, "CR alone ends a line"},
+      {"a\nb\r\nc", {"a\nb", "c"}, "LF alone does not; the last line needs no end"},
+      {"a\r\r\nb", {"a", "", "b"}, "CR, then CR LF: an empty line between"},
+      {longline + "\r\nnext\r\n", {longline, "next"}, "CR at the buffer's edge, LF after it"},
+      {longline + "\rnext", {longline, "next"}, "CR at the buffer's edge, no LF"},
+      {longline + "x\r\nnext", {longline + "x", "next"}, "a line running over the edge"},
+      {longline + "\r", {longline}, "CR as the file's last byte, at the edge"},
+  };
+  TempDir dir;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    InputFile in;
+    ASSERT_TRUE(in.open(dir.write("f", r.bytes)));
+    EXPECT_EQ(readall(in), r.lines);
+  }
+}
+
+// A line longer than a line may be is cut at that length and the rest of it
+// skipped: the following lines read as they stand, and the cut is counted.
+TEST(InputFile, OverlongLineIsCut) {
+  const std::size_t max = InputFile::kMaxLine;
+  const std::string text = "a\r\n" + std::string(max + 70000, 'x') + "\r\nb\r\n" +
+                           std::string(max, 'y') + "\r\n" + std::string(max + 1, 'z');
+  TempDir dir;
+  InputFile in;
+  ASSERT_TRUE(in.open(dir.write("f", text)));
+  EXPECT_EQ(in.readline(), "a");
+  EXPECT_EQ(in.readline(), std::string(max, 'x'));
+  EXPECT_EQ(in.cutlines(), 1);
+  EXPECT_EQ(in.firstcut(), 4);
+  EXPECT_EQ(in.readline(), "b");
+  EXPECT_EQ(in.readline(), std::string(max, 'y'));  // exactly the length: whole
+  EXPECT_EQ(in.cutlines(), 1);
+  EXPECT_EQ(in.readline(), std::string(max, 'z'));
+  EXPECT_EQ(in.cutlines(), 2);
+  EXPECT_EQ(in.firstcut(), 4);
+  EXPECT_TRUE(in.eof());
+}
+
+TEST(InputFile, PositionsAndSeeking) {
+  // Three lines; the second begins beyond the first buffer.
+  const std::string first(kBuffer + 10, 'a');
+  const std::string text = first + "\r\nsecond\r\nthird";
+  TempDir dir;
+  InputFile in;
+  ASSERT_TRUE(in.open(dir.write("f", text)));
+  EXPECT_EQ(in.length(), static_cast<std::int64_t>(text.size()));
+  EXPECT_EQ(in.pos(), 1);
+  EXPECT_EQ(in.readline(), first);
+  const std::int64_t second = in.pos();
+  EXPECT_EQ(second, static_cast<std::int64_t>(first.size()) + 3);  // 1-based, after CR LF
+  EXPECT_EQ(in.readline(), "second");
+  const std::int64_t third = in.pos();
+  EXPECT_EQ(in.readline(), "third");
+  EXPECT_TRUE(in.eof());
+
+  in.seek(second);  // inside the current buffer
+  EXPECT_EQ(in.readline(), "second");
+  in.seek(1);  // outside it: back to the start
+  EXPECT_EQ(in.readline(), first);
+  in.seek(third);  // forward, outside the buffer again
+  EXPECT_EQ(in.readline(), "third");
+  in.seek(in.length() + 5);  // past the end: at the end
+  EXPECT_TRUE(in.eof());
+  EXPECT_EQ(in.readline(), "");
+  in.seek(0);  // before the start: at the start
+  EXPECT_EQ(in.readline(), first);
+}
+
+TEST(InputFile, OpenFailures) {
+  TempDir dir;
+  InputFile in;
+  EXPECT_FALSE(in.open(dir.file("missing")));
+  EXPECT_EQ(in.error(), "No such file or directory");
+  EXPECT_FALSE(in.open(dir.path()));
+  EXPECT_EQ(in.error(), "Is a directory");
+}
+
+}  // namespace
+}  // namespace tarnbeck
