@@ -16,9 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "batch/console.h"
@@ -42,12 +40,16 @@ int main(int argc, char** argv) {
   // under $TMPDIR, the per-user defaults and log folders, the current folder.
   pg.folders = tarnbeck::environmentfolders();
   std::string reason;
+  tarnbeck::removeleftfolders(pg.folders.tmproot);
   pg.folders.temp = tarnbeck::makeprivatefolder(pg.folders.tmproot, reason);
   if (pg.folders.temp.empty()) {
     std::fprintf(stderr, "tarnbeck: %s making a temporary folder in %s\n", reason.c_str(),
                  pg.folders.tmproot.c_str());
     return 1;
   }
+  // Ended by a signal (a closed session, kill), the window still takes its
+  // temporary files.
+  tarnbeck::removeonsignals();
   pg.buildstamp = tarnbeck::executablestamp();
 
   const char* shot = std::getenv("TARNBECK_SCREENSHOT");
@@ -84,7 +86,6 @@ int main(int argc, char** argv) {
     }
   });
   const int r = app.exec();
-  std::error_code ec;
-  std::filesystem::remove_all(pg.folders.temp, ec);
+  tarnbeck::removeprivatefolder(pg.folders.temp);
   return r != 0 ? r : exitcode;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include "conversion/convert.h"
 #include "conversion/csv.h"
@@ -46,6 +47,11 @@ std::vector<std::string> expandpattern(const std::string& pattern) {
 }
 
 }  // namespace
+
+std::string failuretext(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "not enough memory";
+  return e.what();
+}
 
 CommandLine commandlinefromtext(const std::string& text) {
   CommandLine cl;
@@ -237,7 +243,16 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
 
   bool anyfailed = !named;
   for (const auto& name : files) {
-    const FileResult r = autoconvertfile(pg, name, scmd);
+    FileResult r = FileResult::Failed;
+    try {
+      r = autoconvertfile(pg, name, scmd);
+    } catch (const std::exception& e) {
+      // One file that cannot be converted (a table too large for the memory,
+      // say) fails alone; what it left half done is cleaned up as the stack
+      // unwinds (temporary files are discarded) or by the next file's check.
+      pg.svc.setbusy(false);
+      pg.svc.message(name + " could not be converted: " + failuretext(e) + ".");
+    }
     const bool written =
         r == FileResult::Converted || r == FileResult::Empty || r == FileResult::ExportFailed;
     const bool failed =

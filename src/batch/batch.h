@@ -3,6 +3,7 @@
 // language itself is in ui/parameters.h.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ enum class FileResult {
 // kept no point is reported, naming the file and the range.
 FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd);
 
+// What an exception that ended a file's conversion says, for a message:
+// "not enough memory" for an allocation failure, otherwise its own text.
+std::string failuretext(const std::exception& e);
+
 // What a batch run did, for the console program's report.
 struct BatchOutcome {
   std::vector<std::string> converted;  // output paths written, in order (also empty ones)
@@ -66,11 +71,13 @@ struct BatchOutcome {
 // otherwise reports the arguments that name nothing, expands the patterns
 // (or takes the given files), appends the current folder's autoconvert.txt
 // unless "noauto", refuses a number parameter that is not a number, confirms
-// the list and converts each file. Ends the program (pg.quit) after "/?",
-// when nothing matches, on a bad number and when more than one file was
-// processed. pg.exitcode: 0 all converted with points (or declined), 1 a file
-// failed, kept no point, an argument named nothing or the list was cancelled,
-// 2 no file named or found, or a number parameter that is not a number.
+// the list and converts each file. A file whose conversion throws (memory
+// runs out, say) is reported and fails; the batch goes on. Ends the program
+// (pg.quit) after "/?", when nothing matches, on a bad number and when more
+// than one file was processed. pg.exitcode: 0 all converted with points (or
+// declined), 1 a file failed, kept no point, an argument named nothing or
+// the list was cancelled, 2 no file named or found, or a number parameter
+// that is not a number.
 void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome = nullptr);
 void autoconvert(Program& pg, const std::string& scmd);
 

@@ -158,9 +158,14 @@ void ConsoleServices::clearprogress() {
 }
 
 bool ConsoleServices::openfile(const std::string& path) {
-  std::fprintf(out_, "%s\n", path.c_str());
-  std::fflush(out_);
+  writeout(path + "\n");
   return true;
+}
+
+void ConsoleServices::writeout(const std::string& text) {
+  errno = 0;
+  if ((std::fputs(text.c_str(), out_) == EOF || std::fflush(out_) != 0) && outerror_ == 0)
+    outerror_ = errno != 0 ? errno : EIO;
 }
 
 std::string ConsoleServices::now() {
@@ -206,6 +211,7 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
   }
 
   std::string reason;
+  removeleftfolders(folders.tmproot);
   const std::string tmpl = makeprivatefolder(folders.tmproot, reason);
   if (tmpl.empty()) {
     std::fprintf(err, "tarnbeck-cli: %s making a temporary folder in %s\n", reason.c_str(),
@@ -214,8 +220,8 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
   }
 
   ConsoleServices svc(in, out, err, progress);
-  int status;
-  {
+  int status = 1;
+  try {
     Program pg(svc, PlotMode::Hidden);
     svc.attach(&pg);
     pg.folders = folders;
@@ -228,19 +234,31 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
     startwindow(pg, cl.text);
     if (help) {
       // On the terminal's standard output, not as a message box.
-      std::fputs(unixlines(helptext(0)).c_str(), out);
+      svc.writeout(unixlines(helptext(0)));
       pg.exitcode = 0;
     } else {
       autoconvert(pg, cl, &outcome);
     }
     svc.clearprogress();
-    for (const auto& o : outcome.converted) std::fprintf(out, "%s\n", o.c_str());
-    std::fflush(out);
+    for (const auto& o : outcome.converted) svc.writeout(o + "\n");
     status = pg.exitcode;
     svc.attach(nullptr);
+  } catch (const std::exception& e) {
+    // Outside any one file's conversion (each file catches its own): the
+    // run ends, but as a failure with its reason, and its folder goes.
+    svc.attach(nullptr);
+    svc.clearprogress();
+    std::fprintf(err, "tarnbeck-cli: %s\n", failuretext(e).c_str());
+    status = 1;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(tmpl, ec);
+  // A closed standard output loses the list of outputs, which a script may
+  // read: the run fails, though every file was converted.
+  if (svc.outerror() != 0) {
+    std::fprintf(err, "tarnbeck-cli: %s writing to the standard output\n",
+                 errortext(svc.outerror()).c_str());
+    if (status == 0) status = 1;
+  }
+  removeprivatefolder(tmpl);
   return status;
 }
 

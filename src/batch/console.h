@@ -31,6 +31,13 @@ class ConsoleServices : public Services {
   // No dialog without a window: always cancelled.
   std::string filedialog(const FileDialogRequest& request) override;
 
+  // Writes text on the output stream. A failed write (a closed standard
+  // output, a pipe whose reader has gone) is remembered, not fatal: the
+  // batch goes on and the run reports it at its end.
+  void writeout(const std::string& text);
+  // The error number of the first failed write on the output stream; 0 none.
+  int outerror() const { return outerror_; }
+
   // The program whose file name and status label the progress line shows.
   void attach(const Program* pg) { pg_ = pg; }
   // Erases a progress line from the terminal.
@@ -43,6 +50,7 @@ class ConsoleServices : public Services {
   bool progress_;
   bool busy_ = false;
   bool shown_ = false;
+  int outerror_ = 0;
   std::string current_;  // the file the progress timer belongs to
   std::chrono::steady_clock::time_point since_{};
   const Program* pg_ = nullptr;
@@ -51,9 +59,10 @@ class ConsoleServices : public Services {
 // Runs the console program on its arguments (without the program name) in
 // the folder folders.current: makes a private temporary folder under
 // folders.tmproot (0700) and removes it at the end; config and state are the
-// per-user folders. Returns the exit status: 0 every file converted, 1 a
-// file failed, 2 no file named or found. "/?" (or --help) prints the
-// command-line help on out.
+// per-user folders. Private folders that ended runs left under tmproot are
+// removed first. Returns the exit status: 0 every file converted, 1 a file
+// failed or out could not be written (reported on err), 2 no file named or
+// found. "/?" (or --help) prints the command-line help on out.
 int runconsole(const std::vector<std::string>& args, const Folders& folders, std::FILE* in,
                std::FILE* out, std::FILE* err, bool progress, const std::string& buildstamp);
 

@@ -1,5 +1,6 @@
 #include "conversion/convert.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 #include "conversion/outputpath.h"
 #include "core/fileio.h"
 #include "core/inputfile.h"
+#include "core/numtext.h"
 #include "input/decode.h"
 #include "input/lineends.h"
 #include "input/reader.h"
@@ -83,13 +85,19 @@ void widenrange(Spectrum& sp, bool filereversed) {
 
 // State of one copying pass.
 struct CopyPass {
-  CopyPass(Engine& engine, InputFile& input, AtomicFile& output)
-      : en(engine), in(input), out(output) {}
+  // metinfull: the in-range points the full pass met in the table.
+  CopyPass(Engine& engine, InputFile& input, AtomicFile& output, std::int32_t metinfull)
+      : en(engine), in(input), out(output), counted(metinfull) {}
   Engine& en;
   InputFile& in;
   AtomicFile& out;
+  std::int32_t counted;
   bool intable = false;
   bool inbruker = false;
+  // The table ended before all the points the full pass counted were copied:
+  // the header written announces points that did not follow.
+  bool cutshort = false;
+  bool stopped = false;  // the rest of the file is not copied
   CommentRegions regions;
   // What is written, gathered so that the file receives it in large pieces;
   // the points of the data lines are appended to it directly.
@@ -154,7 +162,13 @@ struct CopyPass {
     return n > 0 ? cvtpoints(en, n) : std::string();
   }
 
-  void skiptoend() { in.seek(in.length() + 1); }
+  // Leaves the rest of the file uncopied. The pass stops even when the file
+  // has grown since it was opened and its end now lies further on: seeking
+  // to the old end would read the new lines and come back here for ever.
+  void skiptoend() {
+    in.seek(in.length() + 1);
+    stopped = true;
+  }
 
   // The end of a data section: the encoder's finish, then either the switch
   // to the integral pass or the end record.
@@ -168,6 +182,7 @@ struct CopyPass {
         s.integral = 0;
         s.ipoint = 0;
         in.seek(s.datastart);
+        stopped = false;
         if (s.showplot) en.display->startcurve(255);
         text += integralstart(en);
       } else {
@@ -185,7 +200,7 @@ struct CopyPass {
   void run() {
     Spectrum& s = sp();
     std::string raw, label;
-    while (!in.eof()) {
+    while (!stopped && !in.eof()) {
       const std::int64_t p = in.pos();
       in.readline(raw);
       dropblanksbeforeequals(raw);
@@ -228,6 +243,9 @@ struct CopyPass {
           if (lastdataline && p < s.dataend && p >= s.datastart && s.datastart > 0)
             writepiece(cvtpoints(en, loaddataline(en, line)));
           writepiece(convertheldpoint());
+          // Read from an unchanged file, the copying pass meets every point
+          // the full pass met, in each pass over the table.
+          if (s.ipoint < counted) cutshort = true;
           text = endtable();
         } else {
           writepoints(line);
@@ -276,20 +294,29 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
                    "could not be repaired.");
     return false;
   }
+  // The passes read the file one after the other. Another program that
+  // rewrites, cuts or grows it meanwhile would make the header announce
+  // points the copy does not hold: its state now is compared with its state
+  // after the copying pass.
+  FileStamp before;
+  const bool stamped = stampfile(sp.infile, before);
   if (!readspectrum(en, sp.infile, sp.iblock, Pass::Header)) return false;
 
   // The range in file x (ppm to Hz for NMR) and in raw x. Without an observe
   // frequency the NMR abscissas are taken as they stand.
+  // A limit that overflows in the new units stands at the largest finite
+  // value, so that no infinity is written or widens the other limit.
   const double freq = sp.isnmr && sp.obsfreq != 0 ? sp.obsfreq : 1;
-  sp.fromx = minx * freq;
-  sp.tox = maxx * freq;
-  sp.rangehi = sp.tox / sp.xfactor;
-  sp.rangelo = sp.fromx / sp.xfactor;
+  sp.fromx = finitevalue(minx * freq);
+  sp.tox = finitevalue(maxx * freq);
+  sp.rangehi = finitevalue(sp.tox / sp.xfactor);
+  sp.rangelo = finitevalue(sp.fromx / sp.xfactor);
   widenrange(sp, freq / sp.xfactor < 0);
 
   sp.integralpass = 0;
   sp.cmpdheader.clear();
   readspectrum(en, sp.infile, sp.iblock, Pass::Full);
+  const std::int32_t counted = sp.ipoint;
   // A range without a point leaves nothing to integrate: the file is written
   // as a plain one with an empty table, not as a compound file whose link
   // block announces blocks that never follow.
@@ -305,7 +332,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
     in.seek(sp.blocks[static_cast<std::size_t>(sp.iblock)].pos);
   AtomicFile out;
   std::string reason;
-  if (!out.open(sp.tempfile, reason)) {
+  if (!out.open(sp.tempfile, reason, LinkTarget::Replace)) {
     en.svc.message(reason + " opening temporary file" + sp.tempfile);
     return false;
   }
@@ -316,7 +343,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   }
 
   en.svc.setbusy(true);
-  CopyPass pass(en, in, out);
+  CopyPass pass(en, in, out, counted);
   pass.run();
 
   if (compound) {
@@ -324,9 +351,20 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
     out.write(crlf);
   }
   in.close();
-  const bool written = out.commit(reason);
+  FileStamp after;
+  const bool changed =
+      pass.cutshort || (stamped && (!stampfile(sp.infile, after) || !(after == before)));
+  const bool written = !changed && out.commit(reason);
   en.display->startcurve(0);
   en.svc.setbusy(false);
+  // A conversion of a file that changed under it is no conversion of either
+  // state: the temporary file goes, and a previous output stays as it was.
+  if (changed) {
+    out.discard();
+    sp.tempfile.clear();
+    en.svc.message(sp.infile + " changed while it was being converted: nothing was written.");
+    return false;
+  }
   // An incomplete file must not be copied or shown as a conversion.
   if (!written) {
     en.svc.message(reason + " writing " + sp.tempfile);

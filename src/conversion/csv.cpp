@@ -99,7 +99,7 @@ bool savecsv(Engine& en, const std::string& sfile) {
 
   AtomicFile out;
   std::string reason;
-  if (!out.open(csvfile, reason)) {
+  if (!out.open(csvfile, reason, LinkTarget::Replace)) {
     en.svc.message(reason + " opening file" + csvfile);
     return false;
   }

@@ -101,7 +101,8 @@ void makehtml(Engine& en) {
   // wherever the output was saved. Copying a file onto itself is skipped.
   std::string copy = folder + kSep + name;
   std::string reason;
-  if (!samefile(sp.outfile, copy)) (void)copyfileatomic(sp.outfile, copy, reason);
+  if (!replacesfile(copy, sp.outfile))
+    (void)copyfileatomic(sp.outfile, copy, reason, LinkTarget::Replace);
 
   std::string embed = embedline(srcvalue(name));
   std::string page =
@@ -138,7 +139,7 @@ void makehtml(Engine& en) {
 
   const std::string pagefile = folder + kSep + withextension(name, ".htm");
   // Nothing is shown when the page cannot be written.
-  if (!writefileatomic(pagefile, page, reason)) return;
+  if (!writefileatomic(pagefile, page, reason, LinkTarget::Replace)) return;
   shellopen(en, pagefile, 3);
 }
 

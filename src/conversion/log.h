@@ -12,7 +12,9 @@ namespace tarnbeck {
 // the command line.
 void initlogfile(Engine& en, const std::string& s);
 
-// Appends one entry and CR LF; "INIT" becomes the separator. Failures are silent.
+// Appends one entry and CR LF; "INIT" becomes the separator. Failures are
+// silent, except that a log path holding a symbolic link or anything else but
+// a regular file is never written through and is reported once per engine.
 void writelog(Engine& en, const std::string& s);
 
 }  // namespace tarnbeck

@@ -27,11 +27,13 @@ void setoutfile(Engine& en, const std::string& sfile) {
 
 bool copyoutput(Engine& en) {
   Spectrum& sp = en.sp;
-  if (samefile(sp.outfile, sp.infile)) {
+  // Only the input itself is worth the question: a link at the output path
+  // is replaced, not the file it points to, even when that is the input.
+  if (replacesfile(sp.outfile, sp.infile)) {
     if (en.svc.ask(overwritequestion(sp.infile), Buttons::OkCancel) != Answer::Ok) return false;
   }
   std::string reason;
-  if (!copyfileatomic(sp.tempfile, sp.outfile, reason)) {
+  if (!copyfileatomic(sp.tempfile, sp.outfile, reason, LinkTarget::Replace)) {
     en.svc.message(reason + " copying " + sp.tempfile + " to " + sp.outfile);
     return false;
   }

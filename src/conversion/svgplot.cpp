@@ -76,6 +76,9 @@ void appendhex(std::string& out, char32_t cp) {
 // may set a decimal comma, which SVG coordinates must not have).
 void appendcoord(std::string& out, double v) {
   if (!std::isfinite(v)) v = 0;
+  // Far outside the drawing a coordinate needs no tenths (and v * 10 could
+  // overflow); it is kept within a range every viewer draws.
+  v = std::clamp(v, -1e9, 1e9);
   v = std::round(v * 10) / 10;
   if (v == 0) v = 0;  // no "-0.0"
   char buf[32];

@@ -1,11 +1,16 @@
 #include "core/fileio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -46,6 +51,98 @@ int createtemp(const fs::path& folder, const std::string& name, std::string& pat
   return -1;
 }
 
+// What a terminating signal removes. Its handler may only make
+// async-signal-safe calls, so the paths wait in fixed arrays, and a slot is
+// marked in use only once its path is complete. Slots are claimed and
+// released by the main flow alone.
+struct SignalSlot {
+  volatile std::sig_atomic_t used = 0;  // read by the handler
+  bool claimed = false;
+  char path[PATH_MAX] = {};
+};
+
+SignalSlot foldertoremove;
+int folderfd = -1;  // the private folder, opened to read its entries
+constexpr int kFileSlots = 8;
+SignalSlot filestoremove[kFileSlots];
+
+bool fillslot(SignalSlot& slot, const std::string& path) {
+  if (path.size() >= sizeof slot.path) return false;
+  slot.used = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(slot.path, path.c_str(), path.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  slot.used = 1;
+  slot.claimed = true;
+  return true;
+}
+
+void clearslot(SignalSlot& slot) {
+  slot.used = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  slot.claimed = false;
+}
+
+int watchfile(const std::string& path) {
+  for (int i = 0; i < kFileSlots; ++i)
+    if (!filestoremove[i].claimed) return fillslot(filestoremove[i], path) ? i : -1;
+  return -1;  // more files at once than slots: left to the folder's removal
+}
+
+void unwatchfile(int& slot) {
+  if (slot >= 0) clearslot(filestoremove[slot]);
+  slot = -1;
+}
+
+void watchfolder(const std::string& path) {
+  clearslot(foldertoremove);
+  if (folderfd >= 0) ::close(folderfd);
+  folderfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (folderfd >= 0) fillslot(foldertoremove, path);
+}
+
+void unwatchfolder() {
+  clearslot(foldertoremove);
+  if (folderfd >= 0) ::close(folderfd);
+  folderfd = -1;
+}
+
+// Unlinks every entry of the watched folder, then the folder. The folder
+// holds plain files only; its entries are read again after each round of
+// unlinking, since removing entries while reading them may skip some.
+void removewatchedfolder() {
+  if (!foldertoremove.used) return;
+  if (folderfd >= 0) {
+    alignas(alignof(dirent64)) static char buf[8192];
+    for (int round = 0; round < 8; ++round) {
+      if (::lseek(folderfd, 0, SEEK_SET) != 0) break;
+      bool removed = false;
+      ssize_t n;
+      while ((n = ::getdents64(folderfd, buf, sizeof buf)) > 0) {
+        for (ssize_t off = 0; off < n;) {
+          const auto* entry = reinterpret_cast<const dirent64*>(buf + off);
+          off += entry->d_reclen;
+          const char* name = entry->d_name;
+          if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+          if (::unlinkat(folderfd, name, 0) == 0) removed = true;
+        }
+      }
+      if (!removed) break;
+    }
+  }
+  ::rmdir(foldertoremove.path);
+}
+
+extern "C" void removeandend(int sig) {
+  for (SignalSlot& slot : filestoremove)
+    if (slot.used) ::unlink(slot.path);
+  removewatchedfolder();
+  // The handler was reset to the default action on entry (SA_RESETHAND) and
+  // the signal is blocked while it runs: raised again, it ends the process
+  // as soon as the handler returns.
+  ::raise(sig);
+}
+
 bool writefd(int fd, std::string_view bytes, int& err) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -83,10 +180,13 @@ bool AtomicFile::open(const std::string& target, std::string& reason, LinkTarget
     temp_.clear();
     return false;
   }
-  // A replaced file keeps its permissions.
+  signalslot_ = watchfile(temp_);
+  // A replaced file keeps its permissions; a replaced link passes on nothing
+  // of the file it points to.
   struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    (void)::fchmod(fd, st.st_mode & 07777);
+  const int found =
+      links == LinkTarget::Follow ? ::stat(target_.c_str(), &st) : ::lstat(target_.c_str(), &st);
+  if (found == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
   fd_ = fd;
   return true;
 }
@@ -129,9 +229,11 @@ bool AtomicFile::commit(std::string& reason) {
   if (error_ != 0) {
     reason = errortext(error_);
     ::unlink(temp_.c_str());
+    unwatchfile(signalslot_);
     temp_.clear();
     return false;
   }
+  unwatchfile(signalslot_);
   temp_.clear();
   return true;
 }
@@ -140,18 +242,20 @@ void AtomicFile::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
+  unwatchfile(signalslot_);
   temp_.clear();
   buf_.clear();
 }
 
-bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason) {
+bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason,
+                    LinkTarget links) {
   const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     reason = lasterrortext();
     return false;
   }
   AtomicFile out;
-  if (!out.open(dst, reason)) {
+  if (!out.open(dst, reason, links)) {
     ::close(in);
     return false;
   }
@@ -171,17 +275,27 @@ bool copyfileatomic(const std::string& src, const std::string& dst, std::string&
   return out.commit(reason);
 }
 
-bool writefileatomic(const std::string& path, std::string_view text, std::string& reason) {
+bool writefileatomic(const std::string& path, std::string_view text, std::string& reason,
+                     LinkTarget links) {
   AtomicFile out;
-  if (!out.open(path, reason)) return false;
+  if (!out.open(path, reason, links)) return false;
   out.write(text);
   return out.commit(reason);
 }
 
 bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Not through a link (O_NOFOLLOW), and without waiting for a reader of a
+  // FIFO (O_NONBLOCK); only a regular file is written.
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) {
     reason = lasterrortext();
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = S_ISREG(st.st_mode) ? lasterrortext() : errortext(EINVAL);
+    ::close(fd);
     return false;
   }
   int err = 0;
@@ -200,13 +314,111 @@ bool samefile(const std::string& a, const std::string& b) {
   return !ec && same;
 }
 
+bool replacesfile(const std::string& target, const std::string& file) {
+  struct stat t {
+  }, f{};
+  if (::lstat(target.c_str(), &t) != 0 || S_ISLNK(t.st_mode)) return false;
+  if (::stat(file.c_str(), &f) != 0) return false;
+  return t.st_dev == f.st_dev && t.st_ino == f.st_ino;
+}
+
+bool stampfile(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::int64_t>(st.st_size);
+  stamp.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+namespace {
+
+constexpr std::string_view kFolderPrefix = "tarnbeck-";
+constexpr std::size_t kFolderRandom = 6;  // the characters mkdtemp puts in for XXXXXX
+
+// The process id in a name that makeprivatefolder gives, "tarnbeck-PID-XXXXXX";
+// 0 for any other name.
+pid_t folderpid(std::string_view name) {
+  if (!name.starts_with(kFolderPrefix)) return 0;
+  name.remove_prefix(kFolderPrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+  if (name.size() != dash + 1 + kFolderRandom) return 0;
+  pid_t pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : name.substr(dash + 1)) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) return 0;
+  }
+  return pid;
+}
+
+}  // namespace
+
 std::string makeprivatefolder(const std::string& parent, std::string& reason) {
-  std::string pattern = parent + "/tarnbeck-XXXXXX";
+  std::string pattern =
+      parent + "/" + std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX";
   if (!::mkdtemp(pattern.data())) {
     reason = lasterrortext();
     return "";
   }
+  watchfolder(pattern);
   return pattern;
+}
+
+void removeprivatefolder(const std::string& folder) {
+  if (foldertoremove.claimed && folder == foldertoremove.path) unwatchfolder();
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+void removeonsignals() {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction sa {};
+    sa.sa_handler = removeandend;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+int removeleftfolders(const std::string& parent) {
+  DIR* dir = ::opendir(parent.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  const uid_t me = ::geteuid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = folderpid(entry->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != me || (st.st_mode & 077) != 0) continue;
+    // Only a process that does not exist at all has ended; one of another
+    // user (EPERM) still runs.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ec;
+    if (fs::remove_all(fs::path(parent) / entry->d_name, ec) > 0 && !ec) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+void keepstandarddescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0) return;
+    if (null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
 }
 
 }  // namespace tarnbeck

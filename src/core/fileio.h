@@ -15,7 +15,10 @@ namespace tarnbeck {
 std::string errortext(int err);
 std::string lasterrortext();
 
-// What a target that is a symbolic link means to a writer.
+// What a target that is a symbolic link means to a writer. Outputs replace
+// the link: in a shared folder anyone may have planted it, aimed at a file of
+// the user's. Only a file the user named, such as an input whose line ends
+// are repaired, is reached through its link.
 enum class LinkTarget {
   Follow,   // the file the link points to is replaced (a link the user made to an input)
   Replace,  // the link itself is replaced by the new file
@@ -24,9 +27,10 @@ enum class LinkTarget {
 // A file written under a temporary name in its target's folder and renamed
 // onto the target by commit(), so readers never see half a file and a
 // failure leaves an existing target whole. The temporary file is opened
-// close-on-exec; the new file gets the permissions of the file it replaces,
-// or those of any new file under the user's umask. Destroying it uncommitted
-// removes the temporary file.
+// close-on-exec; the new file gets the permissions of the file it replaces
+// (never those of a replaced link's destination), or those of any new file
+// under the user's umask. Destroying it uncommitted removes the temporary
+// file.
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -35,8 +39,7 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the temporary file; false with the reason (strerror) on failure.
-  [[nodiscard]] bool open(const std::string& target, std::string& reason,
-                          LinkTarget links = LinkTarget::Follow);
+  [[nodiscard]] bool open(const std::string& target, std::string& reason, LinkTarget links);
   // Appends bytes; a failure is remembered and reported by commit().
   void write(std::string_view bytes);
   // Writes what is buffered, syncs (a file system that cannot sync is no
@@ -53,25 +56,79 @@ class AtomicFile {
   int error_ = 0;  // first errno of a failed write
   std::string target_, temp_;
   std::string buf_;
+  int signalslot_ = -1;  // where a terminating signal finds temp_
 };
 
 // Copies src to dst through an AtomicFile, so a failure leaves dst as it
 // was. On failure returns false with the reason.
-bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason);
+bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason,
+                    LinkTarget links);
 
 // Writes text to path through an AtomicFile.
-bool writefileatomic(const std::string& path, std::string_view text, std::string& reason);
+bool writefileatomic(const std::string& path, std::string_view text, std::string& reason,
+                     LinkTarget links);
 
-// Appends bytes to the file at path, creating it (mode 0666 under the
-// umask); opened and closed for the one call. False with the reason.
+// Appends bytes to the regular file at path, creating it (mode 0666 under
+// the umask); opened and closed for the one call. A symbolic link at path is
+// not followed and anything but a regular file (a FIFO that would block, a
+// device) is not written: false with the reason, as for any other failure.
 bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason);
 
 // True when both paths name the same existing file (also through links or
 // differently spelt paths).
 bool samefile(const std::string& a, const std::string& b);
 
-// Makes a private folder (mode 0700, unique name "tarnbeck-XXXXXX") under
-// parent; "" with the reason on failure.
+// True when writing target with LinkTarget::Replace would replace the
+// existing file that file names (through its links): target exists, is no
+// symbolic link, and is that file. A link at target is replaced itself, so it
+// never replaces the file it points to.
+bool replacesfile(const std::string& target, const std::string& file);
+
+// Makes the private folder of this process under parent: mode 0700, a
+// unique name "tarnbeck-PID-XXXXXX" that holds the process id, so that a
+// later run can tell a folder left by a run that no longer exists. It
+// becomes the folder a terminating signal removes (see removeonsignals).
+// "" with the reason on failure.
 std::string makeprivatefolder(const std::string& parent, std::string& reason);
+
+// Removes the private folder and what it holds; a signal no longer looks
+// for it.
+void removeprivatefolder(const std::string& folder);
+
+// From now on SIGTERM, SIGINT and SIGHUP remove the private folder (the
+// files in it, then the folder) and the temporary files of unfinished
+// AtomicFiles before the process ends by the signal's default action, so
+// that its parent sees the signal as the cause. A signal the process was
+// started with ignored (nohup, a background job) stays ignored. Meant for
+// a program's main().
+void removeonsignals();
+
+// Removes the private folders under parent that runs of this user left
+// behind when they could not remove them (killed with SIGKILL, say): only
+// folders named as makeprivatefolder names them, owned by this user, open to
+// nobody else, not links, and whose process no longer exists. Returns how
+// many were removed.
+int removeleftfolders(const std::string& parent);
+
+// Points each of the standard descriptors 0, 1 and 2 that is closed at
+// /dev/null, opened for reading only: a file the program opens must not
+// become its standard output, and a write to a closed standard output
+// still fails (EBADF), as it would on the closed descriptor.
+void keepstandarddescriptors();
+
+// What tells one state of a file from another without reading it: which
+// file it is (device and inode), its size and its modification time to the
+// nanosecond.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtime = 0;  // nanoseconds since the epoch
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at path (through links); false when there is no
+// file to stamp.
+bool stampfile(const std::string& path, FileStamp& stamp);
 
 }  // namespace tarnbeck

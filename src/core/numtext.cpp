@@ -401,6 +401,13 @@ namespace {
 // half on the value's 15-digit decimal text so that 1.005 counts as a half.
 std::string fixeddecimals(double v, int decimals) {
   if (std::isnan(v) || std::isinf(v)) v = 0;
+  // From 1E15 on a double holds no decimals worth rounding, and scaling
+  // could overflow; the value is written as it is, every digit of it.
+  if (std::fabs(v) >= 1e15) {
+    char wide[400];
+    std::snprintf(wide, sizeof wide, "%.*f", decimals, v);
+    return wide;
+  }
   double scaled = v * std::pow(10.0, decimals);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.15g", scaled);

@@ -1,6 +1,7 @@
 // Numbers to text and back, as the whole program reads and writes them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -48,6 +49,14 @@ std::string inttext(std::int64_t v);
 // roundeven's conversion on processors without one of their own, for a
 // finite v within the range of the result.
 std::int64_t roundevenportable(double v);
+
+// v itself when finite; an infinity becomes the largest finite value of its
+// sign and NaN becomes 0, so that a value that overflowed is still a number.
+inline double finitevalue(double v) {
+  if (std::isnan(v)) return 0;
+  if (std::isinf(v)) return std::copysign(std::numeric_limits<double>::max(), v);
+  return v;
+}
 
 // Nearest whole number, halves to the even neighbour. Values beyond the
 // range of the result type are clamped to it (never undefined).

@@ -83,19 +83,19 @@ std::size_t convertpiece(std::string_view piece, char terminator, bool last, std
   return i;
 }
 
-// Writes the file at src to target through an AtomicFile (the user's link
-// to an input is followed: the file it points to is repaired), converting
-// line ends on the way. Returns false with the reason; target is then as it
-// was.
+// Writes the file at src to target through an AtomicFile, converting line
+// ends on the way. An input repaired in place is reached through the user's
+// link to it (links Follow); any other target replaces a link there. Returns
+// false with the reason; target is then as it was.
 bool rewritefile(const std::string& src, const std::string& target, char terminator,
-                 std::string& reason) {
+                 LinkTarget links, std::string& reason) {
   Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.fd < 0) {
     reason = lasterrortext();
     return false;
   }
   AtomicFile out;
-  if (!out.open(target, reason, LinkTarget::Follow)) return false;
+  if (!out.open(target, reason, links)) return false;
   std::string piece;
   std::string converted;
   char buf[kPiece];
@@ -202,7 +202,7 @@ bool repairprivately(Engine& en, const std::string& sfile, char terminator, std:
   }
   const std::string copy =
       en.folders.temp + "/lineends-" + std::filesystem::path(sfile).filename().string();
-  if (!rewritefile(sfile, copy, terminator, reason)) return false;
+  if (!rewritefile(sfile, copy, terminator, LinkTarget::Replace, reason)) return false;
   if (!filestamp(sfile, r.size, r.mtime)) {
     reason = lasterrortext();
     ::unlink(copy.c_str());
@@ -220,18 +220,18 @@ void fixlineends(Engine& en, const std::string& sfile, const std::string& sout) 
   const bool inplace = sout.empty() || sout == sfile || samefile(sout, sfile);
   std::string reason;
   if (terminator == 0) {
-    if (!inplace) rewritefile(sfile, sout, 0, reason);
+    if (!inplace) rewritefile(sfile, sout, 0, LinkTarget::Replace, reason);
     return;
   }
   if (!inplace) {
-    if (rewritefile(sfile, sout, terminator, reason))
+    if (rewritefile(sfile, sout, terminator, LinkTarget::Replace, reason))
       en.svc.message("File " + sfile + " was treated for line terminations successfully.");
     return;
   }
   // A private copy already made for this very file, still current.
   if (readablepath(en, sfile) != sfile) return;
   reason = replaceproblem(sfile);
-  if (reason.empty() && rewritefile(sfile, sfile, terminator, reason)) {
+  if (reason.empty() && rewritefile(sfile, sfile, terminator, LinkTarget::Follow, reason)) {
     en.svc.message("File " + sfile + " was treated for line terminations successfully.");
     return;
   }

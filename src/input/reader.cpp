@@ -100,6 +100,20 @@ struct ReadState {
   std::int64_t ordinates = 0;    // ordinates of the table's lines so far
 };
 
+// An observe frequency so close to 0 that the file's abscissas in Hz would be
+// infinite in ppm is of no use: it is taken as unknown (0), as if the file
+// gave none, so that no range, comment or offset is computed from it. ppm
+// abscissas are not divided by it and keep it.
+void dropunusablefrequency(Spectrum& sp) {
+  if (!sp.isnmr || sp.obsfreq == 0 || sp.xunits == "PPM") return;
+  if (std::isfinite(1 / sp.obsfreq) && std::isfinite(sp.firstx / sp.obsfreq) &&
+      std::isfinite(sp.lastx / sp.obsfreq))
+    return;
+  sp.notes += "$$ .OBSERVE FREQUENCY= " + numtext(sp.obsfreq) +
+              " gives no finite ppm values: it was taken as unknown" + crlf;
+  sp.obsfreq = 0;
+}
+
 // The ordinates a table may hold: far more than it declares, so that a
 // wrong NPOINTS loses nothing, yet bounded, so that repeat counts in a few
 // bytes of damaged text cannot ask for billions of points.
@@ -120,10 +134,14 @@ std::string excerpt(const std::string& line) {
 // settle on, so that the points counted agree with the points written.
 void starttable(Spectrum& sp, ReadState& rs) {
   rs.intable = true;
-  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0) {
-    // $OFFSET is where the first point lies, in ppm: the abscissas move so
-    // that the first point lands there.
-    sp.brukeroffset = sp.firstx - rs.offsetppm * sp.obsfreq;
+  dropunusablefrequency(sp);
+  // $OFFSET is where the first point lies, in ppm: the abscissas move so
+  // that the first point lands there. An offset beyond the double range
+  // cannot be applied and is not.
+  const double offset = sp.firstx - rs.offsetppm * sp.obsfreq;
+  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0 && std::isfinite(offset) &&
+      std::isfinite(sp.lastx - offset)) {
+    sp.brukeroffset = offset;
     sp.firstx -= sp.brukeroffset;
     sp.lastx -= sp.brukeroffset;
     if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
@@ -376,6 +394,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
   }
 
   setoutputscale(sp);
+  dropunusablefrequency(sp);
   if (sp.isnmr && sp.xunits == "PPM") {
     // ppm abscissas stay as they are; xmult turns them into Hz when they are
     // written, and an observe frequency of 1 makes a range in ppm apply to

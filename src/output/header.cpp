@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "core/numtext.h"
 #include "processing/points.h"
@@ -19,10 +20,13 @@ bool xyform(const Spectrum& sp) {
 }
 
 // " $$ (12.50 ppm)" for an NMR range limit in Hz; nothing when the observe
-// frequency is unknown, since the ppm value cannot be formed then.
+// frequency is unknown, since the ppm value cannot be formed then, nor when
+// it is too large to have hundredths (a range limit far beyond any spectrum).
 std::string ppmcomment(const Spectrum& sp, double hz) {
-  if (!sp.isnmr || sp.obsfreq == 0 || !std::isfinite(hz / sp.obsfreq)) return {};
-  return " $$ (" + fixed2(hz / sp.obsfreq) + " ppm)";
+  if (!sp.isnmr || sp.obsfreq == 0) return {};
+  const double ppm = hz / sp.obsfreq;
+  if (!(std::fabs(ppm) < 1e15)) return {};
+  return " $$ (" + fixed2(ppm) + " ppm)";
 }
 
 }  // namespace
@@ -91,8 +95,17 @@ std::string modifiedrecords(const Spectrum& sp) {
   s += "##FIRSTX=" + numtext(sp.firstkeptx * sp.xmult * sp.xfactor) + crlf;
   s += "##LASTX=" + numtext(sp.lastkeptx * sp.xmult * sp.xfactor) + crlf;
   s += "##DELTAX= " + numtext(sp.deltax * sp.xmult * keepstep(sp)) + crlf;
-  s += "##MINX= " + numtext(sp.fromx * sp.xmult) + ppmcomment(sp, sp.fromx) + crlf;
-  s += "##MAXX= " + numtext(sp.tox * sp.xmult) + ppmcomment(sp, sp.tox) + crlf;
+  // The range limits in ascending order: a range given from high to low (it
+  // holds no point) or turned round by a negative factor still has its
+  // smaller limit as MINX.
+  double minhz = sp.fromx, maxhz = sp.tox;
+  double minx = finitevalue(minhz * sp.xmult), maxx = finitevalue(maxhz * sp.xmult);
+  if (minx > maxx) {
+    std::swap(minx, maxx);
+    std::swap(minhz, maxhz);
+  }
+  s += "##MINX= " + numtext(minx) + ppmcomment(sp, minhz) + crlf;
+  s += "##MAXX= " + numtext(maxx) + ppmcomment(sp, maxhz) + crlf;
   s += "##MINY= " + numtext(sp.outminy) + crlf;
   s += "##MAXY= " + numtext(sp.outmaxy) + crlf;
   if (xy) {

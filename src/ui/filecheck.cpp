@@ -33,14 +33,15 @@ bool nearhundredth(double v, double& n) {
 
 double hundredthsdown(double v) {
   double n;
-  if (!std::isfinite(v)) return v;
+  // Beyond 1E15 there are no hundredths to round to (and v * 100 may overflow).
+  if (!(std::fabs(v) < 1e15)) return v;
   if (!nearhundredth(v, n)) n = std::floor(v * 100);
   return n / 100;
 }
 
 double hundredthsup(double v) {
   double n;
-  if (!std::isfinite(v)) return v;
+  if (!(std::fabs(v) < 1e15)) return v;
   if (!nearhundredth(v, n)) n = std::ceil(v * 100);
   return n / 100;
 }

@@ -166,7 +166,7 @@ void showoptions(Program& pg, bool forfile) {
 void viewastext(Program& pg, const std::string& sfile) {
   const std::string target = withextension(sfile, ".txt");
   std::string reason;
-  if (!copyfileatomic(sfile, target, reason)) return;
+  if (!copyfileatomic(sfile, target, reason, LinkTarget::Replace)) return;
   shellopen(pg, target, 3);
 }
 

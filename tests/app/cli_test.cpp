@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,7 +49,8 @@ const char* const kIr =
 constexpr int kCannotPrepare = 77;
 
 struct Outcome {
-  int status = -1;
+  int status = -1;  // the exit status; -1 when a signal ended the program
+  int signal = 0;   // the signal that ended it; 0 when it exited
   std::string out, err;
 };
 
@@ -53,11 +60,14 @@ struct Cli : ::testing::Test {
       std::filesystem::create_directories(dir.file(d));
   }
 
-  // Runs the program in dir/work with the arguments, no shell involved.
-  // prepare runs in the child before the program starts; when it returns
-  // false the run ends with status kCannotPrepare.
-  Outcome run(const std::vector<std::string>& args, const std::string& input = "",
-              const std::function<bool()>& prepare = nullptr) {
+  // Starts the program in dir/work with the arguments, no shell involved;
+  // finish() waits for it. prepare runs in the child before the program
+  // starts; when it returns false the run ends with status kCannotPrepare.
+  // streams runs in the child once the standard streams are the files
+  // stdin (holding input), stdout and stderr of dir, and may change them.
+  pid_t start(const std::vector<std::string>& args, const std::string& input = "",
+              const std::function<bool()>& prepare = nullptr,
+              const std::function<void()>& streams = nullptr) {
     const std::string outpath = dir.file("stdout"), errpath = dir.file("stderr");
     const std::string inpath = dir.write("stdin", input);
     pid_t pid = fork();
@@ -73,6 +83,7 @@ struct Cli : ::testing::Test {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
+      if (streams) streams();
       std::vector<char*> argv;
       std::string prog = TARNBECK_CLI;
       argv.push_back(prog.data());
@@ -82,13 +93,24 @@ struct Cli : ::testing::Test {
       execv(prog.c_str(), argv.data());
       _exit(127);
     }
+    return pid;
+  }
+
+  Outcome finish(pid_t pid) {
     Outcome r;
     int st = 0;
     waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = readfile(outpath);
-    r.err = readfile(errpath);
+    r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+    r.out = readfile(dir.file("stdout"));
+    r.err = readfile(dir.file("stderr"));
     return r;
+  }
+
+  Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+              const std::function<bool()>& prepare = nullptr,
+              const std::function<void()>& streams = nullptr) {
+    return finish(start(args, input, prepare, streams));
   }
 
   std::string work() const { return dir.file("work"); }
@@ -561,6 +583,287 @@ TEST_F(Cli, HelpOnStandardOutput) {
   EXPECT_EQ(log.rfind("\r\n-------------------", 0), 0u) << log;
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+}
+
+// How often text occurs in s.
+int occurrences(const std::string& s, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Cli, LinksPlantedAtOutputPathsAreReplacedNotFollowed) {
+  // In a shared folder another user may aim a link at a file of ours; every
+  // output replaces such a link, and the file it points to stays as it was.
+  struct Row {
+    const char* link;  // in work/
+    std::vector<std::string> args;
+    const char* begins;  // the file written in the link's place
+  } rows[] = {
+      {"new/a.jdx", {"a.jdx"}, "##TITLE= test IR\r\n"},
+      {"new/a.htm", {"a.jdx", "htm"}, "<center>\r\n"},
+      {"new/a.csv", {"a.jdx", "csv"}, "XYDATA(X),XYDATA(Y),real(X),real(Y)\r\n"},
+      {"new/a.jdx", {"a.jdx", "outfile=b.jdx", "htm"}, "##TITLE= test IR\r\n"},  // the page's copy
+  };
+  const std::string in = put("a.jdx");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.link) + " " + row.args.back());
+    const std::string victim = dir.write("victim.txt", "precious\n");
+    chmod(victim.c_str(), 0600);
+    std::filesystem::remove_all(work() + "/new");
+    std::filesystem::create_directories(work() + "/new");
+    const std::string link = work() + "/" + row.link;
+    std::filesystem::create_symlink(victim, link);
+    Outcome r = run(row.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readfile(victim), "precious\n");
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(st.st_mode & 0777, 0600u) << "nothing taken over from the link's destination";
+    EXPECT_EQ(readfile(link).rfind(row.begins, 0), 0u);
+  }
+  EXPECT_EQ(readfile(in), kIr);
+}
+
+TEST_F(Cli, ALinkToTheInputAtTheOutputIsReplacedWithoutAQuestion) {
+  // The link is replaced, the input is not: nothing to confirm.
+  const std::string in = put("a.jdx");
+  std::filesystem::create_directories(work() + "/new");
+  std::filesystem::create_symlink("../a.jdx", work() + "/new/a.jdx");
+  Outcome r = run({"a.jdx", "XYY"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("overwrite"), std::string::npos) << r.err;
+  EXPECT_EQ(readfile(in), kIr);
+  EXPECT_FALSE(std::filesystem::is_symlink(work() + "/new/a.jdx"));
+  EXPECT_NE(readfile(work() + "/new/a.jdx").find("##XYDATA= (X++(Y..Y))"), std::string::npos);
+}
+
+TEST_F(Cli, ALinkAtTheLogIsReportedOnceAndNotWritten) {
+  put("a.jdx");
+  put("b.jdx");
+  const std::string victim = dir.write("victim.txt", "precious\n");
+  const std::string log = work() + "/tarnbeck.log";
+  std::filesystem::create_symlink(victim, log);
+  Outcome r = run({"a.jdx", "b.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readfile(victim), "precious\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(log));
+  EXPECT_EQ(
+      occurrences(r.err, log + " is a symbolic link: the session log is not written to it.\n"), 1)
+      << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n" + work() + "/new/b.jdx\n");
+}
+
+// An NMR spectrum of lines of 10 ordinates, large enough that its copy is
+// written for a while.
+std::string largespectrum(int lines) {
+  std::string text =
+      "##TITLE= large\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n##XUNITS= HZ\r\n"
+      "##YUNITS= ARBITRARY UNITS\r\n##.OBSERVE FREQUENCY= 100\r\n##XFACTOR= 1\r\n"
+      "##YFACTOR= 1\r\n##FIRSTX= 0\r\n##LASTX= " +
+      std::to_string(lines * 10 - 1) +
+      "\r\n##DELTAX= 1\r\n##NPOINTS= " + std::to_string(lines * 10) +
+      "\r\n##XYDATA= (X++(Y..Y))\r\n";
+  for (int line = 0; line < lines; ++line) {
+    text += std::to_string(line * 10);
+    for (int i = 0; i < 10; ++i) text += " " + std::to_string(100 + (line * 10 + i) % 37);
+    text += "\r\n";
+  }
+  return text + "##END=\r\n";
+}
+
+// The entries of the private folders of runs under folder.
+std::vector<std::filesystem::path> privateentries(const std::string& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    for (const auto& f : std::filesystem::directory_iterator(e.path(), ec))
+      found.push_back(f.path());
+  return found;
+}
+
+TEST_F(Cli, ASignalRemovesThePrivateFolderAndEndsTheRunByThatSignal) {
+  put("a.jdx", largespectrum(20000));
+  put("b.jdx");
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    // The list and a.jdx are confirmed on a pipe that stays open: the
+    // question before b.jdx waits, so the program still runs whenever the
+    // signal comes, during a.jdx's copy or after it.
+    int answers[2];
+    ASSERT_EQ(pipe(answers), 0);
+    const std::string typed = "ok\nyes\n";
+    ASSERT_EQ(write(answers[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    const pid_t pid = start({"a.jdx", "b.jdx", "ask", "keep=1"}, "", nullptr, [&] {
+      dup2(answers[0], 0);
+      close(answers[0]);
+      close(answers[1]);
+      // As a terminal starts it: a test run in the background may have
+      // been started with SIGINT ignored, which the program would keep.
+      for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
+    close(answers[0]);
+    // Until the copy of a.jdx is in the private folder (a bound, not a
+    // measure: the program cannot end before it is answered).
+    bool copying = false;
+    for (int i = 0; i < 120000 && !copying; ++i) {
+      copying = !privateentries(dir.file("tmp")).empty();
+      if (!copying) usleep(1000);
+    }
+    EXPECT_TRUE(copying);
+    kill(pid, sig);
+    const Outcome r = finish(pid);
+    close(answers[1]);
+    EXPECT_EQ(r.signal, sig) << r.err;
+    EXPECT_TRUE(tmpempty()) << privateentries(dir.file("tmp")).size() << " files left";
+    EXPECT_FALSE(std::filesystem::exists(work() + "/new/b.jdx"));
+  }
+}
+
+TEST_F(Cli, AnIgnoredHangupStaysIgnored) {
+  put("a.jdx");
+  int answers[2];
+  ASSERT_EQ(pipe(answers), 0);
+  const pid_t pid = start({"a.jdx"}, "", nullptr, [&] {
+    dup2(answers[0], 0);
+    close(answers[0]);
+    close(answers[1]);
+    signal(SIGHUP, SIG_IGN);  // as nohup starts it
+  });
+  close(answers[0]);
+  bool started = false;
+  for (int i = 0; i < 120000 && !started; ++i) {
+    started = !tmpempty();
+    if (!started) usleep(1000);
+  }
+  EXPECT_TRUE(started);
+  kill(pid, SIGHUP);
+  // The confirmation waits for its answer: the end of the input gives it.
+  close(answers[1]);
+  const Outcome r = finish(pid);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+  EXPECT_TRUE(tmpempty());
+}
+
+TEST_F(Cli, FoldersLeftByEndedRunsAreRemovedAtStartUp) {
+  namespace fs = std::filesystem;
+  // A process id that is free: a child that has ended and been waited for.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+  const std::string tmp = dir.file("tmp");
+  const auto folder = [&tmp](const std::string& name, fs::perms mode) {
+    const std::string path = tmp + "/" + name;
+    fs::create_directories(path);
+    std::ofstream(path + "/~a.jdx") << "a partial copy";
+    fs::permissions(path, mode);
+    return path;
+  };
+  const fs::perms own = fs::perms::owner_all;
+  const std::string left = folder("tarnbeck-" + dead + "-Ab12Cd", own);
+  const std::vector<std::string> kept = {
+      folder("tarnbeck-" + alive + "-Ab12Cd", own),  // its run still runs
+      folder("tarnbeck-" + dead + "-Ab12C", own),    // not a name the program gives
+      folder("tarnbeck-" + dead + "-Ab12Cd.old", own),
+      folder("tarnbeck-Ab12Cd", own),
+      folder("tarnbeck-x" + dead + "-Ab12Cd", own),
+      folder("tarnbeck-" + dead + "-Ef34Gh", own | fs::perms::group_read | fs::perms::group_exec),
+      dir.write("tmp/tarnbeck-" + dead + "-Ij56Kl", "a file, not a folder"),
+  };
+  const std::string target = folder("target", own);
+  const std::string link = tmp + "/tarnbeck-" + dead + "-Mn78Op";
+  fs::create_directory_symlink(target, link);
+
+  put("a.jdx");
+  const Outcome r = run({"a.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(left));
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::exists(target + "/~a.jdx"));
+  // Its own folder went at its end: only what was there is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(kept.size() + 2));
+}
+
+TEST_F(Cli, AnUnwritableStandardOutputFailsTheRunAfterEveryFile) {
+  put("a.jdx");
+  put("b.jdx");
+  struct Row {
+    const char* what;
+    std::function<void()> streams;
+    int err;
+  } rows[] = {
+      {"standard output closed", [] { close(1); }, EBADF},
+      {"its reader gone",
+       [] {
+         int p[2];
+         if (pipe(p) != 0) _exit(127);
+         close(p[0]);
+         dup2(p[1], 1);
+         close(p[1]);
+         signal(SIGPIPE, SIG_DFL);  // the program must ignore it itself
+       },
+       EPIPE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(work() + "/new");
+    const Outcome r = run({"a.jdx", "b.jdx"}, "", nullptr, row.streams);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(readfile(work() + "/new/a.jdx").find("##END="), std::string::npos);
+    EXPECT_NE(readfile(work() + "/new/b.jdx").find("##END="), std::string::npos);
+    EXPECT_NE(r.err.find(std::string("tarnbeck-cli: ") + strerror(row.err) +
+                         " writing to the standard output\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(tmpempty());
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNBECK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNBECK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(Cli, AFileThatRunsOutOfMemoryFailsAloneWithAMessage) {
+#ifdef TARNBECK_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+  // One line whose DUP count expands to a million points, all in the range
+  // and all declared: the line's points need more memory than the limit
+  // leaves, which a small file does not.
+  put("huge.jdx",
+      "##TITLE= huge\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+      "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
+      "##FIRSTX= 100\r\n##LASTX= 1000099\r\n##DELTAX= 1\r\n##NPOINTS= 1000000\r\n"
+      "##XYDATA= (X++(Y..Y))\r\n100A S000000\r\n##END=\r\n");
+  put("b.jdx");
+  const Outcome r = run({"huge.jdx", "b.jdx", "keep=1"}, "", [] {
+    const rlimit limit{24 << 20, 24 << 20};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+  });
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find(work() + "/huge.jdx could not be converted: not enough memory.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new/huge.jdx"));
+  EXPECT_EQ(r.out, work() + "/new/b.jdx\n");
+  EXPECT_TRUE(tmpempty());
+#endif
 }
 
 }  // namespace

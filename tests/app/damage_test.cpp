@@ -362,10 +362,6 @@ const KnownFault kNoTableNoEnd{
     "label, a peak table, a file read as one long line) fails with status 1 as 'an empty data "
     "table', yet its output is the copied header without rewritten records and, when the input "
     "has none, without ##END=; it replaces any earlier output"};
-const KnownFault kInfinitePpm{
-    "infinite ppm",
-    "an observe frequency so small that ppm values overflow (1E-320) writes "
-    "'$$ (inf ppm)' beside MINX and MAXX"};
 void noteknown(const KnownFault& fault, const std::string& where) {
   std::printf("known fault (%s): %s\n", fault.name, where.c_str());
 }
@@ -432,9 +428,7 @@ std::vector<Problem> outputproblems(const std::string& text, int status) {
       if (!number || !std::isfinite(v)) found.push_back({"not a finite number: " + line});
       const std::string remark = comment == std::string::npos ? "" : rest.substr(comment);
       if (remark.find("inf") != std::string::npos || remark.find("nan") != std::string::npos) {
-        const bool ppm = remark.find(" ppm)") != std::string::npos;
-        found.push_back(
-            {"a remark that is no finite number: " + line, ppm ? &kInfinitePpm : nullptr});
+        found.push_back({"a remark that is no finite number: " + line});
       }
       values[label] = v;
     }
@@ -696,16 +690,6 @@ TEST(DamagedFile, RepeatCountsAreBounded) {
 // Each known fault, reproduced: the test fails once one no longer shows, so
 // that its entry above goes with the fix.
 TEST(KnownFaults, EachStillShows) {
-  const auto with = [](std::string text, const std::string& label, const std::string& value) {
-    const std::size_t at = text.find(label);
-    const std::size_t end = text.find("\r\n", at);
-    return text.replace(at + label.size(), end - at - label.size(), value);
-  };
-  const auto hasknown = [](const std::string& output, int status, const KnownFault& fault) {
-    for (const Problem& p : outputproblems(output, status))
-      if (p.known == &fault) return true;
-    return false;
-  };
   struct Row {
     const KnownFault& fault;
     std::string bytes;
@@ -720,13 +704,6 @@ TEST(KnownFaults, EachStillShows) {
        0,
        [](const Outcome&, const std::string& output) {
          return !output.empty() && !endsrecorded(output);
-       }},
-      {kInfinitePpm,
-       with(kNmr, "##.OBSERVE FREQUENCY=", " 1E-320"),
-       {},
-       0,
-       [&](const Outcome& r, const std::string& output) {
-         return hasknown(output, r.status, kInfinitePpm);
        }},
   };
   TempDir dir;

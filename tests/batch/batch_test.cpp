@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string_view>
+
+#include "core/numtext.h"
 #include "support/fixtures.h"
 #include "ui/window.h"
 #include "ui/windowops.h"
@@ -294,6 +298,103 @@ TEST(BatchWindow, AskSkipsADeclinedFile) {
   EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/a.jdx")));
   EXPECT_EQ(outcome.skipped.size(), 1u);
   EXPECT_EQ(t.pg.exitcode, 0);
+}
+
+// The text of every number-like "inf" or "nan" in text (any case, as a
+// word: "INFRARED" is none).
+std::vector<std::string> nonfinitewords(const std::string& text) {
+  static const std::regex word("(^|[^A-Za-z])([-+]?(inf|nan)(inity)?)(?![A-Za-z])",
+                               std::regex::icase);
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator();
+       ++it)
+    found.push_back((*it)[2]);
+  return found;
+}
+
+// The values of every record with the label, in order.
+std::vector<double> recordvalues(const std::string& text, const std::string& label) {
+  std::vector<double> values;
+  for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1))
+    values.push_back(textvalue(std::string_view(text).substr(at + label.size(), 40)));
+  return values;
+}
+
+TEST(BatchWindow, EveryNumberWrittenIsFinite) {
+  // A small NMR spectrum at 400 MHz, 16 points from 4000 to 1000 Hz.
+  const std::string nmr =
+      "##TITLE= h1\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n##XUNITS= HZ\r\n"
+      "##YUNITS= ARBITRARY UNITS\r\n##.OBSERVE FREQUENCY= 400\r\n##XFACTOR= 1\r\n"
+      "##YFACTOR= 1\r\n##FIRSTX= 4000\r\n##LASTX= 1000\r\n##DELTAX= -200\r\n"
+      "##NPOINTS= 16\r\n##XYDATA= (X++(Y..Y))\r\n4000 10 10 12 30 80 30 12 10\r\n"
+      "2400 10 10 11 20 50 20 11 10\r\n##END=\r\n";
+  const auto with = [](std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Row {
+    std::string input;
+    std::vector<std::string> params;
+    const char* want;  // in the converted file, or ""
+    const char* why;
+  } rows[] = {
+      {with(nmr, "FREQUENCY= 400", "FREQUENCY= 1e-320"),
+       {},
+       "##NPOINTS= 16\r\n",
+       "a frequency that makes every ppm value infinite is unknown: Hz kept, every point"},
+      {nmr,
+       {"from=1e308", "to=-1e308"},
+       "##NPOINTS= 0\r\n",
+       "a reversed range beyond the double range"},
+      {nmr, {"from=-1e308", "to=1e308"}, "##NPOINTS= 16\r\n", "a range that overflows in Hz"},
+      {with(nmr, "FREQUENCY= 400", "FREQUENCY= 0.5"),
+       {"from=-1e307", "to=1e307"},
+       "##NPOINTS= 16\r\n",
+       "ppm limits too large for hundredths"},
+      {with(nmr, "YFACTOR= 1", "YFACTOR= 1e300"), {}, "", "ordinates that overflow when scaled"},
+      {with(nmr, "4000 10 10 12", "4000 1e300 1e300 1e300"),
+       {},
+       "",
+       "ordinates whose integral overflows"},
+      {with(nmr, "XFACTOR= 1", "XFACTOR= 1e-320"),
+       {},
+       "",
+       "a factor that makes every range infinite"},
+      {with(with(nmr, "FIRSTX= 4000", "FIRSTX= 1e308"), "LASTX= 1000", "LASTX= -1e308"),
+       {},
+       "",
+       "abscissas at the ends of the double range"},
+      {with(with(nmr, "NMR SPECTRUM", "INFRARED SPECTRUM"), "ARBITRARY UNITS", "ABSORBANCE"),
+       {"trans", "from=1e308", "to=-1e308"},
+       "##NPOINTS= 0\r\n",
+       "IR as transmittance with a reversed range beyond the double range"},
+  };
+  for (const Row& row : rows) {
+    for (const char* form : {"keep=1", "XYY", "X,Y", "compound"}) {
+      SCOPED_TRACE(std::string(row.why) + ", " + form);
+      testing::TestProgram t;
+      t.dir.write("a.jdx", row.input);
+      std::vector<std::string> args = {"a.jdx", form, "htm", "csv", "noauto"};
+      args.insert(args.end(), row.params.begin(), row.params.end());
+      formload(t.pg, args);
+      const std::string converted = testing::readfile(t.dir.file("new/a.jdx"));
+      ASSERT_NE(converted.find("##END="), std::string::npos) << converted;
+      if (*row.want && std::string(form) == "keep=1") {
+        EXPECT_NE(converted.find(row.want), std::string::npos) << converted;
+      }
+      for (const char* name : {"new/a.jdx", "new/a.htm", "new/a.csv", "tarnbeck.log"}) {
+        SCOPED_TRACE(name);
+        const std::string text = testing::readfile(t.dir.file(name));
+        EXPECT_EQ(nonfinitewords(text), std::vector<std::string>{});
+        const std::vector<double> minx = recordvalues(text, "##MINX="),
+                                  maxx = recordvalues(text, "##MAXX=");
+        ASSERT_EQ(minx.size(), maxx.size());
+        for (std::size_t i = 0; i < minx.size(); ++i) EXPECT_LE(minx[i], maxx[i]);
+      }
+      for (const std::string& m : t.svc.messages)
+        EXPECT_EQ(nonfinitewords(m), std::vector<std::string>{}) << m;
+    }
+  }
 }
 
 }  // namespace

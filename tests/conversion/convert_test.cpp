@@ -1,7 +1,15 @@
 // End-to-end conversions of small files, compared as whole texts.
 #include "conversion/convert.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <utility>
 
 #include "support/fixtures.h"
 
@@ -174,6 +182,111 @@ TEST_F(Conversion, IrAbsorbanceToTransmittance) {
                 "##XYDATA= (X++(Y..Y))\r\n"
                 "4000A0000r52q61k122k386K386K983R52\r\n"
                 "##END=\r\n");
+}
+
+// A display that lets another program change the input at one moment of a
+// conversion: when the full pass has ended, or as the copying pass reaches
+// the data table (its first new curve).
+class ChangingInput : public Display {
+ public:
+  enum class When { AfterFullPass, AtTableStart };
+  ChangingInput(When when, std::function<void()> change)
+      : when_(when), change_(std::move(change)) {}
+  void readingended() override {
+    if (when_ == When::AfterFullPass) once();
+  }
+  void startcurve(std::int32_t) override {
+    if (when_ == When::AtTableStart) once();
+  }
+
+ private:
+  void once() {
+    if (change_) std::exchange(change_, nullptr)();
+  }
+  When when_;
+  std::function<void()> change_;
+};
+
+// A spectrum larger than the reader's buffer (64 KiB), so that the copying
+// pass reads the end of its table from the file again: 2000 lines of 10
+// points, 0 to 19999 Hz at 100 MHz.
+std::string largenmr() {
+  std::string text =
+      "##TITLE= large\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n##XUNITS= HZ\r\n"
+      "##YUNITS= ARBITRARY UNITS\r\n##.OBSERVE FREQUENCY= 100\r\n##XFACTOR= 1\r\n"
+      "##YFACTOR= 1\r\n##FIRSTX= 0\r\n##LASTX= 19999\r\n##DELTAX= 1\r\n##NPOINTS= 20000\r\n"
+      "##XYDATA= (X++(Y..Y))\r\n";
+  for (int line = 0; line < 2000; ++line) {
+    text += std::to_string(line * 10);
+    for (int i = 0; i < 10; ++i) text += " " + std::to_string(100 + (line * 10 + i) % 37);
+    text += "\r\n";
+  }
+  return text + "##END=\r\n";
+}
+
+TEST_F(Conversion, AnInputThatChangesDuringTheConversionWritesNothing) {
+  namespace fs = std::filesystem;
+  const std::string input = largenmr();
+  const std::string previous = "the previous output\r\n";
+  const auto resize = [](const std::string& path, std::size_t size) {
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+  };
+  // The same size and modification time, but the table ends at a line the
+  // copying pass has not read yet: only the points tell.
+  const auto endearly = [&input](const std::string& path) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    std::string text = input;
+    const std::size_t line = text.find("\r\n", 80000) + 2;
+    const std::string end = "##END=\r\n";
+    text.replace(line, end.size(), end);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f << text;
+    f.close();
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+  struct Row {
+    ChangingInput::When when;
+    std::function<void(const std::string&)> change;
+    const char* why;
+  } rows[] = {
+      {ChangingInput::When::AtTableStart,
+       [&](const std::string& p) { resize(p, input.size() / 5); },
+       "cut short while the table is copied"},
+      {ChangingInput::When::AfterFullPass,
+       [&](const std::string& p) { resize(p, input.size() / 2); }, "cut short between the passes"},
+      {ChangingInput::When::AtTableStart,
+       [](const std::string& p) { std::ofstream(p, std::ios::app) << "##TITLE= more\r\n"; },
+       "grown while the table is copied"},
+      {ChangingInput::When::AtTableStart, endearly, "the table ends early, size and time kept"},
+  };
+  for (const Row& row : rows) {
+    for (const bool integral : {false, true}) {
+      SCOPED_TRACE(std::string(row.why) + (integral ? ", with integral" : ""));
+      sp.ikeep = 1;
+      sp.dointegral = asflag(integral);
+      sp.infile = t.dir.write("in.jdx", input);
+      sp.outfile = t.dir.write("new/in.jdx", previous);
+      const std::string path = sp.infile;
+      ChangingInput hook(row.when, [&] { row.change(path); });
+      Display* const shown = t.pg.display;
+      t.pg.display = &hook;
+      t.svc.messages.clear();
+      EXPECT_FALSE(convertfile(t.pg, true, 0, 200));
+      t.pg.display = shown;
+      EXPECT_EQ(t.svc.messages, std::vector<std::string>{
+                                    path + " changed while it was being converted: nothing was "
+                                           "written."});
+      EXPECT_EQ(testing::readfile(sp.outfile), previous);
+      EXPECT_EQ(sp.tempfile, "");
+      EXPECT_TRUE(fs::is_empty(t.pg.folders.temp)) << "no temporary file left";
+    }
+  }
+  // Unchanged, the same file converts.
+  sp.infile = t.dir.write("in.jdx", input);
+  EXPECT_TRUE(convertfile(t.pg, true, 0, 200));
+  EXPECT_NE(testing::readfile(sp.outfile).find("##NPOINTS= 20000\r\n"), std::string::npos);
 }
 
 }  // namespace

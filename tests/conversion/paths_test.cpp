@@ -115,12 +115,12 @@ TEST_F(OutputFixture, MissingTemporaryFileIsReported) {
 }
 
 TEST_F(OutputFixture, OverwritingTheInputAsksHoweverItIsSpelt) {
-  fs::create_symlink(t.pg.sp.infile, spectra + "/link.jdx");
+  fs::create_directory_symlink(spectra, t.dir.path() + "/linked");
   const std::string spellings[] = {
       t.pg.sp.infile,                   // the very name
       spectra + "/./H1.jdx",            // another spelling
       spectra + "/../Spectra//H1.jdx",  // and another
-      spectra + "/link.jdx",            // a link to it
+      t.dir.path() + "/linked/H1.jdx",  // through a linked folder
   };
   for (const std::string& wish : spellings) {
     SCOPED_TRACE(wish);
@@ -134,12 +134,36 @@ TEST_F(OutputFixture, OverwritingTheInputAsksHoweverItIsSpelt) {
     EXPECT_TRUE(t.svc.messages.empty());
   }
 
-  // Confirmed through the link: the input itself is replaced, the link stays.
+  // Confirmed: the input itself is replaced.
   t.svc.answers = {Answer::Ok};
-  setoutfile(t.pg, spectra + "/link.jdx");
+  setoutfile(t.pg, t.dir.path() + "/linked/H1.jdx");
   EXPECT_TRUE(copyoutput(t.pg));
   EXPECT_EQ(readfile(t.pg.sp.infile), "converted\r\n");
-  EXPECT_TRUE(fs::is_symlink(spectra + "/link.jdx"));
+}
+
+TEST_F(OutputFixture, ALinkAtTheOutputIsReplacedNotWhatItPointsTo) {
+  const std::string victim = t.dir.write("elsewhere/victim.jdx", "precious\r\n");
+  struct Row {
+    std::string aim;
+    const char* why;
+  } rows[] = {
+      {victim, "a file outside new/, planted by someone else"},
+      {t.pg.sp.infile, "the input itself: nothing to ask, the input is not touched"},
+      {"../H1.jdx", "the input, by a relative link"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    setoutfile(t.pg, "");
+    fs::remove(t.pg.sp.outfile);
+    fs::create_symlink(row.aim, t.pg.sp.outfile);
+    t.svc.questions.clear();
+    ASSERT_TRUE(copyoutput(t.pg));
+    EXPECT_TRUE(t.svc.questions.empty());
+    EXPECT_FALSE(fs::is_symlink(t.pg.sp.outfile));
+    EXPECT_EQ(readfile(t.pg.sp.outfile), "converted\r\n");
+    EXPECT_EQ(readfile(victim), "precious\r\n");
+    EXPECT_EQ(readfile(t.pg.sp.infile), "original\r\n");
+  }
 }
 
 TEST(AtomicWrite, KeepsPermissionsAndLeavesNothingBehindOnFailure) {
@@ -147,7 +171,7 @@ TEST(AtomicWrite, KeepsPermissionsAndLeavesNothingBehindOnFailure) {
   std::string target = dir.write("t.txt", "old");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   std::string reason;
-  ASSERT_TRUE(writefileatomic(target, "new text", reason)) << reason;
+  ASSERT_TRUE(writefileatomic(target, "new text", reason, LinkTarget::Replace)) << reason;
   EXPECT_EQ(readfile(target), "new text");
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -156,28 +180,75 @@ TEST(AtomicWrite, KeepsPermissionsAndLeavesNothingBehindOnFailure) {
   // A large text in one piece arrives whole.
   std::string big(300000, 'x');
   big[299999] = 'y';
-  ASSERT_TRUE(writefileatomic(target, big, reason));
+  ASSERT_TRUE(writefileatomic(target, big, reason, LinkTarget::Replace));
   EXPECT_EQ(readfile(target), big);
 
   // A name as long as the file system allows still gets its temporary file.
   std::string longname = dir.path() + "/" + std::string(250, 'n');
-  ASSERT_TRUE(writefileatomic(longname, "long", reason)) << reason;
+  ASSERT_TRUE(writefileatomic(longname, "long", reason, LinkTarget::Replace)) << reason;
   EXPECT_EQ(readfile(longname), "long");
   fs::remove(longname);
 
-  EXPECT_FALSE(writefileatomic(dir.path() + "/missing/t.txt", "x", reason));
+  EXPECT_FALSE(writefileatomic(dir.path() + "/missing/t.txt", "x", reason, LinkTarget::Replace));
   EXPECT_EQ(reason, "No such file or directory");
 
   // Abandoned before commit: the target keeps its contents, no temporary stays.
   {
     AtomicFile f;
-    ASSERT_TRUE(f.open(target, reason));
+    ASSERT_TRUE(f.open(target, reason, LinkTarget::Replace));
     f.write("partial");
   }
   EXPECT_EQ(readfile(target), big);
   int entries = 0;
   for (auto& e : fs::directory_iterator(dir.path())) entries += e.exists() ? 1 : 0;
   EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicWrite, ALinkAtTheTargetIsReplacedOrFollowedAsAsked) {
+  struct Row {
+    LinkTarget links;
+    bool linkstays;  // the link is still there afterwards, the file it points to replaced
+    mode_t mode;     // of the file written
+  } rows[] = {
+      {LinkTarget::Replace, false, 0644},  // a new file's mode, nothing of the destination
+      {LinkTarget::Follow, true, 0750},    // the destination keeps its mode
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.linkstays ? "Follow" : "Replace");
+    testing::TempDir dir;
+    const std::string dest = dir.write("dest.txt", "old");
+    ASSERT_EQ(::chmod(dest.c_str(), 0750), 0);
+    const std::string link = dir.file("link.txt");
+    fs::create_symlink(dest, link);
+    const mode_t mask = ::umask(022);
+    std::string reason;
+    EXPECT_TRUE(writefileatomic(link, "new", reason, row.links)) << reason;
+    ::umask(mask);
+    EXPECT_EQ(fs::is_symlink(link), row.linkstays);
+    EXPECT_EQ(readfile(link), "new");
+    EXPECT_EQ(readfile(dest), row.linkstays ? "new" : "old");
+    struct stat st {};
+    ASSERT_EQ(::lstat(row.linkstays ? dest.c_str() : link.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.mode);
+  }
+}
+
+TEST(AppendToFile, WritesOnlyARegularFile) {
+  testing::TempDir dir;
+  const std::string victim = dir.write("victim.txt", "precious\n");
+  fs::create_symlink(victim, dir.file("link.log"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo.log").c_str(), 0600), 0);
+  std::string reason;
+  for (const char* name : {"link.log", "fifo.log"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(appendtofile(dir.file(name), "entry\r\n", reason));
+    EXPECT_FALSE(reason.empty());
+  }
+  EXPECT_EQ(readfile(victim), "precious\n");
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.log")));
+  EXPECT_TRUE(appendtofile(dir.file("plain.log"), "one\r\n", reason)) << reason;
+  EXPECT_TRUE(appendtofile(dir.file("plain.log"), "two\r\n", reason)) << reason;
+  EXPECT_EQ(readfile(dir.file("plain.log")), "one\r\ntwo\r\n");
 }
 
 }  // namespace

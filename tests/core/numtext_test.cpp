@@ -227,5 +227,16 @@ TEST(Rounding, FixedDecimalsHalvesAwayFromZero) {
   EXPECT_EQ(fixed0(-0.4), "0");
 }
 
+TEST(Rounding, FixedDecimalsOfHugeValuesAreEveryDigit) {
+  // Far beyond any ppm value, but still the number itself: neither cut short
+  // nor "inf" from an overflowing scale.
+  EXPECT_EQ(fixed2(1e20), "100000000000000000000.00");
+  EXPECT_EQ(fixed0(-1e20), "-100000000000000000000");
+  const std::string huge = fixed2(-1e307);
+  EXPECT_EQ(huge.size(), 1 + 307 + 3u);  // the double nearest 1E307 lies just below it
+  EXPECT_EQ(huge.rfind("-99999999999999998", 0), 0u) << huge;
+  EXPECT_EQ(huge.substr(huge.size() - 3), ".00");
+}
+
 }  // namespace
 }  // namespace tarnbeck

@@ -100,6 +100,19 @@ TEST_F(Commands, ViewTxtCsvAndHtml) {
   EXPECT_EQ(readfile(t.dir.file("new/ir.htm")).find("../ir.jdx"), std::string::npos);
 }
 
+TEST_F(Commands, TextCopyReplacesALinkPlantedAtItsName) {
+  // In a shared folder someone else's link at ir.txt must not turn the copy
+  // into a replacement of the file it points to.
+  const std::string victim = t.dir.write("elsewhere/victim.txt", "precious\n");
+  const std::string copy = t.dir.file("ir.txt");
+  std::filesystem::create_symlink(victim, copy);
+  t.svc.dialogresults = {in};
+  menufile(t.pg, 0);
+  EXPECT_EQ(readfile(victim), "precious\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(copy));
+  EXPECT_EQ(readfile(copy), kIr);
+}
+
 TEST_F(Commands, TransmittanceSwitchPreviews) {
   t.pg.sp.tempfile.clear();
   t.pg.form.chkTrans.setvalue(1 - t.pg.form.chkTrans.value);

@@ -66,6 +66,8 @@ TEST(Hundredths, LowerDownUpperUp) {
       {2.0000000001, 2, 2},  // within a billionth: that hundredth
       {1.9999999999, 2, 2},
       {2.00000001, 2, 2.01},
+      {1e307, 1e307, 1e307},     // no hundredths to round to, and v * 100 overflows
+      {-2e300, -2e300, -2e300},  // likewise
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.v);
