@@ -89,7 +89,7 @@ std::vector<std::int64_t> nmrordinates(long n, std::uint64_t seed) {
     const double di = static_cast<double>(i);
     double v = 40.0 + 14.0 * rng.normal();
     for (const Peak& p : peaks) v += lorentz(di - p.centre, p.hwhm, p.height);
-    y[static_cast<std::size_t>(i)] = roundeven(v);
+    y[static_cast<std::size_t>(i)] = tarnbeck::roundeven(v);
   }
   return y;
 }
@@ -193,7 +193,7 @@ bool writeir(long n, std::uint64_t seed, const std::string& path) {
     double t = 0.93 - 0.05 * di / dn + 0.00002 * rng.normal();
     for (const Peak& p : bands) t -= lorentz(di - p.centre, p.hwhm, p.height);
     if (t < 0.005) t = 0.005;
-    y[static_cast<std::size_t>(i)] = roundeven(t * 1e6);
+    y[static_cast<std::size_t>(i)] = tarnbeck::roundeven(t * 1e6);
   }
   const Axis ax{400.0, 4000.0, 3600.0 / (dn - 1)};
   std::ofstream out(path, std::ios::binary);
