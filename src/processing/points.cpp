@@ -56,8 +56,9 @@ void setoutputscale(Spectrum& sp) {
   sp.outmaxy = sp.maxy * sp.yfactor;
   sp.outminy = sp.miny * sp.yfactor;
   // A negative factor turns the order of the ordinates around: MINY and MAXY
-  // are the smallest and largest real ordinate.
-  if (sp.outminy > sp.outmaxy) std::swap(sp.outminy, sp.outmaxy);
+  // are the smallest and largest real ordinate. A table without a point
+  // keeps its unset extremes as they are.
+  if (sp.yfactor < 0 && sp.miny <= sp.maxy) std::swap(sp.outminy, sp.outmaxy);
 
   if (sp.isnmr) {
     sp.integralmaxy = sp.maxy;

@@ -362,6 +362,10 @@ TEST(SetOutputScale, ScalePerKind) {
        15, 1, -5, 5, 3},
       {"other real X Y Y with a negative factor", kOther, Form::XYY, -1, 5, -2, -2, -10, 2, 1, -1,
        6, 1},
+      // A table without a point (a peak table, say) keeps the unset
+      // extremes, even though they stand in the wrong order.
+      {"other real X Y Y without a point", kOther, Form::XYY, 1e9, -1e9, 1, 1, 1e9, -1e9, 1, 1e9,
+       -2e9, 1},
       // Fractions of the raw unit are kept by a unit 10000 times smaller,
       // where the raw unit is written and the span leaves room.
       {"NMR with fractions", kNmr, Form::DifDup, -0.5, 0.8, 3, 0.00125, 0, 10, 1, -5000, 13000, 3,
