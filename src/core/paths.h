@@ -25,7 +25,7 @@ bool isabsolute(std::string_view s);
 std::string inputfolder(std::string_view infile);
 
 // The trimmed path with its file name cut at its first "." and ext appended:
-// "/data/h1.spec.jdx" with ".csv" gives "/data/h1.csv". Only the file name
+// "/data/h1.v2.jdx" with ".csv" gives "/data/h1.csv". Only the file name
 // is cut: a "." in a folder name ("/home/j.doe/...") must not send a file
 // into another folder.
 std::string withextension(std::string_view path, std::string_view ext);
