@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # Checks that includes only go down the floors of src/:
-#   core -> input, processing, output -> conversion -> ui -> batch -> app
-# (ui/qt is the only place besides app that may include Qt). Prints every
-# include that goes up and exits 1 when there is one.
+#   core -> input, processing, output -> conversion -> ui -> batch -> api -> app
+# (ui/qt is the only place besides app that may include Qt). The public
+# types of include/tarnbeck/ lie below them all. Prints every include that
+# goes up and exits 1 when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 # The folders each folder may include from (besides its own and the
 # standard library).
 declare -A allowed=(
-  [core]="core"
-  [input]="core input processing output"
-  [processing]="core input processing output"
-  [output]="core input processing output"
-  [conversion]="core input processing output conversion"
-  [ui]="core input processing output conversion ui"
-  [ui/qt]="core input processing output conversion ui batch ui/qt"
-  [batch]="core input processing output conversion ui batch"
-  [app]="core input processing output conversion ui ui/qt batch app"
+  [core]="tarnbeck core"
+  [input]="tarnbeck core input processing output"
+  [processing]="tarnbeck core input processing output"
+  [output]="tarnbeck core input processing output"
+  [conversion]="tarnbeck core input processing output conversion"
+  [ui]="tarnbeck core input processing output conversion ui"
+  [ui/qt]="tarnbeck core input processing output conversion ui batch ui/qt"
+  [batch]="tarnbeck core input processing output conversion ui batch"
+  [api]="tarnbeck core input processing output conversion ui batch api"
+  [app]="tarnbeck core input processing output conversion ui ui/qt batch api app"
 )
 
 bad=0

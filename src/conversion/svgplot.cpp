@@ -12,6 +12,7 @@
 #include "input/decode.h"
 #include "input/reader.h"
 #include "input/records.h"
+#include "input/tablewalk.h"
 #include "processing/integral.h"
 
 namespace tarnbeck {
@@ -297,62 +298,6 @@ void restorewalk(Spectrum& sp, const WalkState& w) {
   sp.held = w.held;
 }
 
-// Whether a walk stops at the line that announces an integral.
-enum class AtMarker { Stop, Continue };
-
-class TableWalker {
- public:
-  TableWalker(Engine& pg, InputFile& in) : pg_(pg), in_(in) {}
-
-  // Reads the data lines from position `from` to the end of the table that
-  // the full pass found, handing each point to take(x, y) in shown units.
-  // With AtMarker::Stop the walk ends at the line announcing an integral and
-  // returns the position after it; otherwise (or when the table ends first)
-  // a last ordinate held back at the table's end is taken as the full pass
-  // took it, and the result is 0.
-  template <typename Take>
-  std::int64_t walk(std::int64_t from, AtMarker atmarker, Take take) {
-    Spectrum& sp = pg_.sp;
-    in_.seek(from);
-    CommentRegions regions;
-    std::string raw, label;
-    while (!in_.eof()) {
-      const std::int64_t p = in_.pos();
-      if (p >= sp.dataend) break;
-      raw = readjdxline(sp, &in_, label, false);
-      // Labels and comments as the conversion takes them.
-      std::string_view t = trimview(raw);
-      if (atmarker == AtMarker::Stop && startsupper(t, kIntegralMarker)) {
-        // The marker ends the spectrum as the end of a table would: the
-        // spectrum's last line has no check value, so an ordinate held back
-        // as one is its last point (a reader that goes on to the pen's
-        // lines would drop it).
-        if (loadheldpoint(pg_) == 1) take(shownx(sp, sp.pts[1].x), sp.pts[1].y * sp.yfactor);
-        return in_.pos();
-      }
-      if (std::size_t c = t.find("$$"); c != std::string_view::npos) t = trimview(t.substr(0, c));
-      label = (t.size() >= 2 && t[0] == '#' && t[1] == '#') ? normlabel(t) : std::string();
-      label = regions.apply(label, in_);
-      if (!label.empty()) break;
-      if (t.empty()) continue;
-      const int n = loaddataline(pg_, t);
-      for (int i = 1; i <= n; ++i) {
-        const xypoint& q = sp.pts[static_cast<std::size_t>(i)];
-        take(shownx(sp, q.x), q.y * sp.yfactor);
-      }
-      pg_.doevents();
-    }
-    if (sp.heldatend && loadheldpoint(pg_) == 1)
-      take(shownx(sp, sp.pts[1].x), sp.pts[1].y * sp.yfactor);
-    dropheldpoint(sp);
-    return 0;
-  }
-
- private:
-  Engine& pg_;
-  InputFile& in_;
-};
-
 // Reads block `block` (0: the file as a whole) with the reader's two passes
 // over the whole abscissa range and every point. False when it cannot be
 // read or holds no point.
@@ -403,22 +348,23 @@ void readtable(Engine& pg, const std::string& file, Drawing& d) {
   Spectrum& sp = pg.sp;
   InputFile in;
   if (!in.open(file)) return;
-  TableWalker walker(pg, in);
-  const std::int64_t marker =
-      walker.walk(sp.datastart, AtMarker::Stop, [&](double x, double y) { d.spectrum->add(x, y); });
+  TableWalker walker(pg, in, kIntegralMarker);
+  const std::int64_t marker = walker.walk(sp.datastart, AtMarker::Stop, [&](const xypoint& q) {
+    d.spectrum->add(shownx(sp, q.x), q.y * sp.yfactor);
+  });
   d.npoints = d.spectrum->count();
   if (marker == 0) return;
   const WalkState atmarker = savewalk(sp);
   std::int64_t after = 0;
-  walker.walk(marker, AtMarker::Continue, [&](double, double) { ++after; });
+  walker.walk(marker, AtMarker::Continue, [&](const xypoint&) { ++after; });
   restorewalk(sp, atmarker);
   std::int64_t skip = std::max<std::int64_t>(0, after - d.npoints);
   d.integral.emplace(d.xleft, d.xright, kPlotColumns);
-  walker.walk(marker, AtMarker::Continue, [&](double x, double y) {
+  walker.walk(marker, AtMarker::Continue, [&](const xypoint& q) {
     if (skip > 0)
       --skip;
     else
-      d.integral->add(x, y);
+      d.integral->add(shownx(sp, q.x), q.y * sp.yfactor);
   });
 }
 
@@ -426,8 +372,10 @@ void readtable(Engine& pg, const std::string& file, Drawing& d) {
 void readblockcurve(Engine& pg, const std::string& file, ColumnReducer& curve) {
   InputFile in;
   if (!in.open(file)) return;
-  TableWalker walker(pg, in);
-  walker.walk(pg.sp.datastart, AtMarker::Continue, [&](double x, double y) { curve.add(x, y); });
+  TableWalker walker(pg, in, kIntegralMarker);
+  const Spectrum& sp = pg.sp;
+  walker.walk(sp.datastart, AtMarker::Continue,
+              [&](const xypoint& q) { curve.add(shownx(sp, q.x), q.y * sp.yfactor); });
 }
 
 Drawing readdrawing(Services& svc, const PlotRequest& r) {

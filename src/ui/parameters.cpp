@@ -15,15 +15,6 @@ bool isblank(char c) {
 
 }  // namespace
 
-bool iskeyword(const std::string& word) {
-  static const char* const kKeywords[] = {"XYY",      "X,Y",   "nointegral", "nofixintegral",
-                                          "compound", "trans", "abs",        "htm",
-                                          "noauto",   "ask",   "csv"};
-  for (const char* k : kKeywords)
-    if (word == k) return true;
-  return false;
-}
-
 std::string badnumberparameter(const std::string& scmd) {
   for (const char* key : {"block", "keep", "from", "to", "intfactor", "intoffset", "intmin"}) {
     std::string rest = scmd;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "tarnbeck/options.h"  // iskeyword: the table of the language
 #include "ui/program.h"
 
 namespace tarnbeck {
@@ -25,9 +26,6 @@ double getparvalue(const std::string& scmd, const std::string& key, double def);
 
 // True when the keyword's text occurs anywhere in scmd.
 bool haskeyword(const std::string& scmd, const std::string& keyword);
-
-// True when word is one of the keywords of the language, exactly.
-bool iskeyword(const std::string& word);
 
 // The first number parameter (block, keep, from, to, intfactor, intoffset,
 // intmin) whose value does not begin with a number, as "keep=x"; "" when all

@@ -1,0 +1,91 @@
+// Tarnbeck as a library: read a JCAMP-DX file into numbers, or convert it
+// exactly as the console program tarnbeck-cli does.
+//
+//   #include <tarnbeck/tarnbeck.h>
+//
+//   tarnbeck::SpectrumData s = tarnbeck::read("h1.jdx");
+//   if (s.status != 0) { /* s.messages say why */ }
+//   tarnbeck::Result r = tarnbeck::convert("h1.jdx", tarnbeck::Options::parse("keep=1 XYY"));
+//
+// Failures are values (a status and messages naming the file and, where one
+// is known, the line); no function throws, asks a question or shows a box.
+// Functions may be called from several threads at once, each on its own
+// files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tarnbeck/export.h"
+#include "tarnbeck/options.h"
+
+namespace tarnbeck {
+
+// The version of the library and of the program, as the help shows it.
+TARNBECK_API std::string version();
+
+enum class Severity {
+  Note,     // what was done on the way (a line-end repair, a correction)
+  Warning,  // the result may not be what the file meant (a damaged line)
+  Error,    // the file or the run failed
+};
+
+// One message of a read, conversion or check.
+struct Message {
+  std::string file;   // the file it concerns ("" for the run as a whole)
+  std::int64_t line;  // 1-based line of that file; 0 for the file as a whole
+  Severity severity;
+  std::string text;
+};
+
+// A spectrum as read: the chosen block of a compound file, the chosen data
+// set of an NTUPLES table.
+struct SpectrumData {
+  // 0 read; 1 the file could not be read, is not JCAMP-DX, has no such
+  // block, or holds no data table this program reads (messages say which).
+  int status = 0;
+  // Every point of the table in file order: x in the file's abscissa units
+  // (XUNITS, after XFACTOR, with the axis corrections a conversion makes),
+  // y in its ordinate units (YUNITS, after YFACTOR).
+  std::vector<double> x, y;
+  std::string title;
+  std::string datatype;
+  std::string xunits;
+  std::string yunits;
+  std::optional<double> observefrequency;  // MHz, for NMR; empty when not given
+  // The labelled records of the block in file order, the label as written
+  // without "##" and "=" (".OBSERVE FREQUENCY") and the value trimmed and
+  // without its "$$" comment; the lines of a value that spans several are
+  // joined with "\n". Data lines are not included.
+  std::vector<std::pair<std::string, std::string>> records;
+  std::vector<Message> messages;
+  int block = 0;  // the block read; 0 for a file that is not compound
+};
+
+// What a conversion did.
+struct Result {
+  // As tarnbeck-cli's exit status: 0 converted with points, 1 failed (not
+  // JCAMP-DX, unreadable, no such block, no point converted, an export not
+  // written), 2 a setting that is not valid (nothing was done).
+  int status = 0;
+  std::vector<std::string> written;  // every file written: the output, then CSV and page
+  std::vector<Message> messages;
+};
+
+// Reads one spectrum of the file at path: options.block and options.ntuple
+// choose it (other settings are not used). The file is only read: a file
+// whose lines do not end with CR LF is read through a private copy.
+TARNBECK_API SpectrumData read(const std::string& path, const Options& options = {});
+
+// Converts one file as `tarnbeck-cli path OPTIONS` does, in the process's
+// current folder: the output goes to new/ beside the input (or to
+// options.outfile), the current folder's autoconvert.txt is appended unless
+// options.noauto, and the batch log tarnbeck.log of the current folder
+// records it. A question the console would ask takes the answer that loses
+// nothing (an input is never overwritten).
+TARNBECK_API Result convert(const std::string& path, const Options& options = {});
+
+}  // namespace tarnbeck
