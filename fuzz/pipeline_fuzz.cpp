@@ -88,9 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readspectrum(pg, infile, sp.iblock, Pass::Full);
 
   sp.ikeep = 1;
-  sp.difdup = kTrue;
-  sp.xyout = kFalse;
-  sp.xyyout = kFalse;
+  sp.form = OutputForm::DifDup;
   sp.outfile = dir + "/out/in.jdx";
   const bool ok =
       convertfile(pg, true, textvalue(pg.form.txtminx.text), textvalue(pg.form.txtmaxx.text));

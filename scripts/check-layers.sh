@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that includes only go down the floors of src/:
-#   core -> input, processing, output -> conversion -> ui -> batch -> api -> app
+#   core -> processing -> input, output -> conversion -> ui -> batch -> api -> app
 # (ui/qt is the only place besides app that may include Qt). The public
 # types of include/tarnbeck/ lie below them all. Prints every include that
 # goes up and exits 1 when there is one.
@@ -11,9 +11,9 @@ cd "$(dirname "$0")/../src"
 # standard library).
 declare -A allowed=(
   [core]="tarnbeck core"
-  [input]="tarnbeck core input processing output"
-  [processing]="tarnbeck core input processing output"
-  [output]="tarnbeck core input processing output"
+  [processing]="tarnbeck core processing"
+  [input]="tarnbeck core processing input"
+  [output]="tarnbeck core processing output"
   [conversion]="tarnbeck core input processing output conversion"
   [ui]="tarnbeck core input processing output conversion ui"
   [ui/qt]="tarnbeck core input processing output conversion ui batch ui/qt"

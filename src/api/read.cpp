@@ -16,7 +16,7 @@
 #include "input/records.h"
 #include "input/signature.h"
 #include "input/tablewalk.h"
-#include "processing/integral.h"
+#include "output/integralframe.h"
 #include "tarnbeck/tarnbeck.h"
 
 namespace tarnbeck {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,9 +18,9 @@
 #include "input/records.h"
 #include "input/signature.h"
 #include "output/compound.h"
-#include "output/encode.h"
 #include "output/header.h"
-#include "processing/integral.h"
+#include "output/integralframe.h"
+#include "output/writers.h"
 #include "processing/points.h"
 
 namespace tarnbeck {
@@ -87,11 +88,13 @@ void widenrange(Spectrum& sp, bool filereversed) {
 struct CopyPass {
   // metinfull: the in-range points the full pass met in the table.
   CopyPass(Engine& engine, InputFile& input, AtomicFile& output, std::int32_t metinfull)
-      : en(engine), in(input), out(output), counted(metinfull) {}
+      : en(engine), in(input), out(output), counted(metinfull), writer(makewriter(engine.sp)) {}
   Engine& en;
   InputFile& in;
   AtomicFile& out;
   std::int32_t counted;
+  // The writer of the output form, chosen once for the whole file.
+  std::unique_ptr<FormWriter> writer;
   bool intable = false;
   bool inbruker = false;
   // The table ended before all the points the full pass counted were copied:
@@ -128,10 +131,10 @@ struct CopyPass {
     const int n = loaddataline(en, line);
     if (inbruker) {
       std::string dropped;
-      appendpoints(en, n, dropped);
+      appendpoints(en, n, *writer, dropped);
       return;
     }
-    appendpoints(en, n, buf);
+    appendpoints(en, n, *writer, buf);
     if (buf.size() >= kFlushSize) flush();
   }
 
@@ -141,7 +144,7 @@ struct CopyPass {
     if (sp().datastart > 0) in.seek(sp().datastart);
     en.display->startcurve(0);
     // The encoder starts fresh for every table, also one without points.
-    difdupreset(sp().codec);
+    writer->starttable();
     dropheldpoint(sp());
     std::string records = modifiedrecords(sp());
     sp().ipoint = 0;
@@ -159,7 +162,7 @@ struct CopyPass {
       return "";
     }
     int n = loadheldpoint(en);
-    return n > 0 ? cvtpoints(en, n) : std::string();
+    return n > 0 ? cvtpoints(en, n, *writer) : std::string();
   }
 
   // Leaves the rest of the file uncopied. The pass stops even when the file
@@ -174,7 +177,8 @@ struct CopyPass {
   // to the integral pass or the end record.
   std::string endtable() {
     Spectrum& s = sp();
-    std::string text = s.difdup ? difdupfinish(s.codec) : std::string();
+    std::string text;
+    writer->endtable(text);
     if (s.integrating) {
       if (s.integralpass == 0) {
         s.integralpass = 1;
@@ -234,14 +238,14 @@ struct CopyPass {
           skiptoend();
         }
         if (p == s.datastart) {
-          difdupreset(s.codec);
+          writer->starttable();
           dropheldpoint(s);
         }
         if (ended) {
           // A file that ends inside its table without an end record: its
           // last line still holds points the reader counted.
           if (lastdataline && p < s.dataend && p >= s.datastart && s.datastart > 0)
-            writepiece(cvtpoints(en, loaddataline(en, line)));
+            writepiece(cvtpoints(en, loaddataline(en, line), *writer));
           writepiece(convertheldpoint());
           // Read from an unchanged file, the copying pass meets every point
           // the full pass met, in each pass over the table.

@@ -13,7 +13,7 @@
 #include "input/reader.h"
 #include "input/records.h"
 #include "input/tablewalk.h"
-#include "processing/integral.h"
+#include "output/integralframe.h"
 
 namespace tarnbeck {
 

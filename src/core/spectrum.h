@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tarnbeck/options.h"  // OutputForm
+
 namespace tarnbeck {
 
 // A 16-bit flag: -1 true, 0 false; any non-zero value tests true.
@@ -172,13 +174,11 @@ struct Spectrum {
   double lastkeptx = kUnset;
   std::int16_t iblock = -1;  // -1 none chosen, 0 the file's start, n block n
   flag showplot = kTrue;
-  flag integrating = kFalse;  // isnmr and dointegral; cleared after the integral pass
-  flag xyout = kFalse;        // "real X,Y"
-  flag ycheck = kFalse;       // compressed lines end with a y-check value
-  flag difdup = kTrue;        // DIFDUP
-  flag xyyout = kFalse;       // "real X Y Y"
-  std::int32_t ipoint = 0;    // in-range points met in the current pass
-  std::int32_t nkept = 0;     // points kept; written as NPOINTS
+  flag integrating = kFalse;             // isnmr and dointegral; cleared after the integral pass
+  OutputForm form = OutputForm::DifDup;  // the form written, chosen once per conversion
+  flag ycheck = kFalse;                  // compressed lines end with a y-check value
+  std::int32_t ipoint = 0;               // in-range points met in the current pass
+  std::int32_t nkept = 0;                // points kept; written as NPOINTS
   codecstate codec;
 
   // The last ordinate of a compressed line decoded in DIF mode: a y-check

@@ -14,9 +14,8 @@ namespace tarnbeck {
 
 namespace {
 
-// "real X,Y" wins only when "real X Y Y" is not chosen, as in the writer.
 bool xyform(const Spectrum& sp) {
-  return sp.xyout && !sp.xyyout;
+  return sp.form == OutputForm::XY;
 }
 
 // " $$ (12.50 ppm)" for an NMR range limit in Hz; nothing when the observe

@@ -6,17 +6,15 @@
 #include <utility>
 
 #include "core/numtext.h"
-#include "output/encode.h"
 #include "processing/integral.h"
+#include "processing/pointwriter.h"
 
 namespace tarnbeck {
 
 namespace {
 
-// The chosen output form, with the precedence the writer applies: "real X Y Y"
-// before "real X,Y", and DIFDUP when neither plain form is chosen.
 bool difdupform(const Spectrum& sp) {
-  return !sp.xyyout && !sp.xyout;
+  return sp.form == OutputForm::DifDup;
 }
 
 // The ordinate scaling divides by the largest kept ordinate; a spectrum whose
@@ -130,23 +128,22 @@ bool wholeordinateskept(const Spectrum& sp) {
 
 namespace {
 
-// The points' text in the chosen form, appended to out; lineend: a "real X
-// Y Y" line gets its line end, as the conversion writes it.
-void points(Engine& en, int npts, std::string& out, bool lineend) {
+// Converts sp.pts[1..npts] and hands the kept points to the writer, which
+// appends their text to out; lineend: the data line is complete.
+void points(Engine& en, int npts, PointWriter& writer, std::string& out, bool lineend) {
   Spectrum& sp = en.sp;
   if (npts <= 0) return;
   // A keep choice below 1 cannot thin; it keeps every point.
   const std::int32_t keep = sp.ikeep < 1 ? 1 : sp.ikeep;
   std::int32_t phase = sp.ipoint % keep;  // 0: the next point is kept
   const bool plot = sp.showplot && en.display->plotting();
-  const bool xyy = sp.xyyout;
-  const bool xy = !xyy && sp.xyout;
   const bool integral = sp.isnmr && sp.integrating;
   // DIFDUP of the spectrum's own ordinates (not the integral curve's), where
   // a whole raw ordinate is written as itself: no arithmetic for it.
-  const bool whole =
-      !plot && !xyy && !xy && !(integral && sp.integralpass) && wholeordinateskept(sp);
-  bool started = false;  // a "real X Y Y" line has its abscissa
+  const bool whole = !plot && sp.form == OutputForm::DifDup && !(integral && sp.integralpass) &&
+                     wholeordinateskept(sp);
+  std::vector<xypoint>& kept = writer.kept;
+  kept.clear();
   const int last =
       static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(npts), sp.pts.size() - 1));
   for (int i = 1; i <= last; ++i) {
@@ -154,45 +151,29 @@ void points(Engine& en, int npts, std::string& out, bool lineend) {
       const xypoint& pt = sp.pts[static_cast<std::size_t>(i)];
       double y = pt.y;
       if (integral) y = integralstep(sp, y);
-      if (whole && std::fabs(y) <= 0x1p48 &&
-          static_cast<double>(static_cast<std::int64_t>(y)) == y) {
-        adddifdup(sp.codec, pt.x, static_cast<std::int64_t>(y), out);
-        if (++phase == keep) phase = 0;
-        ++sp.ipoint;
-        continue;
+      if (!(whole && std::fabs(y) <= 0x1p48 &&
+            static_cast<double>(static_cast<std::int64_t>(y)) == y)) {
+        y = outputordinate(sp, y);
+        if (plot) en.display->plotpoint(i, y);
       }
-      y = outputordinate(sp, y);
-      if (plot) en.display->plotpoint(i, y);
-      if (xyy) {
-        if (!started) appendnumtext(out, pt.x);
-        started = true;
-        out += ' ';
-        appendnumtext(out, y);
-      } else if (xy) {
-        appendnumtext(out, pt.x * sp.xfactor * sp.xmult);
-        out += ',';
-        appendnumtext(out, y * sp.youtfactor);
-        out += crlf;
-      } else {
-        adddifdup(sp.codec, pt.x, roundeven(y), out);
-      }
+      kept.push_back({pt.x, y});
     }
     if (++phase == keep) phase = 0;
     ++sp.ipoint;
   }
-  if (lineend && started) out += crlf;
+  writer.writepoints(kept, lineend, out);
 }
 
 }  // namespace
 
-std::string cvtpoints(Engine& en, int npts) {
+std::string cvtpoints(Engine& en, int npts, PointWriter& writer) {
   std::string text;
-  points(en, npts, text, false);
+  points(en, npts, writer, text, false);
   return text;
 }
 
-void appendpoints(Engine& en, int npts, std::string& out) {
-  points(en, npts, out, true);
+void appendpoints(Engine& en, int npts, PointWriter& writer, std::string& out) {
+  points(en, npts, writer, out, true);
 }
 
 }  // namespace tarnbeck

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/engine.h"
+#include "processing/pointwriter.h"
 
 namespace tarnbeck {
 
@@ -30,12 +31,12 @@ bool wholeordinateskept(const Spectrum& sp);
 
 // Converts sp.pts[1..npts]: keeps one point in ikeep (counted across lines),
 // scales and converts ordinates, runs the integral step, plots, and returns
-// the output text in the chosen form.
-std::string cvtpoints(Engine& en, int npts);
+// the text the writer of the output form makes of the kept points.
+std::string cvtpoints(Engine& en, int npts, PointWriter& writer);
 
 // The same, appended to out as the conversion writes it: with the line end
 // that a "real X Y Y" line lacks. Nothing is made per point: the text goes
 // straight into out.
-void appendpoints(Engine& en, int npts, std::string& out);
+void appendpoints(Engine& en, int npts, PointWriter& writer, std::string& out);
 
 }  // namespace tarnbeck

@@ -90,11 +90,9 @@ void applyparameters(Program& pg, const std::string& scmd, bool named) {
   const double to = getparvalue(scmd, "to", -999);
   if (to != -999) f.txtmaxx.settext(numtext(to));
 
-  const bool xyy = haskeyword(scmd, "XYY");
-  const bool xy = !xyy && haskeyword(scmd, "X,Y");
-  sp.xyyout = asflag(xyy);
-  sp.xyout = asflag(xy);
-  sp.difdup = asflag(!xyy && !xy);
+  sp.form = haskeyword(scmd, "XYY")   ? OutputForm::XYY
+            : haskeyword(scmd, "X,Y") ? OutputForm::XY
+                                      : OutputForm::DifDup;
 }
 
 }  // namespace tarnbeck

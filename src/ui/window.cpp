@@ -34,8 +34,9 @@ void selectcompression(Program& pg) {
   l.setlistindex(1);
   for (int i = 0; i < l.listcount(); ++i) {
     const std::string& t = l.items[static_cast<std::size_t>(i)];
-    if ((sp.difdup && contains(t, "DIFDUP")) || (sp.xyyout && contains(t, "X Y")) ||
-        (sp.xyout && contains(t, "X,Y")))
+    if ((sp.form == OutputForm::DifDup && contains(t, "DIFDUP")) ||
+        (sp.form == OutputForm::XYY && contains(t, "X Y")) ||
+        (sp.form == OutputForm::XY && contains(t, "X,Y")))
       l.setlistindex(i);
   }
 }
@@ -117,9 +118,9 @@ void setparameters(Program& pg) {
   sp.infile = trim(f.txtFile.text);
   sp.transwish = f.chkTrans.value ? IrForm::Transmittance : IrForm::Absorbance;
   const std::string form = f.lstCompress.text();
-  sp.difdup = asflag(form == "DIFDUP");
-  sp.xyyout = asflag(contains(form, "X Y"));
-  sp.xyout = asflag(contains(form, "X,Y"));
+  sp.form = contains(form, "X Y")   ? OutputForm::XYY
+            : contains(form, "X,Y") ? OutputForm::XY
+                                    : OutputForm::DifDup;
   sp.savecompound = asflag(f.chkSaveCmpd.value != 0);
 }
 

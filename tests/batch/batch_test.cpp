@@ -61,20 +61,19 @@ TEST(AutoConvertFile, SettingsWithoutFile) {
     const char* scmd;
     std::int16_t ikeep;
     IrForm transwish;
-    flag difdup, xyyout, xyout;
+    OutputForm form;
     const char* why;
   } rows[] = {
-      {"", 2, IrForm::AsFile, kTrue, kFalse, kFalse, "defaults"},
-      {"keep=2.5", 2, IrForm::AsFile, kTrue, kFalse, kFalse, "2.5 rounds to the even 2"},
-      {"keep=3.5", 4, IrForm::AsFile, kTrue, kFalse, kFalse, "3.5 rounds to the even 4"},
-      {"keep=3 keep=1", 3, IrForm::AsFile, kTrue, kFalse, kFalse,
-       "command line before the file wins"},
-      {"trans", 2, IrForm::Transmittance, kTrue, kFalse, kFalse, "transmittance"},
-      {"trans abs", 2, IrForm::Absorbance, kTrue, kFalse, kFalse, "abs wins over trans"},
-      {"outfile=transfer.jdx", 2, IrForm::Transmittance, kTrue, kFalse, kFalse,
+      {"", 2, IrForm::AsFile, OutputForm::DifDup, "defaults"},
+      {"keep=2.5", 2, IrForm::AsFile, OutputForm::DifDup, "2.5 rounds to the even 2"},
+      {"keep=3.5", 4, IrForm::AsFile, OutputForm::DifDup, "3.5 rounds to the even 4"},
+      {"keep=3 keep=1", 3, IrForm::AsFile, OutputForm::DifDup, "command line before the file wins"},
+      {"trans", 2, IrForm::Transmittance, OutputForm::DifDup, "transmittance"},
+      {"trans abs", 2, IrForm::Absorbance, OutputForm::DifDup, "abs wins over trans"},
+      {"outfile=transfer.jdx", 2, IrForm::Transmittance, OutputForm::DifDup,
        "trans inside a value fires"},
-      {"X,Y", 2, IrForm::AsFile, kFalse, kFalse, kTrue, "real X,Y"},
-      {"XYY X,Y", 2, IrForm::AsFile, kFalse, kTrue, kFalse, "XYY wins over X,Y"},
+      {"X,Y", 2, IrForm::AsFile, OutputForm::XY, "real X,Y"},
+      {"XYY X,Y", 2, IrForm::AsFile, OutputForm::XYY, "XYY wins over X,Y"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
@@ -82,9 +81,7 @@ TEST(AutoConvertFile, SettingsWithoutFile) {
     EXPECT_EQ(autoconvertfile(t.pg, "", r.scmd), FileResult::Settings);
     EXPECT_EQ(t.pg.sp.ikeep, r.ikeep);
     EXPECT_EQ(t.pg.sp.transwish, r.transwish);
-    EXPECT_EQ(t.pg.sp.difdup, r.difdup);
-    EXPECT_EQ(t.pg.sp.xyyout, r.xyyout);
-    EXPECT_EQ(t.pg.sp.xyout, r.xyout);
+    EXPECT_EQ(t.pg.sp.form, r.form);
   }
 }
 

@@ -239,9 +239,9 @@ struct ConversionEndToEnd : ::testing::Test {
   }
 
   void setform(Form f) {
-    sp.difdup = asflag(f == Form::difdup);
-    sp.xyyout = asflag(f == Form::xyy);
-    sp.xyout = asflag(f == Form::xy);
+    sp.form = f == Form::xyy  ? OutputForm::XYY
+              : f == Form::xy ? OutputForm::XY
+                              : OutputForm::DifDup;
   }
 
   void input(const std::string& text) {

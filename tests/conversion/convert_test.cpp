@@ -102,24 +102,22 @@ TEST_F(Conversion, NmrInTheThreeFormsWithoutIntegral) {
   sp.ikeep = 1;
   sp.dointegral = kFalse;
   struct Row {
-    flag difdup, xyyout, xyout;
+    OutputForm form;
     std::string tail;
   } rows[] = {
-      {kTrue, kFalse, kFalse,
+      {OutputForm::DifDup,
        "##XFACTOR= 1\r\n##YFACTOR= 0.2\r\n##FIRSTY= 2\r\n##XYDATA= (X++(Y..Y))\r\n"
        "1000A0J0Vj0U\r\n##END=\r\n"},
-      {kFalse, kTrue, kFalse,
+      {OutputForm::XYY,
        "##XFACTOR= 1\r\n##YFACTOR= 0.2\r\n##FIRSTY= 2\r\n##XYDATA= (X++(Y..Y))\r\n"
        "1000 10 20 30 40\r\n600 50 40 30 20\r\n\r\n##END=\r\n"},
-      {kFalse, kFalse, kTrue,
+      {OutputForm::XY,
        "##XFACTOR= 1\r\n##YFACTOR= 1\r\n##FIRSTY= 2\r\n##XYPOINTS= (XY..XY)\r\n"
        "1000,2\r\n900,4\r\n800,6\r\n700,8\r\n600,10\r\n500,8\r\n400,6\r\n300,4\r\n\r\n##END=\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tail);
-    sp.difdup = row.difdup;
-    sp.xyyout = row.xyyout;
-    sp.xyout = row.xyout;
+    sp.form = row.form;
     std::string out = convert(kNmr, 3, 10);
     EXPECT_EQ(out, nmrheader("") + row.tail);
   }

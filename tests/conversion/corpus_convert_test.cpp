@@ -95,8 +95,7 @@ TEST(CorpusConversion, EveryFileConvertsAndReadsBack) {
     sp.outfile = t.dir.file("new/" + src.filename().string());
     sp.ikeep = 1;
     sp.dointegral = kFalse;
-    sp.difdup = kTrue;
-    sp.xyyout = sp.xyout = kFalse;
+    sp.form = OutputForm::DifDup;
     sp.transwish = IrForm::AsFile;
     const std::int16_t iblock = sp.iblock;
     ASSERT_TRUE(convertfile(t.pg, false, -1e12, 1e12));

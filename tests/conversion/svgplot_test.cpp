@@ -218,9 +218,7 @@ struct Drawing : ::testing::Test {
     sp.dointegral = kTrue;
     sp.fixintegral = asflag(fixed);
     sp.savecompound = asflag(compound);
-    sp.difdup = asflag(difdup);
-    sp.xyyout = asflag(!difdup && xyy);
-    sp.xyout = asflag(!difdup && !xyy);
+    sp.form = difdup ? OutputForm::DifDup : xyy ? OutputForm::XYY : OutputForm::XY;
     EXPECT_TRUE(convertfile(t.pg, false, 0, 10));
     return sp.tempfile;
   }

@@ -180,8 +180,7 @@ TEST(ModifiedRecords, WholeTexts) {
          Spectrum sp;
          sp.isir = kTrue;
          sp.totrans = kTrue;
-         sp.xyout = kTrue;
-         sp.difdup = kFalse;
+         sp.form = OutputForm::XY;
          sp.dataclass = "XYDATA";
          sp.notes = "";
          sp.xunits = "1/CM";

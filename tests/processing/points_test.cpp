@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "output/encode.h"
+#include "output/writers.h"
 #include "processing/integral.h"
 #include "support/fixtures.h"
 #include "ui/plot.h"
@@ -20,25 +20,27 @@ using Line = std::vector<xypoint>;
 enum class Form { DifDup, XYY, XY };
 
 void setform(Spectrum& sp, Form form) {
-  sp.difdup = asflag(form == Form::DifDup);
-  sp.xyyout = asflag(form == Form::XYY);
-  sp.xyout = asflag(form == Form::XY);
+  sp.form = form == Form::XYY  ? OutputForm::XYY
+            : form == Form::XY ? OutputForm::XY
+                               : OutputForm::DifDup;
 }
 
 // Runs one data section through cvtpoints as the conversion run does: the
-// encoder reset, one call per input line, the finish call for DIFDUP. Each
-// call's text is followed by "|" so that line boundaries show.
+// writer of the form made once, the table started, one call per input line,
+// the table ended. Each call's text is followed by "|" so that line
+// boundaries show.
 std::string convert(Program& pg, const std::vector<Line>& lines) {
   Spectrum& sp = pg.sp;
   sp.ipoint = 0;
-  difdupreset(sp.codec);
+  const auto writer = makewriter(sp);
+  writer->starttable();
   std::string out;
   for (const Line& line : lines) {
     for (std::size_t i = 0; i < line.size(); ++i) sp.pts[i + 1] = line[i];
-    out += cvtpoints(pg, static_cast<int>(line.size()));
+    out += cvtpoints(pg, static_cast<int>(line.size()), *writer);
     out += '|';
   }
-  if (!sp.xyyout && !sp.xyout) out += difdupfinish(sp.codec);
+  writer->endtable(out);
   return out;
 }
 

@@ -121,9 +121,7 @@ TEST(Options, SetParametersReadsTheControls) {
   EXPECT_DOUBLE_EQ(sp.intoffset, 0);
   EXPECT_DOUBLE_EQ(sp.intmin, 0.1);
   EXPECT_EQ(sp.transwish, IrForm::Absorbance);  // the window always sets the ordinate kind
-  EXPECT_EQ(sp.difdup, kFalse);
-  EXPECT_EQ(sp.xyyout, kFalse);
-  EXPECT_EQ(sp.xyout, kTrue);
+  EXPECT_EQ(sp.form, OutputForm::XY);
   EXPECT_EQ(sp.savecompound, kTrue);
   EXPECT_EQ(sp.infile, "/Data/Nmr.JDX");  // trimmed, case kept
 
@@ -131,8 +129,7 @@ TEST(Options, SetParametersReadsTheControls) {
   f.lstCompress.setlistindex(0);
   setparameters(t.pg);
   EXPECT_EQ(sp.transwish, IrForm::Transmittance);
-  EXPECT_EQ(sp.difdup, kTrue);
-  EXPECT_EQ(sp.xyout, kFalse);
+  EXPECT_EQ(sp.form, OutputForm::DifDup);
 }
 
 TEST(Options, ChangesMarkTheConversionOutOfDate) {
