@@ -469,6 +469,34 @@ TEST_F(Cli, KeepBelowOneKeepsEveryPoint) {
   }
 }
 
+TEST_F(Cli, KeywordsInsideAnOutputPathSwitchNothingOn) {
+  // An absorbance spectrum written to "transformed.jdx" stays absorbance.
+  std::string absorbance = kIr;
+  absorbance.replace(absorbance.find("TRANSMITTANCE"), 13, "ABSORBANCE");
+  put("ir.jdx", absorbance);
+  Outcome r = run({"ir.jdx", "outfile=transformed.jdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text = readfile(work() + "/transformed.jdx");
+  EXPECT_NE(text.find("##YUNITS= ABSORBANCE\r\n"), std::string::npos) << text;
+
+  // An NMR spectrum written to "tasks/compounds.jdx": no question before the
+  // file, no compound file.
+  put("n.jdx", kNmr);
+  std::filesystem::create_directories(work() + "/tasks");
+  r = run({"n.jdx", "outfile=tasks/compounds.jdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("Convert "), std::string::npos) << r.err;
+  text = readfile(work() + "/tasks/compounds.jdx");
+  EXPECT_EQ(text.find("LINK"), std::string::npos) << text;
+  EXPECT_NE(text.find("##DATA TYPE= NMR SPECTRUM\r\n"), std::string::npos) << text;
+
+  // The keywords themselves, as words, still count.
+  r = run({"n.jdx", "outfile=tasks/compounds.jdx", "compound", "ask"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Convert " + work() + "/n.jdx using "), std::string::npos) << r.err;
+  EXPECT_NE(readfile(work() + "/tasks/compounds.jdx").find("##DATA TYPE= LINK"), std::string::npos);
+}
+
 // Makes folder read-only for the calling process and its children: as root
 // (where permissions stop no write) through a read-only bind mount in a
 // mount namespace of its own, otherwise by taking away the write permission.
