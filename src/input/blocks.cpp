@@ -35,8 +35,13 @@ int scanblocks(Engine& en, InputFile& file) {
       current.nucleus = fixedwidth(recordvalue(line), 10);
     } else if (label == "DATATYPE") {
       current.datatype = fixedwidth(recordvalue(line), 100);
-    } else if (label == "XYDATA" || label == "XYPOINTS") {
+    } else if (label == "XYDATA" || label == "XYPOINTS" || label == "DATATABLE") {
       current.datapos = p;
+    } else if (label == "PEAKTABLE" || label == "PEAKASSIGNMENTS") {
+      // Named when the block is asked for: it looks like data but is no
+      // spectrum to convert.
+      if (current.othertable.empty())
+        current.othertable = label == "PEAKTABLE" ? "##PEAK TABLE=" : "##PEAK ASSIGNMENTS=";
     }
     en.doevents();
   }

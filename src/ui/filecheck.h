@@ -37,7 +37,21 @@ double hundredthsdown(double v);
 double hundredthsup(double v);
 
 // The block list's click handling: iblock becomes the selected entry's
-// index (0 "HEADER") and the file named in txtFile is checked again.
+// index (0 "HEADER") and the file named in txtFile is checked again. A block
+// without a data table of its own is not read: its header is shown, the
+// controls of a loaded spectrum are hidden (nothing is previewed) and
+// blockrefusal says why.
 void blocklistclick(Program& pg);
+
+// The block list's entry for block n: its nucleus and data type, or "block
+// n" when it names neither.
+std::string blockentry(const blockinfo& b, int n);
+
+// Why block `block` of the compound file sfile, whose blocks pg.sp lists,
+// cannot be converted: it does not exist, or it holds no data table of its
+// own. The text names the file, the block, its data type, the table it holds
+// instead (a ##PEAK TABLE=, say) and the blocks that do hold one. "" when the
+// block can be converted.
+std::string blockrefusal(const Spectrum& sp, const std::string& sfile, int block);
 
 }  // namespace tarnbeck
