@@ -8,6 +8,7 @@
 
 #include "core/inputfile.h"
 #include "core/numtext.h"
+#include "core/text.h"
 #include "input/blocks.h"
 #include "input/decode.h"
 #include "input/lineends.h"
@@ -91,6 +92,7 @@ struct ReadState {
   bool intable = false;
   bool hasoffset = false;        // a Bruker $OFFSET applies
   double offsetppm = 0;          // its value: the shift of the first point, ppm
+  double refpoint = 0;           // the data point .SHIFT REFERENCE names; 0 none
   double headerdeltax = 0;       // DELTAX as the header gave it
   int firstcount = 0;            // ordinates on the first measured data line
   double firstabscissa = 0;      // its abscissa
@@ -128,25 +130,58 @@ std::string excerpt(const std::string& line) {
   return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
-// Settles what the table's start decides: the Bruker offset, now that
-// FIRSTX, the page's first X and the observe frequency are known, and the
-// spacing the scan advances by, the one the checks after the last line will
-// settle on, so that the points counted agree with the points written.
+// Moves the abscissas by offset Hz: the header's first and last abscissa,
+// and every raw abscissa read from the data lines (by the offset in raw
+// units, rounded). False, with nothing moved, when the result would not be
+// finite.
+bool moveabscissas(Spectrum& sp, double offset) {
+  if (!std::isfinite(offset) || !std::isfinite(sp.firstx - offset) ||
+      !std::isfinite(sp.lastx - offset))
+    return false;
+  sp.brukeroffset = offset;
+  sp.firstx -= sp.brukeroffset;
+  sp.lastx -= sp.brukeroffset;
+  if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
+  return true;
+}
+
+// .SHIFT REFERENCE gives the shift (ppm) of one data point. Some writers
+// (Bruker among them) put FIRSTX and LASTX where the spectrum was acquired
+// and record in the reference where it was referenced: the header's
+// abscissa of that point then lies far from the shift times the observe
+// frequency, and the axis moves by the difference. Within half a point
+// spacing the file agrees with its reference and is left as it is.
+void applyshiftreference(Spectrum& sp, const ReadState& rs) {
+  const double point = rs.refpoint;
+  if (!sp.isnmr || upper(trim(sp.xunits)) != "HZ" || sp.obsfreq == 0 || sp.npoints < 2) return;
+  if (!(point >= 1 && point <= sp.npoints) || point != std::floor(point)) return;
+  const double spacing = (sp.lastx - sp.firstx) / (sp.npoints - 1);
+  const double at = sp.firstx + (point - 1) * spacing;
+  const double difference = at - sp.shiftref * sp.obsfreq;
+  if (!(std::fabs(difference) > std::fabs(spacing) / 2)) return;
+  if (!moveabscissas(sp, difference)) return;
+  sp.notes += "$$ Correcting x-axis to the shift reference of " + numtext(sp.shiftref) +
+              " ppm at point " + inttext(static_cast<std::int64_t>(point)) + " by " +
+              numtext(difference) + " Hz" + crlf;
+}
+
+// Settles what the table's start decides: the Bruker offset or the shift
+// reference, now that FIRSTX, the page's first X and the observe frequency
+// are known, and the spacing the scan advances by, the one the checks after
+// the last line will settle on, so that the points counted agree with the
+// points written.
 void starttable(Spectrum& sp, ReadState& rs) {
   rs.intable = true;
   dropunusablefrequency(sp);
   // $OFFSET is where the first point lies, in ppm: the abscissas move so
   // that the first point lands there. An offset beyond the double range
   // cannot be applied and is not.
-  const double offset = sp.firstx - rs.offsetppm * sp.obsfreq;
-  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0 && std::isfinite(offset) &&
-      std::isfinite(sp.lastx - offset)) {
-    sp.brukeroffset = offset;
-    sp.firstx -= sp.brukeroffset;
-    sp.lastx -= sp.brukeroffset;
-    if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
+  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0 &&
+      moveabscissas(sp, sp.firstx - rs.offsetppm * sp.obsfreq)) {
     sp.notes +=
         "$$ Correcting x-axis for Bruker offset of " + numtext(sp.brukeroffset) + " Hz" + crlf;
+  } else {
+    applyshiftreference(sp, rs);
   }
   rs.headerdeltax = sp.deltax;
   sp.deltax = checkspacing(sp.deltax, sp.firstx, sp.lastx, sp.npoints).deltax;
@@ -170,8 +205,11 @@ bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const s
   } else if (label == ".SHIFTREFERENCE") {
     // Reference type, compound, data point number, shift value.
     std::string rest = line;
-    for (int i = 0; i < 3; ++i) splitatkey(rest, ",");
+    std::string point;
+    for (int i = 0; i < 3; ++i) point = splitatkey(rest, ",");
     sp.shiftref = textvalue(rest);
+    const bool fourfields = std::count(line.begin(), line.end(), ',') >= 3;
+    rs.refpoint = fourfields ? textvalue(point) : 0;
   } else if (label == "$OFFSET") {
     if (sp.isbruker && sp.shiftref == -999) {
       rs.hasoffset = true;
