@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/inputfile.h"
 #include "core/numtext.h"
@@ -100,6 +101,11 @@ struct ReadState {
   bool firstpending = false;     // the first measured line was just scanned
   std::int64_t lastdatapos = 0;  // position of the last data line scanned
   std::int64_t ordinates = 0;    // ordinates of the table's lines so far
+  // Lines whose y-check value differs from the next line's first ordinate:
+  // how many, and the positions of the first one and of that next line.
+  std::int64_t damagedlines = 0;
+  std::int64_t damagedpos = 0;
+  std::int64_t damagednextpos = 0;
 };
 
 // An observe frequency so close to 0 that the file's abscissas in Hz would be
@@ -289,6 +295,45 @@ void endtable(Engine& en, ReadState& rs) {
   if (sp.ipoint > before && sp.datastart == 0) sp.datastart = rs.lastdatapos;
 }
 
+// A y-check value and the ordinate it repeats agree: whole numbers exactly
+// (they are decoded exactly), fractions up to the rounding of their sums.
+bool samevalue(double a, double b) {
+  if (a == b) return true;
+  if (a == std::floor(a) && b == std::floor(b)) return false;
+  return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-12;
+}
+
+// The line scanned last ended in DIF form: its last value is no point but
+// a check, the first ordinate of this line (at p) again. One damaged
+// character changes every ordinate after it on its line, and the check
+// shows it.
+void comparecheckvalue(Spectrum& sp, ReadState& rs, std::string_view line, std::int64_t p) {
+  const double check = sp.held.y;
+  double first;
+  if (!leadingordinate(sp, line, first) || samevalue(check, first)) return;
+  if (rs.damagedlines++ == 0) {
+    rs.damagedpos = rs.lastdatapos;
+    rs.damagednextpos = p;
+  }
+}
+
+// The 1-based number of the line that starts at position pos of the file,
+// and of the one at pos2 (pos <= pos2); 0 when the file cannot be read.
+std::pair<std::int64_t, std::int64_t> linenumbers(const std::string& path, std::int64_t pos,
+                                                  std::int64_t pos2) {
+  InputFile f;
+  if (!f.open(path)) return {0, 0};
+  std::int64_t n = 1, first = 0;
+  std::string line;
+  while (true) {
+    if (first == 0 && f.pos() >= pos) first = n;
+    if (f.pos() >= pos2 || f.eof()) break;
+    f.readline(line);
+    ++n;
+  }
+  return {first, n};
+}
+
 void finish(Engine& en, bool full) {
   en.svc.setbusy(false);
   if (full) en.display->readingended();
@@ -305,7 +350,8 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
   resetdecoder(sp.codec);
 
   InputFile file;
-  if (!file.open(readablepath(en, sfile))) {
+  const std::string source = readablepath(en, sfile);
+  if (!file.open(source)) {
     en.svc.message(file.error() + " opening " + sfile);
     return false;
   }
@@ -350,6 +396,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
         }
         if (sp.isxypairs == TableLayout::Ordinates) measurespacing(en, rs, line);
 
+        if (sp.hasheld) comparecheckvalue(sp, rs, line, p);
         // A line contributes when it holds a point inside the range, kept
         // or thinned away: with thinning, lines of one point (X,Y pairs)
         // keep none now and then and must not end the data early.
@@ -407,6 +454,14 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
                    ") cut there; the file is probably damaged");
   }
   file.close();
+  if (rs.damagedlines > 0) {
+    // Converted as read: the message names where to look.
+    const auto [at, next] = linenumbers(source, rs.damagedpos, rs.damagednextpos);
+    en.svc.message(sfile + ": the check value at the end of line " + inttext(at) +
+                   " does not match the start of line " + inttext(next) + " (" +
+                   inttext(rs.damagedlines) + (rs.damagedlines == 1 ? " line" : " lines") +
+                   " in all): the data there are probably damaged.");
+  }
   sp.description += " " + sp.yunits;
   sp.istransdata = asflag(sp.yunits.find("ABS") == std::string::npos);
   if (!full) {

@@ -90,6 +90,26 @@ TEST(CorpusRead, EveryFileReadsWithoutCrashOrHang) {
   EXPECT_GT(withdata, static_cast<int>(files.size()) / 2);
 }
 
+// The y-check values of every compressed table agree with the lines after
+// them: no intact file is reported as damaged.
+TEST(CorpusRead, NoFileHasADamagedCompressedLine) {
+  const auto files = corpusfiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << TARNBECK_CORPUS;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.string());
+    TestProgram t;
+    const std::string copy = t.dir.file(f.filename().string());
+    fs::copy_file(f, copy);
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+    fixlineends(t.pg, copy, "");
+    t.pg.sp.ikeep = 1;
+    readandcheck(t.pg, copy, 0);
+    for (int b = 1; b <= t.pg.sp.nblocks; ++b) readandcheck(t.pg, copy, b);
+    for (const std::string& m : t.svc.messages)
+      EXPECT_EQ(m.find("the check value at the end of line"), std::string::npos) << m;
+  }
+}
+
 // Files whose .SHIFT REFERENCE puts point 1 elsewhere than FIRSTX are moved
 // so that it lands there; files that agree with their reference, or name
 // point 0, or are no spectrum in Hz are read as they are.

@@ -727,6 +727,84 @@ TEST(ReadSpectrum, LastOrdinateOfADifTableIsAPoint) {
   EXPECT_EQ(posof(kDifFile, "##END="), sp.dataend);
 }
 
+// A DIF table of nine points (0 to 8 at x = 0 to 8) with the given data
+// lines, on lines 9 and after of the file.
+std::string difchecked(std::initializer_list<std::string> data) {
+  std::string text = jdx({"##TITLE= checked", "##DATA TYPE= UV/VIS SPECTRUM", "##XUNITS= NM",
+                          "##FIRSTX= 0", "##LASTX= 8", "##DELTAX= 1", "##NPOINTS= 9"});
+  text += jdx({"##XYDATA= (X++(Y..Y))"});
+  text += jdx(data);
+  return text + jdx({"##END="});
+}
+
+TEST(ReadSpectrum, AYCheckValueThatDiffersNamesTheDamagedLine) {
+  struct Case {
+    const char* why;
+    std::string file;
+    std::string message;  // after the path; "" none
+  };
+  const std::string damaged = ": the data there are probably damaged.";
+  const std::vector<Case> cases = {
+      {"intact", difchecked({"0@JJJ", "3CJJJ", "6FJJ"}), ""},
+      {"one damaged character", difchecked({"0@JJJ", "3CJKJ", "6FJJ"}),
+       ": the check value at the end of line 10 does not match the start of line 11 (1 line in "
+       "all)" +
+           damaged},
+      {"two damaged lines: the first is named", difchecked({"0@JKJ", "3CJKJ", "6FJJ"}),
+       ": the check value at the end of line 9 does not match the start of line 10 (2 lines in "
+       "all)" +
+           damaged},
+      {"the next data line after an empty and a comment line",
+       difchecked({"0@JJJ", "3CJKJ", "", "$$ a remark", "6FJJ"}),
+       ": the check value at the end of line 10 does not match the start of line 13 (1 line in "
+       "all)" +
+           damaged},
+      {"a damaged start of the next line", difchecked({"0@JJJ", "3DJJJ", "6FJJ"}),
+       ": the check value at the end of line 9 does not match the start of line 10 (2 lines in "
+       "all)" +
+           damaged},
+      {"a check value reached by a DUP repeat", difchecked({"0@JU", "3CJU", "6FJJ"}), ""},
+      {"fractions that agree up to the rounding of their sum",
+       difchecked({"0@J.1J.1%.8", "3CJJJ", "6FJJ"}), ""},
+      {"a line that does not end in DIF form holds no check", difchecked({"0@ABC", "4DEF", "7GH"}),
+       ""},
+      {"a next line whose first value holds a point is not compared",
+       difchecked({"0@JJK", "3C.0JJJ", "6FJJ"}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestProgram t;
+    std::string path = t.dir.write("d.jdx", c.file);
+    ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
+    EXPECT_TRUE(t.svc.messages.empty()) << "the header pass does not scan the table";
+    t.pg.sp.rangelo = -1e99;
+    t.pg.sp.rangehi = 1e99;
+    t.pg.sp.ikeep = 1;
+    ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Full));
+    std::vector<std::string> want;
+    if (!c.message.empty()) want.push_back(path + c.message);
+    EXPECT_EQ(want, t.svc.messages);
+    EXPECT_EQ(9, t.pg.sp.nkept) << "the points are converted as read";
+  }
+}
+
+TEST(ReadSpectrum, AYCheckValueInABlockIsNamedByItsLineInTheFile) {
+  std::string text = jdx({"##TITLE= compound", "##DATA TYPE= LINK", "##BLOCKS= 1"}) +
+                     difchecked({"0@JJJ", "3CJJJ", "6FJKJ", "8HJ"});
+  TestProgram t;
+  std::string path = t.dir.write("c.jdx", text);
+  readspectrum(t.pg, path, 0, Pass::Header);
+  ASSERT_EQ(1, t.pg.sp.nblocks);
+  t.pg.sp.rangelo = -1e99;
+  t.pg.sp.rangehi = 1e99;
+  ASSERT_TRUE(readspectrum(t.pg, path, 1, Pass::Full));
+  EXPECT_EQ(
+      std::vector<std::string>{path + ": the check value at the end of line 14 does not match "
+                                      "the start of line 15 (1 line in all): the data there are "
+                                      "probably damaged."},
+      t.svc.messages);
+}
+
 TEST(ReadSpectrum, RangeHoldingOnlyTheLastHeldPointStartsAtTheLastLine) {
   TestProgram t;
   std::string path = t.dir.write("d.jdx", kDifFile);
