@@ -35,17 +35,13 @@
 # not end with CR LF in place (a read-only input is repaired in a private copy).
 set -euo pipefail
 
-# The program finds its parameters by searching the whole parameter text, and
-# outfile= is part of it: an output path holding a blank, a "=" or a keyword
-# (".../tasks/..." holds "ask", ".../compounds/..." "compound", "ir-abs.jdx"
-# "abs") would end early or switch options on. Such paths are written through a
-# neutral name in a private folder and then moved into place.
+# outfile= is a word of the program's parameter text, and a value ends at the
+# first blank, tab or line end: an output path holding one would be cut there.
+# Such paths are written through a neutral name in a private folder and then
+# moved into place. (Keywords and keys inside a path are no words of their own
+# and switch nothing on.)
 unsafe_outpath() {
-  local p=$1 k
-  case $p in *[[:space:]=]*) return 0 ;; esac
-  for k in ask nofixintegral nointegral compound trans abs XYY X,Y htm csv noauto; do
-    case $p in *"$k"*) return 0 ;; esac
-  done
+  case $1 in *[[:space:]]*) return 0 ;; esac
   return 1
 }
 
@@ -69,8 +65,8 @@ if [ "${1:-}" = "--job" ]; then
     target="$scratch/${out##*/}"
     unsafe_outpath "$target" && target="$scratch/o.${out##*.}"
     if unsafe_outpath "$target"; then
-      echo "$rel: the output path and the scratch folder $scratch would be read as parameters" \
-        >messages
+      echo "$rel: the output path and the scratch folder $scratch both hold a blank," \
+        "at which the program would cut the outfile= value" >messages
       target=""
     fi
   fi

@@ -11,6 +11,7 @@
 #include "core/numtext.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "input/blocks.h"
 #include "input/lineends.h"
 #include "input/reader.h"
 #include "input/records.h"
@@ -165,9 +166,8 @@ class Reading {
           }
         }
       }
-      if (block < 1 || block > sp.nblocks) {
-        fail(path_ + " has " + inttext(sp.nblocks) + " blocks: block " + inttext(block) +
-             " does not exist.");
+      if (const std::string why = blockrefusal(sp, path_, block); !why.empty()) {
+        fail(why);
         return;
       }
       if (!readspectrum(en_, file, block, Pass::Header)) {

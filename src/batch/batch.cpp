@@ -3,6 +3,7 @@
 #include <glob.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <new>
 
@@ -129,12 +130,18 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
     }
     checkfile(pg, sfile);
     if (sp.nblocks > 0) {
-      const std::int16_t block = roundeven16(getparvalue(scmd, "block", 1));
-      // Block 0 is the link header, which holds no spectrum.
-      if (block < 1 || block > sp.nblocks) {
-        pg.svc.message(sfile + " has " + inttext(sp.nblocks) + " blocks: block " + inttext(block) +
-                       " does not exist.");
-        return FileResult::Failed;
+      // The check chose the first block with a data table; when none has
+      // one, nothing was chosen and block 1 is taken.
+      std::int16_t block = sp.iblock > 0 ? sp.iblock : std::int16_t{1};
+      const double asked = getparvalue(scmd, "block", std::nan(""));
+      if (!std::isnan(asked)) {
+        block = roundeven16(asked);
+        // Block 0 is the link header, which holds no spectrum; a block
+        // without a table of its own would be read into the next one's.
+        if (const std::string why = blockrefusal(sp, sfile, block); !why.empty()) {
+          pg.svc.message(why);
+          return FileResult::Failed;
+        }
       }
       sp.iblock = block;
       checkfile(pg, sfile);

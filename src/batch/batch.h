@@ -51,9 +51,12 @@ enum class FileResult {
 // fit its kind, sets the output path, converts it with copy and, with "htm",
 // writes the HTML page, with "csv" the CSV export of the output beside it
 // (a failed export fails the file). With sfile "" only the settings and the range boxes
-// change (start-up defaults). A file that is not JCAMP-DX, or a block that the
-// file does not have, is refused before anything is written; a conversion that
-// kept no point is reported, naming the file and the range.
+// change (start-up defaults). A compound file converts the block "block" names,
+// else the one the check chose (its first block with a data table; block 1 when
+// none has one). A file that is not JCAMP-DX, or a "block" that the file does
+// not have or that holds no data table of its own, is refused before anything
+// is written; a conversion that kept no point is reported, naming the file and
+// the range.
 FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd);
 
 // What an exception that ended a file's conversion says, for a message:

@@ -53,9 +53,11 @@ struct xypoint {
 
 struct blockinfo {
   std::int64_t pos = 0;      // 1-based file position of the block's ##TITLE= line
-  std::int64_t datapos = 0;  // file position of its ##XYDATA=/##XYPOINTS= line; 0 if none
+  std::int64_t datapos = 0;  // file position of its ##XYDATA=, ##XYPOINTS= or
+                             // ##DATA TABLE= line; 0 if none
   std::string datatype = std::string(100, ' ');  // ##DATA TYPE=, cut/padded to 100
   std::string nucleus = std::string(10, ' ');    // ##.OBSERVE NUCLEUS=, cut/padded to 10
+  std::string othertable;  // a table it holds that is not read ("##PEAK TABLE="); "" none
 };
 
 // Window state kept with the record: zoom-box corners and the last Save as choice.

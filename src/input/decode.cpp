@@ -722,6 +722,17 @@ void dropheldpoint(Spectrum& sp) {
   sp.held = {};
 }
 
+bool leadingordinate(Spectrum& sp, std::string_view line, double& y) {
+  if (!sp.ycheck || ispairs(sp)) return false;
+  std::string_view text = trimview(line);
+  readabscissa(sp, text);
+  if (text.empty()) return false;
+  Decoder r(sp.codec);
+  const char* p = text.data();
+  bool dif;
+  return fastordinate(r, p, p + text.size(), y, dif);
+}
+
 void checkfirstx(Engine& en, std::string_view line) {
   Spectrum& sp = en.sp;
   std::string_view text = trimview(line);

@@ -73,6 +73,15 @@ int loadheldpoint(Engine& en);
 // Forgets a held ordinate (a new table or pass starts).
 void dropheldpoint(Spectrum& sp);
 
+// The first ordinate of a compressed data line, as the line's walk decodes
+// it, when it is a pseudo-digit value (an SQZ or DIF digit and plain
+// digits, perhaps with a DUP count after it): the value a y-check value at
+// the end of the line before repeats. False, with y untouched, for a line
+// that is not compressed or starts otherwise (a plain number, "?", a decimal
+// point, an exponent); those are decoded by the walk alone, which reports
+// what it finds. Resets the decoder, as every compressed line's walk does.
+bool leadingordinate(Spectrum& sp, std::string_view line, double& y);
+
 // First-abscissa check on the first data line: may set sp.xoffsetraw and
 // append the x-offset note to sp.notes.
 void checkfirstx(Engine& en, std::string_view line);

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/inputfile.h"
 #include "core/numtext.h"
+#include "core/text.h"
 #include "input/blocks.h"
 #include "input/decode.h"
 #include "input/lineends.h"
@@ -91,6 +93,7 @@ struct ReadState {
   bool intable = false;
   bool hasoffset = false;        // a Bruker $OFFSET applies
   double offsetppm = 0;          // its value: the shift of the first point, ppm
+  double refpoint = 0;           // the data point .SHIFT REFERENCE names; 0 none
   double headerdeltax = 0;       // DELTAX as the header gave it
   int firstcount = 0;            // ordinates on the first measured data line
   double firstabscissa = 0;      // its abscissa
@@ -98,6 +101,11 @@ struct ReadState {
   bool firstpending = false;     // the first measured line was just scanned
   std::int64_t lastdatapos = 0;  // position of the last data line scanned
   std::int64_t ordinates = 0;    // ordinates of the table's lines so far
+  // Lines whose y-check value differs from the next line's first ordinate:
+  // how many, and the positions of the first one and of that next line.
+  std::int64_t damagedlines = 0;
+  std::int64_t damagedpos = 0;
+  std::int64_t damagednextpos = 0;
 };
 
 // An observe frequency so close to 0 that the file's abscissas in Hz would be
@@ -128,25 +136,58 @@ std::string excerpt(const std::string& line) {
   return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
-// Settles what the table's start decides: the Bruker offset, now that
-// FIRSTX, the page's first X and the observe frequency are known, and the
-// spacing the scan advances by, the one the checks after the last line will
-// settle on, so that the points counted agree with the points written.
+// Moves the abscissas by offset Hz: the header's first and last abscissa,
+// and every raw abscissa read from the data lines (by the offset in raw
+// units, rounded). False, with nothing moved, when the result would not be
+// finite.
+bool moveabscissas(Spectrum& sp, double offset) {
+  if (!std::isfinite(offset) || !std::isfinite(sp.firstx - offset) ||
+      !std::isfinite(sp.lastx - offset))
+    return false;
+  sp.brukeroffset = offset;
+  sp.firstx -= sp.brukeroffset;
+  sp.lastx -= sp.brukeroffset;
+  if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
+  return true;
+}
+
+// .SHIFT REFERENCE gives the shift (ppm) of one data point. Some writers
+// (Bruker among them) put FIRSTX and LASTX where the spectrum was acquired
+// and record in the reference where it was referenced: the header's
+// abscissa of that point then lies far from the shift times the observe
+// frequency, and the axis moves by the difference. Within half a point
+// spacing the file agrees with its reference and is left as it is.
+void applyshiftreference(Spectrum& sp, const ReadState& rs) {
+  const double point = rs.refpoint;
+  if (!sp.isnmr || upper(trim(sp.xunits)) != "HZ" || sp.obsfreq == 0 || sp.npoints < 2) return;
+  if (!(point >= 1 && point <= sp.npoints) || point != std::floor(point)) return;
+  const double spacing = (sp.lastx - sp.firstx) / (sp.npoints - 1);
+  const double at = sp.firstx + (point - 1) * spacing;
+  const double difference = at - sp.shiftref * sp.obsfreq;
+  if (!(std::fabs(difference) > std::fabs(spacing) / 2)) return;
+  if (!moveabscissas(sp, difference)) return;
+  sp.notes += "$$ Correcting x-axis to the shift reference of " + numtext(sp.shiftref) +
+              " ppm at point " + inttext(static_cast<std::int64_t>(point)) + " by " +
+              numtext(difference) + " Hz" + crlf;
+}
+
+// Settles what the table's start decides: the Bruker offset or the shift
+// reference, now that FIRSTX, the page's first X and the observe frequency
+// are known, and the spacing the scan advances by, the one the checks after
+// the last line will settle on, so that the points counted agree with the
+// points written.
 void starttable(Spectrum& sp, ReadState& rs) {
   rs.intable = true;
   dropunusablefrequency(sp);
   // $OFFSET is where the first point lies, in ppm: the abscissas move so
   // that the first point lands there. An offset beyond the double range
   // cannot be applied and is not.
-  const double offset = sp.firstx - rs.offsetppm * sp.obsfreq;
-  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0 && std::isfinite(offset) &&
-      std::isfinite(sp.lastx - offset)) {
-    sp.brukeroffset = offset;
-    sp.firstx -= sp.brukeroffset;
-    sp.lastx -= sp.brukeroffset;
-    if (sp.xfactor != 0) sp.xoffsetraw = roundeven32(sp.brukeroffset / sp.xfactor);
+  if (rs.hasoffset && sp.xunits == "HZ" && sp.obsfreq != 0 &&
+      moveabscissas(sp, sp.firstx - rs.offsetppm * sp.obsfreq)) {
     sp.notes +=
         "$$ Correcting x-axis for Bruker offset of " + numtext(sp.brukeroffset) + " Hz" + crlf;
+  } else {
+    applyshiftreference(sp, rs);
   }
   rs.headerdeltax = sp.deltax;
   sp.deltax = checkspacing(sp.deltax, sp.firstx, sp.lastx, sp.npoints).deltax;
@@ -170,8 +211,11 @@ bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const s
   } else if (label == ".SHIFTREFERENCE") {
     // Reference type, compound, data point number, shift value.
     std::string rest = line;
-    for (int i = 0; i < 3; ++i) splitatkey(rest, ",");
+    std::string point;
+    for (int i = 0; i < 3; ++i) point = splitatkey(rest, ",");
     sp.shiftref = textvalue(rest);
+    const bool fourfields = std::count(line.begin(), line.end(), ',') >= 3;
+    rs.refpoint = fourfields ? textvalue(point) : 0;
   } else if (label == "$OFFSET") {
     if (sp.isbruker && sp.shiftref == -999) {
       rs.hasoffset = true;
@@ -251,6 +295,45 @@ void endtable(Engine& en, ReadState& rs) {
   if (sp.ipoint > before && sp.datastart == 0) sp.datastart = rs.lastdatapos;
 }
 
+// A y-check value and the ordinate it repeats agree: whole numbers exactly
+// (they are decoded exactly), fractions up to the rounding of their sums.
+bool samevalue(double a, double b) {
+  if (a == b) return true;
+  if (a == std::floor(a) && b == std::floor(b)) return false;
+  return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-12;
+}
+
+// The line scanned last ended in DIF form: its last value is no point but
+// a check, the first ordinate of this line (at p) again. One damaged
+// character changes every ordinate after it on its line, and the check
+// shows it.
+void comparecheckvalue(Spectrum& sp, ReadState& rs, std::string_view line, std::int64_t p) {
+  const double check = sp.held.y;
+  double first;
+  if (!leadingordinate(sp, line, first) || samevalue(check, first)) return;
+  if (rs.damagedlines++ == 0) {
+    rs.damagedpos = rs.lastdatapos;
+    rs.damagednextpos = p;
+  }
+}
+
+// The 1-based number of the line that starts at position pos of the file,
+// and of the one at pos2 (pos <= pos2); 0 when the file cannot be read.
+std::pair<std::int64_t, std::int64_t> linenumbers(const std::string& path, std::int64_t pos,
+                                                  std::int64_t pos2) {
+  InputFile f;
+  if (!f.open(path)) return {0, 0};
+  std::int64_t n = 1, first = 0;
+  std::string line;
+  while (true) {
+    if (first == 0 && f.pos() >= pos) first = n;
+    if (f.pos() >= pos2 || f.eof()) break;
+    f.readline(line);
+    ++n;
+  }
+  return {first, n};
+}
+
 void finish(Engine& en, bool full) {
   en.svc.setbusy(false);
   if (full) en.display->readingended();
@@ -267,7 +350,8 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
   resetdecoder(sp.codec);
 
   InputFile file;
-  if (!file.open(readablepath(en, sfile))) {
+  const std::string source = readablepath(en, sfile);
+  if (!file.open(source)) {
     en.svc.message(file.error() + " opening " + sfile);
     return false;
   }
@@ -312,6 +396,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
         }
         if (sp.isxypairs == TableLayout::Ordinates) measurespacing(en, rs, line);
 
+        if (sp.hasheld) comparecheckvalue(sp, rs, line, p);
         // A line contributes when it holds a point inside the range, kept
         // or thinned away: with thinning, lines of one point (X,Y pairs)
         // keep none now and then and must not end the data early.
@@ -369,6 +454,14 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
                    ") cut there; the file is probably damaged");
   }
   file.close();
+  if (rs.damagedlines > 0) {
+    // Converted as read: the message names where to look.
+    const auto [at, next] = linenumbers(source, rs.damagedpos, rs.damagednextpos);
+    en.svc.message(sfile + ": the check value at the end of line " + inttext(at) +
+                   " does not match the start of line " + inttext(next) + " (" +
+                   inttext(rs.damagedlines) + (rs.damagedlines == 1 ? " line" : " lines") +
+                   " in all): the data there are probably damaged.");
+  }
   sp.description += " " + sp.yunits;
   sp.istransdata = asflag(sp.yunits.find("ABS") == std::string::npos);
   if (!full) {

@@ -101,9 +101,29 @@ bool isjdxfile(const std::string& sfile) {
   return label == "TITLE";
 }
 
+std::string blockentry(const blockinfo& b, int n) {
+  const std::string entry = trim(trim(b.nucleus) + " " + b.datatype);
+  return entry.empty() ? "block " + inttext(n) : entry;
+}
+
 void blocklistclick(Program& pg) {
-  pg.sp.iblock = static_cast<std::int16_t>(pg.form.lstBlock.listindex);
-  checkfile(pg, pg.form.txtFile.text);
+  Spectrum& sp = pg.sp;
+  Form& f = pg.form;
+  sp.iblock = static_cast<std::int16_t>(f.lstBlock.listindex);
+  const std::string sfile = f.txtFile.text;
+  if (sp.iblock > 0) {
+    if (const std::string why = blockrefusal(sp, sfile, sp.iblock); !why.empty()) {
+      // Read from its title on, such a block would run into the next
+      // block's table: it is shown, not read, and nothing is converted.
+      setframesvisible(pg, false);
+      f.lblStatus.visible = false;
+      sp.tempfile.clear();
+      if (auto h = headertext(pg, sfile, sp.iblock)) f.txtInfo.settext(*h);
+      pg.svc.message(why);
+      return;
+    }
+  }
+  checkfile(pg, sfile);
 }
 
 bool checkfile(Program& pg, const std::string& sfile) {
@@ -127,8 +147,7 @@ bool checkfile(Program& pg, const std::string& sfile) {
       f.lstBlock.additem("HEADER");
       const int n = sp.nblocks;
       for (int i = 1; i <= n && static_cast<std::size_t>(i) < sp.blocks.size(); ++i) {
-        const blockinfo& b = sp.blocks[static_cast<std::size_t>(i)];
-        f.lstBlock.additem(trim(trim(b.nucleus) + " " + b.datatype));
+        f.lstBlock.additem(blockentry(sp.blocks[static_cast<std::size_t>(i)], i));
       }
       // Selecting runs the list's click handling: the block is checked
       // completely before this check goes on.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "input/blocks.h"  // blockrefusal
 #include "ui/program.h"
 
 namespace tarnbeck {
@@ -37,7 +38,14 @@ double hundredthsdown(double v);
 double hundredthsup(double v);
 
 // The block list's click handling: iblock becomes the selected entry's
-// index (0 "HEADER") and the file named in txtFile is checked again.
+// index (0 "HEADER") and the file named in txtFile is checked again. A block
+// without a data table of its own is not read: its header is shown, the
+// controls of a loaded spectrum are hidden (nothing is previewed) and
+// blockrefusal says why.
 void blocklistclick(Program& pg);
+
+// The block list's entry for block n: its nucleus and data type, or "block
+// n" when it names neither.
+std::string blockentry(const blockinfo& b, int n);
 
 }  // namespace tarnbeck

@@ -1,6 +1,7 @@
 #include "ui/parameters.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/numtext.h"
 #include "input/records.h"
@@ -13,12 +14,34 @@ bool isblank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The first place where text stands as the start of a word of scmd (at its
+// start, or after a blank, tab or line end); with whole, also ending one
+// (followed by such a character or the end). npos when there is none.
+std::size_t findword(std::string_view scmd, std::string_view text, bool whole) {
+  if (text.empty()) return std::string_view::npos;
+  for (std::size_t p = scmd.find(text); p != std::string_view::npos; p = scmd.find(text, p + 1)) {
+    if (p > 0 && !isblank(scmd[p - 1])) continue;
+    const std::size_t end = p + text.size();
+    if (whole && end < scmd.size() && !isblank(scmd[end])) continue;
+    return p;
+  }
+  return std::string_view::npos;
+}
+
+// The text after the first "key=" that begins a word, trimmed of blanks;
+// "" when there is none (as splitatkey leaves it).
+std::string afterkey(std::string_view scmd, const std::string& key) {
+  const std::string k = key + "=";
+  const std::size_t p = findword(scmd, k, false);
+  if (p == std::string_view::npos) return "";
+  return trim(scmd.substr(p + k.size()));
+}
+
 }  // namespace
 
 std::string badnumberparameter(const std::string& scmd) {
   for (const char* key : {"block", "keep", "from", "to", "intfactor", "intoffset", "intmin"}) {
-    std::string rest = scmd;
-    splitatkey(rest, std::string(key) + "=");
+    const std::string rest = afterkey(scmd, key);
     if (rest.empty()) continue;
     // As the number reading takes it: blanks skipped, a sign, then a digit
     // or a point before a digit.
@@ -36,7 +59,7 @@ std::string getparstring(const std::string& scmd, const std::string& key,
                          const std::string& sdefault) {
   std::string s = scmd;
   replaceall(s, crlf, " ");
-  splitatkey(s, key + "=");
+  s = afterkey(s, key);
   if (s.empty()) return sdefault;
   // A value ends at the first blank; tabs and bare line ends (a parameter
   // file written on Linux) end it as well.
@@ -45,14 +68,13 @@ std::string getparstring(const std::string& scmd, const std::string& key,
 }
 
 double getparvalue(const std::string& scmd, const std::string& key, double def) {
-  std::string s = scmd;
-  splitatkey(s, key + "=");
+  const std::string s = afterkey(scmd, key);
   if (s.empty()) return def;
   return textvalue(s);
 }
 
 bool haskeyword(const std::string& scmd, const std::string& keyword) {
-  return scmd.find(keyword) != std::string::npos;
+  return findword(scmd, keyword, true) != std::string_view::npos;
 }
 
 void applyparameters(Program& pg, const std::string& scmd, bool named) {

@@ -1,9 +1,11 @@
 // The parameter language shared by the command line and the autoconvert.txt
 // files, and applying it to the settings and the window's boxes.
 //
-// Parameters are found by a plain, case-sensitive substring search in the
-// whole text: only the first "key=" counts, wherever it stands (also inside
-// another word or value), and a keyword counts wherever its text occurs.
+// The text is made of words, separated by blanks, tabs and line ends. A
+// keyword counts only as a whole word, and a "key=" only where it begins a
+// word; both are matched case-sensitively, and only the first such "key="
+// counts. So a value or a path that holds a keyword or a key inside a word
+// ("outfile=tasks/transfer.jdx") switches nothing on.
 #pragma once
 
 #include <string>
@@ -13,18 +15,18 @@
 
 namespace tarnbeck {
 
-// The text after the first key + "=", up to the first blank, tab or line
-// end (blanks after "=" are skipped); sdefault when the key does not occur
-// or nothing follows it.
+// The text after the first key + "=" that begins a word, up to the first
+// blank, tab or line end (blanks after "=" are skipped); sdefault when there
+// is no such key or nothing follows it.
 std::string getparstring(const std::string& scmd, const std::string& key,
                          const std::string& sdefault);
 
-// The leading number of the text after the first key + "=" (lenient
-// reading: no leading number gives 0); def when the key does not occur or
-// nothing follows it.
+// The leading number of the text after the first key + "=" that begins a
+// word (lenient reading: no leading number gives 0); def when there is no
+// such key or nothing follows it.
 double getparvalue(const std::string& scmd, const std::string& key, double def);
 
-// True when the keyword's text occurs anywhere in scmd.
+// True when the keyword stands in scmd as a whole word.
 bool haskeyword(const std::string& scmd, const std::string& keyword);
 
 // The first number parameter (block, keep, from, to, intfactor, intoffset,

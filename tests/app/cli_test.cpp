@@ -340,7 +340,8 @@ TEST_F(Cli, ABlockTheFileDoesNotHaveIsRefused) {
     Outcome r = run({"c.jdx", block});
     EXPECT_EQ(r.status, 1);
     const std::string n = std::string(block).substr(6);
-    EXPECT_NE(r.err.find(in + " has 2 blocks: block " + n + " does not exist.\n"),
+    EXPECT_NE(r.err.find(in + " has 2 blocks: block " + n +
+                         " does not exist; blocks with a data table: 1, 2.\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
@@ -467,6 +468,69 @@ TEST_F(Cli, KeepBelowOneKeepsEveryPoint) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(withoutdate(readfile(work() + "/new/a.jdx")), every);
   }
+}
+
+// A LINK file whose block 1 is a structure, 2 assignments, 3 a peak table and
+// 4 the spectrum: the spectrum is converted, on its own.
+TEST_F(Cli, ACompoundFileConvertsTheBlockHoldingItsSpectrum) {
+  const std::string corpus = std::string(TARNBECK_CORPUS) + "/compound/ethanol-nmr-acd.jdx";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus file " << corpus;
+  const std::string in = work() + "/e.jdx";
+  std::filesystem::copy_file(corpus, in);
+  const std::string out = work() + "/new/e.jdx";
+
+  Outcome r = run({"e.jdx", "keep=1", "nointegral"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = withoutdate(readfile(out));
+  std::size_t titles = 0;
+  for (std::size_t at = 0; (at = text.find("##TITLE=", at)) != std::string::npos; ++at) ++titles;
+  EXPECT_EQ(titles, 1u) << "one block, not all four run together";
+  EXPECT_EQ(text.find("PEAK"), std::string::npos) << text.substr(0, 2000);
+  EXPECT_NE(text.find("##DATA TYPE=NMR SPECTRUM\r\n"), std::string::npos);
+  EXPECT_NE(text.find("##XYDATA= (X++(Y..Y))\r\n"), std::string::npos);
+  EXPECT_NE(text.find("##NPOINTS= 16384\r\n"), std::string::npos);
+
+  r = run({"e.jdx", "keep=1", "nointegral", "block=4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(withoutdate(readfile(out)), text) << "the block the check chose is block 4";
+
+  std::filesystem::remove(out);
+  r = run({"e.jdx", "block=3"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(in + ": block 3 (NMR SPECTRUM) holds no data table this program reads (a "
+                            "##PEAK TABLE=); blocks with one: 4.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(Cli, KeywordsInsideAnOutputPathSwitchNothingOn) {
+  // An absorbance spectrum written to "transformed.jdx" stays absorbance.
+  std::string absorbance = kIr;
+  absorbance.replace(absorbance.find("TRANSMITTANCE"), 13, "ABSORBANCE");
+  put("ir.jdx", absorbance);
+  Outcome r = run({"ir.jdx", "outfile=transformed.jdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text = readfile(work() + "/transformed.jdx");
+  EXPECT_NE(text.find("##YUNITS= ABSORBANCE\r\n"), std::string::npos) << text;
+
+  // An NMR spectrum written to "tasks/compounds.jdx": no question before the
+  // file, no compound file.
+  put("n.jdx", kNmr);
+  std::filesystem::create_directories(work() + "/tasks");
+  r = run({"n.jdx", "outfile=tasks/compounds.jdx"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("Convert "), std::string::npos) << r.err;
+  text = readfile(work() + "/tasks/compounds.jdx");
+  EXPECT_EQ(text.find("LINK"), std::string::npos) << text;
+  EXPECT_NE(text.find("##DATA TYPE= NMR SPECTRUM\r\n"), std::string::npos) << text;
+
+  // The keywords themselves, as words, still count.
+  r = run({"n.jdx", "outfile=tasks/compounds.jdx", "compound", "ask"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Convert " + work() + "/n.jdx using "), std::string::npos) << r.err;
+  EXPECT_NE(readfile(work() + "/tasks/compounds.jdx").find("##DATA TYPE= LINK"), std::string::npos);
 }
 
 // Makes folder read-only for the calling process and its children: as root

@@ -22,7 +22,10 @@ TEST(GetParString, ParameterLanguageTraps) {
   } rows[] = {
       {"outfile=a.jdx outfile=b.jdx", "outfile", "a.jdx", "the first occurrence wins"},
       {"outfile= keep=3", "outfile", "keep=3", "blanks after = are skipped, the next word taken"},
-      {"myoutfile=x.jdx", "outfile", "x.jdx", "found inside another word"},
+      {"myoutfile=x.jdx", "outfile", "dflt", "a key inside a word is not the key"},
+      {"outfile=a/outfile=b.jdx", "outfile", "a/outfile=b.jdx", "nor inside a value"},
+      {"x=1\toutfile=t.jdx", "outfile", "t.jdx", "a tab begins a word"},
+      {"keep=1\r\noutfile=l.jdx", "outfile", "l.jdx", "a line end begins a word"},
       {"keep=3", "outfile", "dflt", "absent key gives the default"},
       {"outfile=", "outfile", "dflt", "nothing after the key gives the default"},
       {"ntuple=I\r\nkeep=1", "ntuple", "I", "a CR LF ends the value"},
@@ -36,6 +39,55 @@ TEST(GetParString, ParameterLanguageTraps) {
   }
 }
 
+TEST(HasKeyword, OnlyAsAWholeWord) {
+  struct Row {
+    const char* scmd;
+    const char* keyword;
+    bool want;
+    const char* why;
+  } rows[] = {
+      {"ask", "ask", true, "the whole text"},
+      {"ask keep=1", "ask", true, "at the start"},
+      {"keep=1 ask", "ask", true, "at the end"},
+      {"keep=1\task\tXYY", "ask", true, "between tabs"},
+      {"keep=1\r\nask\r\n", "ask", true, "on a line of its own (CR LF)"},
+      {"keep=1\nask", "ask", true, "after a bare line feed"},
+      {"outfile=tasks/x.jdx", "ask", false, "inside a value"},
+      {"outfile=/data/ask", "ask", false, "at the end of a value"},
+      {"tasks", "ask", false, "inside a word"},
+      {"asks", "ask", false, "at the start of a longer word"},
+      {"task", "ask", false, "at the end of a longer word"},
+      {"ask=1", "ask", false, "followed by something else than a blank"},
+      {"outfile=transfer.jdx", "trans", false, "trans inside a file name"},
+      {"outfile=ir-abs.jdx", "abs", false, "abs inside a file name"},
+      {"outfile=compounds/x.jdx", "compound", false, "compound inside a folder name"},
+      {"outfile=x.htm", "htm", false, "htm as an extension"},
+      {"nointegral", "integral", false, "a keyword inside another keyword"},
+      {"XYY", "X,Y", false, "XYY is not X,Y"},
+      {"keep=1 X,Y", "X,Y", true, "X,Y as a word"},
+      {"outfile=X,Y.jdx", "X,Y", false, "X,Y inside a value"},
+      {"", "ask", false, "an empty text"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    EXPECT_EQ(haskeyword(r.scmd, r.keyword), r.want);
+  }
+}
+
+TEST(AutoConvertFile, ValuesHoldingKeywordsSwitchNothingOn) {
+  testing::TestProgram t;
+  Spectrum& sp = t.pg.sp;
+  autoconvertfile(t.pg, "",
+                  "outfile=/tasks/compounds/ir-abs-transfer.htm-XYY.jdx intfactor=20\t"
+                  "nointegral\r\nX,Y\nnofixintegral");
+  EXPECT_EQ(sp.savecompound, kFalse);
+  EXPECT_EQ(sp.transwish, IrForm::AsFile);
+  EXPECT_EQ(sp.form, OutputForm::XY) << "X,Y on a line of its own";
+  EXPECT_EQ(sp.dointegral, kFalse) << "after a tab, before a line end";
+  EXPECT_EQ(sp.fixintegral, kFalse) << "after a bare line feed, at the end";
+  EXPECT_DOUBLE_EQ(sp.intfactor, 0.2);
+}
+
 TEST(GetParValue, LeadingNumberOfFirstOccurrence) {
   struct Row {
     const char* scmd;
@@ -45,7 +97,10 @@ TEST(GetParValue, LeadingNumberOfFirstOccurrence) {
       {"keep=3 keep=1", 3, "the first occurrence wins"},
       {"keep=2.5", 2.5, "the value itself is not rounded here"},
       {"keep=x", 0, "no leading number gives 0"},
-      {"nokeep=4", 4, "found inside another word"},
+      {"nokeep=4", -7, "a key inside a word is not the key"},
+      {"nokeep=4 keep=5", 5, "the first key that begins a word counts"},
+      {"outfile=keep=4 keep=6", 6, "a key inside a value is not the key"},
+      {"ntuple=I\nkeep=8", 8, "a bare line feed begins a word"},
       {"from=5", -7, "absent key gives the default"},
       {"keep=", -7, "nothing after the key gives the default"},
       {"keep= 1 2", 12, "blanks inside the number are skipped"},
@@ -70,8 +125,8 @@ TEST(AutoConvertFile, SettingsWithoutFile) {
       {"keep=3 keep=1", 3, IrForm::AsFile, OutputForm::DifDup, "command line before the file wins"},
       {"trans", 2, IrForm::Transmittance, OutputForm::DifDup, "transmittance"},
       {"trans abs", 2, IrForm::Absorbance, OutputForm::DifDup, "abs wins over trans"},
-      {"outfile=transfer.jdx", 2, IrForm::Transmittance, OutputForm::DifDup,
-       "trans inside a value fires"},
+      {"outfile=transfer.jdx", 2, IrForm::AsFile, OutputForm::DifDup,
+       "trans inside a value is no keyword"},
       {"X,Y", 2, IrForm::AsFile, OutputForm::XY, "real X,Y"},
       {"XYY X,Y", 2, IrForm::AsFile, OutputForm::XYY, "XYY wins over X,Y"},
   };
@@ -167,6 +222,8 @@ TEST(BadNumberParameter, ValuesThatAreNoNumbers) {
       {"keep=3 keep=x", ""},           // only the first occurrence counts, as when it is read
       {"outfile=x.jdx ntuple=I", ""},  // text parameters are not numbers
       {"keep=", ""},                   // nothing after the key: the default
+      {"outfile=auto=x.jdx", ""},      // "to=" inside a value is not the key
+      {"nokeep=x keep=2", ""},         // nor "keep=" inside a word
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.scmd);

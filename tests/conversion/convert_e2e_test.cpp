@@ -862,11 +862,12 @@ TEST_F(ConversionEndToEnd, BrukerOffsetAndBlock) {
 }
 
 // A shift reference before ##$OFFSET= means the abscissas are referenced
-// already: no correction and no note, but the Bruker block still stays out.
+// already: no Bruker correction and no note, but the Bruker block still
+// stays out. (The reference agrees with FIRSTX: point 1 at 15 ppm.)
 TEST_F(ConversionEndToEnd, BrukerWithShiftReference) {
   setform(Form::difdup);
   std::string text = kBruker;
-  text.insert(text.find("$$ Bruker specific"), "##.SHIFT REFERENCE= INTERNAL, TMS, 1, 0.0\n");
+  text.insert(text.find("$$ Bruker specific"), "##.SHIFT REFERENCE= INTERNAL, TMS, 1, 15.0\n");
   input(text);
   EXPECT_EQ(run(9, 15),
             crlfs("##TITLE= bruker\n" + comments("5.0", " NMR SPECTRUM ARBITRARY UNITS", "") +
@@ -890,6 +891,40 @@ TEST_F(ConversionEndToEnd, BrukerWithShiftReference) {
                   "##FIRSTY= 2.5\n"
                   "##XYDATA= (X++(Y..Y))\n"
                   "1500ENJ0n\n"
+                  "##END=\n"));
+}
+
+// A shift reference that puts point 1 at 12 ppm where FIRSTX says 15: the
+// axis moves by 300 Hz, as the Bruker offset of 12 ppm would move it, and the
+// note says so among the modified records.
+TEST_F(ConversionEndToEnd, ShiftReferenceThatDisagreesMovesTheAxis) {
+  setform(Form::difdup);
+  std::string text = kBruker;
+  text.insert(text.find("$$ Bruker specific"), "##.SHIFT REFERENCE= INTERNAL, TMS, 1, 12\n");
+  input(text);
+  EXPECT_EQ(run(6, 12),
+            crlfs("##TITLE= bruker\n" + comments("5.0", " NMR SPECTRUM ARBITRARY UNITS", "") +
+                  "##OWNER= nobody\n"
+                  "##ORIGIN= Bruker\n"
+                  "##DATA TYPE= NMR SPECTRUM\n"
+                  "##.OBSERVE FREQUENCY= 100\n"
+                  "$$ the following records were modified by TARNBECK:\n"
+                  "$$ Correcting x-axis to the shift reference of 12 ppm at point 1 by 300 Hz\n"
+                  "##XUNITS= HZ\n"
+                  "##YUNITS= ARBITRARY UNITS\n"
+                  "##NPOINTS= 4\n"
+                  "##FIRSTX=1200\n"
+                  "##LASTX=600\n"
+                  "##DELTAX= -200\n"
+                  "##MINX= 600 $$ (6.00 ppm)\n"
+                  "##MAXX= 1200 $$ (12.00 ppm)\n"
+                  "##MINY= 0\n"
+                  "##MAXY= 10\n"
+                  "##XFACTOR= 1\n"
+                  "##YFACTOR= 0.5\n"
+                  "##FIRSTY= 2.5\n"
+                  "##XYDATA= (X++(Y..Y))\n"
+                  "1200ENJ0n\n"
                   "##END=\n"));
 }
 

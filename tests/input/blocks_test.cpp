@@ -59,12 +59,45 @@ TEST(ScanBlocks, RecordsEveryInnerBlockInFileOrder) {
 
   EXPECT_EQ(posof(text, "##TITLE= second"), b[2].pos);
   EXPECT_EQ(0, b[2].datapos);  // a peak table is not a data table here
+  EXPECT_EQ("##PEAK TABLE=", b[2].othertable);
   EXPECT_EQ(longtype.substr(0, 100), b[2].datatype);
   EXPECT_EQ(std::string(10, ' '), b[2].nucleus);
 
   EXPECT_EQ(posof(text, "  ##TITLE= third"), b[3].pos);
   EXPECT_EQ(posof(text, "##XYPOINTS="), b[3].datapos);
   EXPECT_EQ("INFRARED SPECTRUM" + std::string(83, ' '), b[3].datatype);
+}
+
+TEST(ScanBlocks, AnNtuplesPageIsATableAPeakListIsNamed) {
+  const std::string text =
+      "##TITLE= spectrum\r\n"
+      "##DATA TYPE= NMR SPECTRUM\r\n"
+      "##NTUPLES= NMR SPECTRUM\r\n"
+      "##PAGE= N=1\r\n"
+      "##DATA TABLE= (X++(R..R)), XYDATA\r\n"
+      "1 2 3\r\n"
+      "##END NTUPLES= NMR SPECTRUM\r\n"
+      "##END=\r\n"
+      "##TITLE= assignments\r\n"
+      "##DATA TYPE= NMR PEAK ASSIGNMENTS\r\n"
+      "##PEAK ASSIGNMENTS= (XYMA)\r\n"
+      "(1.2, 3, 1, <1>)\r\n"
+      "##PEAK TABLE= (XY..XY)\r\n"
+      "##END=\r\n"
+      "##TITLE= structure\r\n"
+      "##END=\r\n";
+  TestProgram t;
+  std::string path = t.dir.write("c.jdx", text);
+  InputFile f;
+  ASSERT_TRUE(f.open(path));
+  EXPECT_EQ(3, scanblocks(t.pg, f));
+  const auto& b = t.pg.sp.blocks;
+  EXPECT_EQ(posof(text, "##DATA TABLE="), b[1].datapos);
+  EXPECT_EQ("", b[1].othertable);
+  EXPECT_EQ(0, b[2].datapos);
+  EXPECT_EQ("##PEAK ASSIGNMENTS=", b[2].othertable) << "the first such record is named";
+  EXPECT_EQ(0, b[3].datapos);
+  EXPECT_EQ("", b[3].othertable);
 }
 
 TEST(ScanBlocks, CommentRegionsHideRecordsButALoneCommentLineDoesNot) {

@@ -520,6 +520,36 @@ TEST(DataLines, YCheckHoldAcrossATable) {
   EXPECT_EQ(loadheldpoint(t.pg), 0);  // out of range
 }
 
+TEST(LeadingOrdinate, TheValueACheckRepeats) {
+  struct Row {
+    const char* line;
+    bool compressed;
+    bool found;
+    double y;
+    const char* why;
+  } rows[] = {
+      {"100@JJ", true, true, 0, "@ is 0"},
+      {"100C25J", true, true, 325, "SQZ digits"},
+      {"100j25J", true, true, -125, "a DIF digit counts from 0"},
+      {"  100 A5T", true, true, 15, "blanks and a DUP count"},
+      {"1.5E-3 a9", true, true, -19, "an exponent in the abscissa"},
+      {"100?", true, false, 0, "a missing value"},
+      {"100 55", true, false, 0, "a plain number"},
+      {"100A.5", true, false, 0, "a decimal point"},
+      {"100", true, false, 0, "no ordinate"},
+      {"100 1 2", false, false, 0, "a line that is not compressed"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    TestProgram t;
+    settable(t.pg.sp, r.compressed);
+    double y = 42;
+    EXPECT_EQ(leadingordinate(t.pg.sp, r.line, y), r.found);
+    EXPECT_EQ(y, r.found ? r.y : 42) << "untouched when not found";
+    EXPECT_TRUE(t.svc.messages.empty());
+  }
+}
+
 TEST(DataLines, LinesWithoutDifEndingKeepEveryPoint) {
   struct Case {
     const char* line;

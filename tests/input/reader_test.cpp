@@ -342,7 +342,8 @@ TEST(ReadSpectrum, FileThatCannotBeOpenedIsReported) {
 std::string brukerfile(bool marker, bool shiftref, const std::string& xunits, bool offsetfirst) {
   std::vector<std::string> lines = {"##TITLE= bruker", "##DATA TYPE= NMR SPECTRUM"};
   if (marker) lines.push_back("$$ Bruker specific parameters");
-  if (shiftref) lines.push_back("##.SHIFT REFERENCE= INTERNAL, CDCl3, 1, 7.26");
+  // A reference that agrees with FIRSTX: only the switch-off is seen.
+  if (shiftref) lines.push_back("##.SHIFT REFERENCE= INTERNAL, CDCl3, 1, 10.05");
   if (offsetfirst) lines.push_back("##$OFFSET= 10");
   lines.push_back("##.OBSERVE FREQUENCY= 100");
   lines.push_back("##XUNITS= " + xunits);
@@ -411,6 +412,80 @@ TEST(ReadSpectrum, BrukerOffsetWithoutObserveFrequencyIsNotApplied) {
   EXPECT_EQ(1005, t.pg.sp.firstx);
 }
 
+// An NMR spectrum of 11 points from 1005 to 995 Hz at 100 MHz, with the
+// given .SHIFT REFERENCE record ("" none) and header lines in place of the
+// defaults.
+std::string shiftreffile(const std::string& reference, const std::string& xunits = "HZ",
+                         const std::string& frequency = "100",
+                         const std::string& type = "NMR SPECTRUM") {
+  std::vector<std::string> lines = {"##TITLE= referenced", "##DATA TYPE= " + type};
+  if (!frequency.empty()) lines.push_back("##.OBSERVE FREQUENCY= " + frequency);
+  if (!reference.empty()) lines.push_back("##.SHIFT REFERENCE= " + reference);
+  lines.push_back("##XUNITS= " + xunits);
+  for (const char* l :
+       {"##XFACTOR= 1", "##FIRSTX= 1005", "##LASTX= 995", "##DELTAX= -1", "##NPOINTS= 11",
+        "##XYDATA= (X++(Y..Y))", "1005 1 2 3 4 5 6", "999 7 8 9 10 11", "##END="})
+    lines.emplace_back(l);
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+TEST(ReadSpectrum, ShiftReferenceMovesAnAxisThatDisagreesWithIt) {
+  struct Case {
+    const char* why;
+    std::string file;
+    double move;  // Hz; 0: the file is read as it is
+    const char* note;
+  };
+  const std::vector<Case> cases = {
+      {"point 1 belongs at 10 ppm", shiftreffile("INTERNAL, CDCl3, 1, 10"), 5,
+       "$$ Correcting x-axis to the shift reference of 10 ppm at point 1 by 5 Hz\r\n"},
+      {"the last point named", shiftreffile("INTERNAL, TMS, 11, 9.75"), 20,
+       "$$ Correcting x-axis to the shift reference of 9.75 ppm at point 11 by 20 Hz\r\n"},
+      {"a move the other way, in parentheses", shiftreffile("(INTERNAL, TMS, 1, 10.25)"), -20,
+       "$$ Correcting x-axis to the shift reference of 10.25 ppm at point 1 by -20 Hz\r\n"},
+      {"units in lower case", shiftreffile("INTERNAL, CDCl3, 1, 10", "Hz"), 5,
+       "$$ Correcting x-axis to the shift reference of 10 ppm at point 1 by 5 Hz\r\n"},
+      {"agrees to within half a spacing", shiftreffile("INTERNAL, CDCl3, 1, 10.054"), 0, ""},
+      {"point 0", shiftreffile("INTERNAL, DMSO, 0, 10"), 0, ""},
+      {"a point past NPOINTS", shiftreffile("INTERNAL, DMSO, 12, 10"), 0, ""},
+      {"a point that is not a whole number", shiftreffile("INTERNAL, DMSO, 1.5, 10"), 0, ""},
+      {"no shift field", shiftreffile("INTERNAL, DMSO, 1"), 0, ""},
+      {"no observe frequency", shiftreffile("INTERNAL, CDCl3, 1, 10", "HZ", ""), 0, ""},
+      {"abscissas not in HZ", shiftreffile("INTERNAL, CDCl3, 1, 10", "POINTS"), 0, ""},
+      {"not an NMR spectrum", shiftreffile("INTERNAL, CDCl3, 1, 10", "HZ", "100", "UV/VIS"), 0, ""},
+      {"no shift reference", shiftreffile(""), 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestProgram t;
+    t.pg.sp.ikeep = 1;
+    std::string path = t.dir.write("r.jdx", c.file);
+    readboth(t.pg, path);
+    const Spectrum& sp = t.pg.sp;
+    EXPECT_EQ(c.note, sp.notes);
+    EXPECT_EQ(c.move, sp.brukeroffset);
+    EXPECT_EQ(c.move, sp.xoffsetraw);
+    EXPECT_EQ(1005 - c.move, sp.firstx);
+    EXPECT_EQ(995 - c.move, sp.lastx);
+    EXPECT_EQ(11, sp.nkept);
+    EXPECT_EQ(1005 - c.move, sp.firstkeptx);
+    EXPECT_EQ(995 - c.move, sp.lastkeptx);
+  }
+}
+
+TEST(ReadSpectrum, ShiftReferenceAfterABrukerCorrectionIsNotApplied) {
+  // The offset puts point 1 at 10 ppm (a move of 5 Hz); the reference that
+  // follows it would put it at 9 ppm.
+  std::string text = brukerfile(true, false, "HZ", true);
+  text.insert(text.find("##XUNITS="), "##.SHIFT REFERENCE= INTERNAL, CDCl3, 1, 9\r\n");
+  TestProgram t;
+  readboth(t.pg, t.dir.write("b.jdx", text));
+  EXPECT_EQ("$$ Correcting x-axis for Bruker offset of 5 Hz\r\n", t.pg.sp.notes);
+  EXPECT_EQ(1000, t.pg.sp.firstx);
+}
+
 const std::string kNtuples = jdx({
     "##TITLE= ntuples",
     "##JCAMP-DX= 5.00",
@@ -436,6 +511,23 @@ const std::string kNtuples = jdx({
     "##END NTUPLES= NMR SPECTRUM",
     "##END=",
 });
+
+TEST(ReadSpectrum, ShiftReferenceMovesAnNtuplesPage) {
+  // The page's X runs from 10 to 0 Hz over 6 points (raw x = Hz / 2); the
+  // reference puts point 1 at 0.125 ppm, 12.5 Hz.
+  std::string text = kNtuples;
+  text.insert(text.find("##NTUPLES="), "##.SHIFT REFERENCE= INTERNAL, X, 1, 0.125\r\n");
+  TestProgram t;
+  t.pg.sp.ikeep = 1;
+  readboth(t.pg, t.dir.write("n.jdx", text));
+  const Spectrum& sp = t.pg.sp;
+  EXPECT_EQ("$$ Correcting x-axis to the shift reference of 0.125 ppm at point 1 by -2.5 Hz\r\n",
+            sp.notes);
+  EXPECT_EQ(12.5, sp.firstx);
+  EXPECT_EQ(2.5, sp.lastx);
+  EXPECT_EQ(-1, sp.xoffsetraw);  // -2.5 Hz is -1.25 raw units
+  EXPECT_EQ(6, sp.firstkeptx);
+}
 
 TEST(ReadSpectrum, NtuplesReadsThePageOfTheChosenVariable) {
   struct Case {
@@ -633,6 +725,84 @@ TEST(ReadSpectrum, LastOrdinateOfADifTableIsAPoint) {
   EXPECT_EQ("", sp.notes);
   EXPECT_EQ(posof(kDifFile, "1@JJJ"), sp.datastart);
   EXPECT_EQ(posof(kDifFile, "##END="), sp.dataend);
+}
+
+// A DIF table of nine points (0 to 8 at x = 0 to 8) with the given data
+// lines, on lines 9 and after of the file.
+std::string difchecked(std::initializer_list<std::string> data) {
+  std::string text = jdx({"##TITLE= checked", "##DATA TYPE= UV/VIS SPECTRUM", "##XUNITS= NM",
+                          "##FIRSTX= 0", "##LASTX= 8", "##DELTAX= 1", "##NPOINTS= 9"});
+  text += jdx({"##XYDATA= (X++(Y..Y))"});
+  text += jdx(data);
+  return text + jdx({"##END="});
+}
+
+TEST(ReadSpectrum, AYCheckValueThatDiffersNamesTheDamagedLine) {
+  struct Case {
+    const char* why;
+    std::string file;
+    std::string message;  // after the path; "" none
+  };
+  const std::string damaged = ": the data there are probably damaged.";
+  const std::vector<Case> cases = {
+      {"intact", difchecked({"0@JJJ", "3CJJJ", "6FJJ"}), ""},
+      {"one damaged character", difchecked({"0@JJJ", "3CJKJ", "6FJJ"}),
+       ": the check value at the end of line 10 does not match the start of line 11 (1 line in "
+       "all)" +
+           damaged},
+      {"two damaged lines: the first is named", difchecked({"0@JKJ", "3CJKJ", "6FJJ"}),
+       ": the check value at the end of line 9 does not match the start of line 10 (2 lines in "
+       "all)" +
+           damaged},
+      {"the next data line after an empty and a comment line",
+       difchecked({"0@JJJ", "3CJKJ", "", "$$ a remark", "6FJJ"}),
+       ": the check value at the end of line 10 does not match the start of line 13 (1 line in "
+       "all)" +
+           damaged},
+      {"a damaged start of the next line", difchecked({"0@JJJ", "3DJJJ", "6FJJ"}),
+       ": the check value at the end of line 9 does not match the start of line 10 (2 lines in "
+       "all)" +
+           damaged},
+      {"a check value reached by a DUP repeat", difchecked({"0@JU", "3CJU", "6FJJ"}), ""},
+      {"fractions that agree up to the rounding of their sum",
+       difchecked({"0@J.1J.1%.8", "3CJJJ", "6FJJ"}), ""},
+      {"a line that does not end in DIF form holds no check", difchecked({"0@ABC", "4DEF", "7GH"}),
+       ""},
+      {"a next line whose first value holds a point is not compared",
+       difchecked({"0@JJK", "3C.0JJJ", "6FJJ"}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestProgram t;
+    std::string path = t.dir.write("d.jdx", c.file);
+    ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
+    EXPECT_TRUE(t.svc.messages.empty()) << "the header pass does not scan the table";
+    t.pg.sp.rangelo = -1e99;
+    t.pg.sp.rangehi = 1e99;
+    t.pg.sp.ikeep = 1;
+    ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Full));
+    std::vector<std::string> want;
+    if (!c.message.empty()) want.push_back(path + c.message);
+    EXPECT_EQ(want, t.svc.messages);
+    EXPECT_EQ(9, t.pg.sp.nkept) << "the points are converted as read";
+  }
+}
+
+TEST(ReadSpectrum, AYCheckValueInABlockIsNamedByItsLineInTheFile) {
+  std::string text = jdx({"##TITLE= compound", "##DATA TYPE= LINK", "##BLOCKS= 1"}) +
+                     difchecked({"0@JJJ", "3CJJJ", "6FJKJ", "8HJ"});
+  TestProgram t;
+  std::string path = t.dir.write("c.jdx", text);
+  readspectrum(t.pg, path, 0, Pass::Header);
+  ASSERT_EQ(1, t.pg.sp.nblocks);
+  t.pg.sp.rangelo = -1e99;
+  t.pg.sp.rangehi = 1e99;
+  ASSERT_TRUE(readspectrum(t.pg, path, 1, Pass::Full));
+  EXPECT_EQ(
+      std::vector<std::string>{path + ": the check value at the end of line 14 does not match "
+                                      "the start of line 15 (1 line in all): the data there are "
+                                      "probably damaged."},
+      t.svc.messages);
 }
 
 TEST(ReadSpectrum, RangeHoldingOnlyTheLastHeldPointStartsAtTheLastLine) {

@@ -62,9 +62,15 @@ grep -q 'is not a JCAMP-DX file' "$dest/.convert-tree/failed/a/bad.jdx.txt" ||
   fail "the failure of bad.jdx is not recorded with its message"
 joblines() { grep -c -- ' --job ' "$dest/convert-tree.joblog"; }
 [ "$(joblines)" -eq 6 ] || fail "job log: expected 6 jobs, got $(cat "$dest/convert-tree.joblog")"
-# Output paths holding a blank or a keyword are written through a neutral name:
-# "compounds" must not make a compound file, "ir-abs" must not mean abs.
+# Keywords inside an output path are no words of the parameter text: the path
+# goes to the program as it is ("compounds" makes no compound file, "tasks" asks
+# nothing, "ir-abs" does not mean abs), and the output names it. A path holding
+# a blank is written through a neutral name.
 grep -aq 'LINK' "$dest/compounds/four.jcm" && fail "compounds/ was read as the keyword compound"
+grep -aqF "\$\$ $dest/compounds/four.jcm" "$dest/compounds/four.jcm" ||
+  fail "compounds/four.jcm was not written at its own path"
+grep -aqF "\$\$ $dest/tasks/ir-abs.jdx" "$dest/tasks/ir-abs.jdx" ||
+  fail "tasks/ir-abs.jdx was not written at its own path"
 cmp -s <(grep -av '^\$\$\|^##JCAMPDX=' "$dest/a/one.jdx") \
   <(grep -av '^\$\$\|^##JCAMPDX=' "$dest/compounds/four.jcm") ||
   fail "compounds/four.jcm converted differently from a/one.jdx"

@@ -120,5 +120,26 @@ TEST_F(Commands, TransmittanceSwitchPreviews) {
   EXPECT_TRUE(t.svc.messages.empty());
 }
 
+TEST_F(Commands, ADamagedCompressedLineIsNamedAndConvertedAsRead) {
+  // The second line's "K" should be a "J": its check value (7) is not the
+  // third line's first ordinate (6).
+  const std::string damaged =
+      t.dir.write("d.jdx",
+                  "##TITLE= d\r\n##DATA TYPE= UV/VIS SPECTRUM\r\n##FIRSTX= 0\r\n##LASTX= 8\r\n"
+                  "##NPOINTS= 9\r\n##XYDATA= (X++(Y..Y))\r\n0@JJJ\r\n3CJKJ\r\n6FJJ\r\n##END=\r\n");
+  const std::string said = damaged +
+                           ": the check value at the end of line 8 does not match the start of "
+                           "line 9 (1 line in all): the data there are probably damaged.";
+  t.pg.form.txtFile.settext(damaged);  // checked and previewed
+  EXPECT_EQ(t.svc.messages, std::vector<std::string>{said});
+  t.svc.messages.clear();
+  command(t.pg, Command::Convert);
+  ASSERT_EQ(t.svc.messages.size(), 2u);
+  EXPECT_EQ(t.svc.messages[0], said);
+  EXPECT_EQ(t.svc.messages[1].rfind("File " + t.dir.file("new/d.jdx") + " was created", 0), 0u);
+  EXPECT_NE(readfile(t.dir.file("new/d.jdx")).find("##NPOINTS= 9\r\n"), std::string::npos)
+      << "every point is converted as read";
+}
+
 }  // namespace
 }  // namespace tarnbeck

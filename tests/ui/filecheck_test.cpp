@@ -251,5 +251,120 @@ TEST_F(Check, BatchBlockParameterChoosesTheBlock) {
   EXPECT_EQ(out.rfind("##TITLE= spectrum\r\n", 0), 0u) << out;
 }
 
+TEST_F(Check, ABlockWithoutATableIsShownNotRead) {
+  const std::string path = t.dir.write("c.jdx", kCompound);
+  open(path);
+  ASSERT_EQ(t.pg.sp.iblock, 2);
+  t.svc.messages.clear();
+  const Form& f = t.pg.form;
+
+  // Read from its title on, block 1 would run into block 2's table.
+  t.pg.form.lstBlock.setlistindex(1);
+  EXPECT_EQ(t.pg.sp.iblock, 1);
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0], path +
+                                   ": block 1 (INFRARED PEAK TABLE) holds no data table this "
+                                   "program reads; blocks with one: 2.");
+  EXPECT_EQ(f.txtInfo.text,
+            jdx({"##TITLE= no data here", "##DATA TYPE= INFRARED PEAK TABLE", "##END="}));
+  EXPECT_EQ(t.pg.sp.tempfile, "") << "nothing previewed";
+  EXPECT_FALSE(f.Picture1.visible);
+  EXPECT_FALSE(f.lblStatus.visible);
+  EXPECT_FALSE(f.command1[0].visible) << "nothing to convert";
+  EXPECT_FALSE(f.Frame1[1].visible);
+  EXPECT_FALSE(f.Frame1[2].visible);
+  EXPECT_TRUE(f.FraCompound.visible) << "another block can be chosen";
+
+  // Choosing the spectrum again reads it.
+  t.svc.messages.clear();
+  t.pg.form.lstBlock.setlistindex(2);
+  EXPECT_EQ(t.pg.sp.iblock, 2);
+  EXPECT_TRUE(t.svc.messages.empty());
+  EXPECT_TRUE(f.Picture1.visible);
+  EXPECT_TRUE(f.Frame1[2].visible);
+}
+
+TEST_F(Check, ABlockNamingNeitherNucleusNorDataTypeIsListedByNumber) {
+  const std::string path = t.dir.write("c.jdx", jdx({"##TITLE= compound",
+                                                     "##DATA TYPE= LINK",
+                                                     "##BLOCKS= 3",
+                                                     "##TITLE= structure",
+                                                     "##JCAMP-CS= 3.7",
+                                                     "##END=",
+                                                     "##TITLE= peaks",
+                                                     "##.OBSERVE NUCLEUS= ^1H",
+                                                     "##PEAK TABLE= (XY..XY)",
+                                                     "1,2",
+                                                     "##END=",
+                                                     "##TITLE= spectrum",
+                                                     "##DATA TYPE= NMR SPECTRUM",
+                                                     "##FIRSTX= 1000",
+                                                     "##LASTX= 0",
+                                                     "##NPOINTS= 3",
+                                                     "##XYDATA= (X++(Y..Y))",
+                                                     "1000 1 2 3",
+                                                     "##END=",
+                                                     "##END="}));
+  open(path);
+  const ListBox& l = t.pg.form.lstBlock;
+  EXPECT_EQ(l.items, (std::vector<std::string>{"HEADER", "block 1", "^1H", "NMR SPECTRUM"}));
+  EXPECT_EQ(l.listindex, 3);
+  t.svc.messages.clear();
+  t.pg.form.lstBlock.setlistindex(1);
+  ASSERT_EQ(t.svc.messages.size(), 1u);
+  EXPECT_EQ(t.svc.messages[0],
+            path + ": block 1 holds no data table this program reads; blocks with one: 3.");
+}
+
+// Batch mode takes the block the check chose unless "block" names one; a
+// named block must exist and hold a table of its own.
+TEST_F(Check, BatchConvertsTheCheckedBlockAndRefusesOneWithoutATable) {
+  const std::string path = t.dir.write("c.jdx", kCompound);
+  const std::string out = t.dir.file("new/c.jdx");
+  EXPECT_EQ(autoconvertfile(t.pg, path, "keep=1"), FileResult::Converted);
+  EXPECT_EQ(t.pg.sp.iblock, 2);
+  std::string text = testing::readfile(out);
+  EXPECT_EQ(text.rfind("##TITLE= spectrum\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("no data here"), std::string::npos) << text;
+
+  struct Row {
+    const char* scmd;
+    std::string message;
+  } rows[] = {
+      {"block=1", path + ": block 1 (INFRARED PEAK TABLE) holds no data table this program "
+                         "reads; blocks with one: 2."},
+      {"block=0", path + " has 2 blocks: block 0 does not exist; blocks with a data table: 2."},
+      {"block=3", path + " has 2 blocks: block 3 does not exist; blocks with a data table: 2."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.scmd);
+    std::filesystem::remove(out);
+    t.svc.messages.clear();
+    EXPECT_EQ(autoconvertfile(t.pg, path, r.scmd), FileResult::Failed);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_FALSE(t.svc.messages.empty());
+    EXPECT_EQ(t.svc.messages.back(), r.message);
+  }
+}
+
+TEST_F(Check, BatchTakesBlockOneWhenNoBlockHoldsATable) {
+  const std::string path = t.dir.write(
+      "p.jdx", jdx({"##TITLE= peaks", "##DATA TYPE= LINK", "##BLOCKS= 2", "##TITLE= one",
+                    "##DATA TYPE= MASS SPECTRUM", "##PEAK TABLE= (XY..XY)", "10,1 20,2",
+                    "##END=", "##TITLE= two", "##DATA TYPE= MASS SPECTRUM",
+                    "##PEAK TABLE= (XY..XY)", "30,3", "##END=", "##END="}));
+  autoconvertfile(t.pg, path, "keep=1");
+  EXPECT_EQ(t.pg.sp.iblock, 1);
+  for (const std::string& m : t.svc.messages)
+    EXPECT_EQ(m.find("holds no data table"), std::string::npos) << m;
+  t.svc.messages.clear();
+  EXPECT_EQ(autoconvertfile(t.pg, path, "block=2"), FileResult::Failed);
+  ASSERT_FALSE(t.svc.messages.empty());
+  EXPECT_EQ(t.svc.messages.back(),
+            path +
+                ": block 2 (MASS SPECTRUM) holds no data table this program reads (a ##PEAK "
+                "TABLE=); no block holds one.");
+}
+
 }  // namespace
 }  // namespace tarnbeck
