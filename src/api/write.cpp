@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <new>
 
 #include "batch/console.h"
@@ -66,24 +67,29 @@ double asread(double v) {
   return textvalue(numtext(v));
 }
 
-// The smallest magnitude of the values that are not 0, and of the
-// differences of neighbours that are not 0; 0 when there is none.
-struct Quanta {
-  double value = 0;
+// The largest step that every value is a whole multiple of (within the
+// rounding of their arithmetic), found as Euclid's greatest common divisor
+// of the values: 1 for whole numbers, the resolution of an instrument's
+// converter, the value of a constant. 0 when it would be below floor, as it
+// soon is for values that have no step of their own.
+double commonstep(std::span<const double> values, double floor) {
   double step = 0;
-};
-
-Quanta quantaof(std::span<const double> y) {
-  Quanta q;
-  auto smaller = [](double& best, double v) {
-    v = std::fabs(v);
-    if (v != 0 && (best == 0 || v < best)) best = v;
-  };
-  for (std::size_t i = 0; i < y.size(); ++i) {
-    smaller(q.value, y[i]);
-    if (i > 0) smaller(q.step, y[i] - y[i - 1]);
+  for (double v : values) {
+    double a = std::fabs(v);
+    if (a == 0) continue;
+    if (step == 0) {
+      step = a;
+      continue;
+    }
+    for (;;) {
+      const double rest = std::fabs(a - std::nearbyint(a / step) * step);
+      if (rest <= 1e-9 * step || rest <= 4 * std::numeric_limits<double>::epsilon() * a) break;
+      a = step;
+      step = rest;
+      if (step < floor) return 0;
+    }
   }
-  return q;
+  return step;
 }
 
 // The largest number of two significant digits not above v (v > 0), or a
@@ -232,9 +238,8 @@ class Writing {
   // YFACTOR: the largest factor found that keeps every ordinate within the
   // precision, so the written integers have the fewest digits. Twice the
   // precision always does (rounded down to two digits for a short record);
-  // data that are multiples of a step of their own (an instrument's
-  // resolution, whole numbers, a constant) are written in that step, which
-  // is larger, when it keeps them as well.
+  // data that are multiples of a larger step of their own are written in
+  // that step, when it keeps them as well.
   bool choosefactor() {
     double largest = 0;
     for (const double v : y_) largest = std::max(largest, std::fabs(v));
@@ -252,13 +257,8 @@ class Writing {
       for (int tries = 0; tries < 4 && best == 0; ++tries, f = twodigitsbelow(f * 0.99))
         if (fits(asread(f))) best = asread(f);
     }
-    const Quanta q = quantaof(y_);
-    for (const double quantum : {q.step, q.value}) {
-      for (const double part : {1.0, 2.0, 4.0, 5.0, 10.0}) {
-        const double f = asread(quantum / part);
-        if (f > best && fits(f)) best = f;
-      }
-    }
+    const double step = asread(commonstep(y_, std::max(best, largest / kMaxOrdinate)));
+    if (step > best && fits(step)) best = step;
     if (best == 0)
       return fail(2, "The precision " + numtext(report_.precision) +
                          " is too fine for ordinates as large as " + numtext(largest) +

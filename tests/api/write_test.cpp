@@ -232,7 +232,7 @@ TEST(Write, PlainOrdinatesFillLinesOfAtMost80) {
   const std::vector<double> x = evenly(300, 0, 0.1);
   std::vector<double> y(x.size());
   for (std::size_t i = 0; i < y.size(); ++i)
-    y[i] = (i % 2 ? -1 : 1) * (1234567.25 + 7.0 * static_cast<double>(i * i));
+    y[i] = (i % 2 ? -1 : 1) * (1234567.3 + 7.0 * static_cast<double>(i * i));
   auto s = settings(OutputForm::XYY);
   s.precision = 0.5;
   const auto r = tarnbeck::write("xyy.jdx", x, y, s);
