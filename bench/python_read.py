@@ -137,6 +137,7 @@ def main():
         ("import", "`python -c \"import numpy, tarnbeck\"`: the start of an interpreter"),
         ("read", "`tarnbeck.read`, whole process (start, import, read)"),
         ("read:read", "`tarnbeck.read` alone, timed inside"),
+        ("write", "`tarnbeck.read`, then `tarnbeck.write` of its points, whole process"),
         ("write:write", "`tarnbeck.write` of the points read (DIFDUP, read back), timed inside"),
         ("cli", "`tarnbeck-cli nmr.jdx keep=1 nointegral` (DIFDUP out)"),
         ("cli-xy", "`tarnbeck-cli nmr.jdx keep=1 nointegral X,Y` (real X,Y out)"),
@@ -153,8 +154,9 @@ def main():
             cpu, wall = [x[1] for x in rs], [x[0] for x in rs]
             rss = f"{med([x[2] for x in rs]):.1f}"
         cpus[key] = med(cpu)
+        perpoint = "-" if name == "import" else f"{med(cpu) / points * 1e9:.0f}"
         print(f"| {desc} | {med(cpu):.3f} | {min(cpu):.3f} | {med(wall):.3f} | {rss} | "
-              f"{med(cpu) / points * 1e9:.0f} |")
+              f"{perpoint} |")
     w = results["write"][0][3]
     print(f"\nThe written file: {int(w['bytes']) / 1e6:.1f} MB "
           f"(the input {mb:.1f} MB), largest error {float(w['largest_error']):.3g}.")
