@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -345,6 +346,8 @@ WriteReport writefile(const py::object& path, const Points& x, const Points& y,
     if (!py::isinstance<py::sequence>(pair) || py::isinstance<py::str>(pair) || py::len(pair) != 2)
       throw py::type_error("records holds (label, value) pairs of text");
     const py::sequence p = py::reinterpret_borrow<py::sequence>(pair);
+    if (!py::isinstance<py::str>(p[0]) || !py::isinstance<py::str>(p[1]))
+      throw py::type_error("records holds (label, value) pairs of text");
     s.records.emplace_back(p[0].cast<std::string>(), p[1].cast<std::string>());
   }
   const std::span<const double> xs = pointsof("x", x), ys = pointsof("y", y);

@@ -168,6 +168,7 @@ def test_points_that_cannot_be_written_are_refused(folder, x, y, form, says):
     (dict(records=[("NPOINTS", "2")]), ValueError, "written from the points and settings"),
     (dict(records={"NOTE": "a\n##END="}), ValueError, 'begins with "##"'),
     (dict(records=["NOTE"]), TypeError, r"records holds \(label, value\) pairs"),
+    (dict(records=[("TEMPERATURE", 298)]), TypeError, r"records holds \(label, value\) pairs"),
 ])
 def test_settings_that_cannot_be_written_are_refused(folder, change, error, says):
     settings = dict(HEADER, **change)
