@@ -1,11 +1,13 @@
-// Tarnbeck as a library: read a JCAMP-DX file into numbers, or convert it
-// exactly as the console program tarnbeck-cli does.
+// Tarnbeck as a library: read a JCAMP-DX file into numbers, convert it
+// exactly as the console program tarnbeck-cli does, or write numbers as a
+// compact file (tarnbeck/write.h).
 //
 //   #include <tarnbeck/tarnbeck.h>
 //
 //   tarnbeck::SpectrumData s = tarnbeck::read("h1.jdx");
 //   if (s.status != 0) { /* s.messages say why */ }
 //   tarnbeck::Result r = tarnbeck::convert("h1.jdx", tarnbeck::Options::parse("keep=1 XYY"));
+//   tarnbeck::WriteReport w = tarnbeck::write("copy.jdx", s.x, s.y, settings);
 //
 // Failures are values (a status and messages naming the file and, where one
 // is known, the line); no function throws, asks a question or shows a box.
@@ -20,26 +22,14 @@
 #include <vector>
 
 #include "tarnbeck/export.h"
+#include "tarnbeck/message.h"
 #include "tarnbeck/options.h"
+#include "tarnbeck/write.h"
 
 namespace tarnbeck {
 
 // The version of the library and of the program, as the help shows it.
 TARNBECK_API std::string version();
-
-enum class Severity {
-  Note,     // what was done on the way (a line-end repair, a correction)
-  Warning,  // the result may not be what the file meant (a damaged line)
-  Error,    // the file or the run failed
-};
-
-// One message of a read, conversion or check.
-struct Message {
-  std::string file;   // the file it concerns ("" for the run as a whole)
-  std::int64_t line;  // 1-based line of that file; 0 for the file as a whole
-  Severity severity;
-  std::string text;
-};
 
 // A spectrum as read: the chosen block of a compound file, the chosen data
 // set of an NTUPLES table.

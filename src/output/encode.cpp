@@ -198,16 +198,19 @@ std::string difdupfinish(codecstate& st) {
   return result;
 }
 
+void difdupbreak(codecstate& st, std::int64_t nexty, std::string& out) {
+  if (st.outcount == 0) return;
+  // The y-check: the closed line ends with the difference that leads to the
+  // new value, which the next line repeats as its first, absolute value.
+  const std::int64_t last = st.outlasty;
+  closeline(st, out);
+  const Token check = diftoken(last, nexty);
+  out.append(check.chars(), check.n);
+  out += crlf;
+}
+
 void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out) {
-  if (st.outlinelen > 60) {
-    // The y-check: the closed line ends with the difference that leads to the
-    // new value, which the next line repeats as its first, absolute value.
-    const std::int64_t last = st.outlasty;
-    closeline(st, out);
-    const Token check = diftoken(last, y);
-    out.append(check.chars(), check.n);
-    out += crlf;
-  }
+  if (st.outlinelen > 60) difdupbreak(st, y, out);
   Token t;
   if (st.outcount == 0) {
     st.outlinelen = static_cast<std::uint32_t>(numtextto(st.outline.data(), x) - st.outline.data());

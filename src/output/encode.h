@@ -32,4 +32,11 @@ std::string difdupfinish(codecstate& st);
 void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out);
 void difdupfinish(codecstate& st, std::string& out);
 
+// Closes the open line now, as adddifdup closes a long one: with its
+// pending repeat and the y-check token that leads to nexty, the ordinate
+// the next line opens with; appends it with CR LF to out. Does nothing when
+// no line is open. For a writer that keeps its lines shorter than the
+// length rule alone would.
+void difdupbreak(codecstate& st, std::int64_t nexty, std::string& out);
+
 }  // namespace tarnbeck

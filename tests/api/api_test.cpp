@@ -10,43 +10,15 @@
 #include <regex>
 #include <sstream>
 
+#include "api/folder.h"
 #include "tarnbeck/tarnbeck.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// A fresh folder that is also the current folder while it lives (convert
-// works in the current folder, as the console program does).
-class Folder {
- public:
-  Folder() {
-    std::string t = (fs::temp_directory_path() / "tarnbeck-api-XXXXXX").string();
-    path_ = ::mkdtemp(t.data());
-    old_ = fs::current_path();
-    fs::current_path(path_);
-  }
-  ~Folder() {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_, old_;
-};
+namespace fs = std::filesystem;
+using tarnbeck::testing::Folder;
+using tarnbeck::testing::slurp;
+using tarnbeck::testing::spit;
 
 // The converted text with the lines that change from run to run (the date,
 // the build stamp, the output's own path) taken out.
