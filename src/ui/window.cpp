@@ -24,6 +24,11 @@ namespace {
 
 constexpr const char* kClickToSee = "Click here to see data.";
 
+// No table label was met that the reader takes (a file of peak tables).
+bool holdsnotable(const Spectrum& sp) {
+  return sp.dataform.empty() || sp.dataform == "UNKNOWN";
+}
+
 bool contains(const std::string& s, const char* what) {
   return s.find(what) != std::string::npos;
 }
@@ -62,11 +67,26 @@ void convertcommand(Program& pg, Command cmd) {
     setoutfile(pg, "");
   }
   const bool copy = cmd != Command::Preview;
-  if (!convertfile(pg, copy, textvalue(f.txtminx.text), textvalue(f.txtmaxx.text))) return;
+  const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
+  if (!convertfile(pg, copy, lo, hi)) return;
+  // An empty plot says why it is empty.
+  const bool nopoint = keptnopoint(sp);
+  if (nopoint) {
+    f.lblStatus.caption = holdsnotable(sp) ? "No table to show." : "No point in this range.";
+    f.lblStatus.visible = true;
+  }
   if (!copy) return;
-  const std::string report = convertreport(sp);
-  writelog(pg, report);
-  pg.svc.message(report);
+  if (nopoint) {
+    // Written as asked, but no result: said as a warning, not as a success.
+    const std::string warning =
+        nopointreport(sp, sp.infile, lo, hi, RangeLimits::Boxes, sp.outfile);
+    writelog(pg, warning);
+    pg.svc.warning(warning);
+  } else {
+    const std::string report = convertreport(sp);
+    writelog(pg, report);
+    pg.svc.message(report);
+  }
   const std::string keep = sp.tempfile;
   if (auto h = headertext(pg, sp.outfile, sp.iblock)) f.txtInfo.settext(*h);
   sp.tempfile = keep;
@@ -82,6 +102,35 @@ std::string convertreport(const Spectrum& sp) {
   const auto percent = roundeven(static_cast<double>(outsize) * 100 / static_cast<double>(insize));
   return "File " + sp.outfile + " was created (" + inttext(static_cast<std::int64_t>(outsize)) +
          " bytes; " + inttext(percent) + "% of the original file size)." + crlf + sp.notes;
+}
+
+bool keptnopoint(const Spectrum& sp) {
+  return sp.nkept == 0 || sp.datastart == 0;
+}
+
+std::string nopointreport(const Spectrum& sp, const std::string& sfile, double lo, double hi,
+                          RangeLimits limits, const std::string& outfile) {
+  const bool notable = holdsnotable(sp);
+  std::string s = "No point of " + sfile + " was converted";
+  if (notable) {
+    s += ": it holds no ##XYDATA=, ##XYPOINTS= or NTUPLES ##DATA TABLE= table (peak tables are "
+         "not converted)";
+  } else {
+    const std::string units = sp.isnmr && (sp.obsfreq != 0 || sp.xmult != 1) ? "ppm" : sp.xunits;
+    s += " in the range " + numtext(lo) + " to " + numtext(hi) + (units.empty() ? "" : " " + units);
+    if (lo > hi) {
+      s += limits == RangeLimits::Parameters
+               ? " (from=" + numtext(lo) + " to=" + numtext(hi) +
+                     " holds no point: from is the lower limit)"
+               : " (the right-hand box under the plot holds the lower limit, the left-hand box "
+                 "the upper)";
+    }
+  }
+  if (!outfile.empty())
+    s += ": " + outfile + (notable ? " holds no data table." : " holds an empty data table.");
+  else
+    s += ".";
+  return s;
 }
 
 void newpars(Program& pg) {

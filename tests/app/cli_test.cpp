@@ -304,8 +304,12 @@ TEST_F(Cli, NoPointConvertedIsAFailureWithTheRange) {
     const char* why;
   } rows[] = {
       {{"a.jdx", "from=500", "to=600"}, "500 to 600 1/CM", "beyond the data"},
-      {{"a.jdx", "from=476"}, "476 to 475 1/CM", "reversed: the data end below the lower limit"},
-      {{"a.jdx", "from=450", "to=420"}, "450 to 420 1/CM", "reversed by the user"},
+      {{"a.jdx", "from=476"},
+       "476 to 475 1/CM (from=476 to=475 holds no point: from is the lower limit)",
+       "reversed: the data end below the lower limit"},
+      {{"a.jdx", "from=450", "to=420"},
+       "450 to 420 1/CM (from=450 to=420 holds no point: from is the lower limit)",
+       "reversed by the user"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
@@ -320,7 +324,27 @@ TEST_F(Cli, NoPointConvertedIsAFailureWithTheRange) {
     const std::string text = readfile(out);
     EXPECT_NE(text.find("##NPOINTS= 0\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\r\n475"), std::string::npos) << "no point below the lower limit";
+    // No first ordinate is named from a point that does not exist.
+    EXPECT_EQ(text.find("##FIRSTY="), std::string::npos) << text;
   }
+}
+
+TEST_F(Cli, APeakTableIsNotConvertedAndSaysSo) {
+  const std::string in =
+      put("peaks.jdx",
+          "##TITLE= peaks only\r\n##JCAMP-DX= 5\r\n##DATA TYPE= MASS SPECTRUM\r\n"
+          "##DATA CLASS= PEAK TABLE\r\n##XUNITS= M/Z\r\n##YUNITS= "
+          "RELATIVE ABUNDANCE\r\n##NPOINTS= 2\r\n##PEAK TABLE= (XY..XY)\r\n"
+          "41,100\r\n43,50\r\n##END=\r\n");
+  Outcome r = run({"peaks.jdx"});
+  EXPECT_EQ(r.status, 1);
+  const std::string out = work() + "/new/peaks.jdx";
+  EXPECT_NE(r.err.find("No point of " + in +
+                       " was converted: it holds no ##XYDATA=, ##XYPOINTS= or NTUPLES ##DATA "
+                       "TABLE= table (peak tables are not converted): " +
+                       out + " holds no data table.\n"),
+            std::string::npos)
+      << r.err;
 }
 
 // Two blocks: a link block and two spectra.

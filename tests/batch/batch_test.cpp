@@ -74,7 +74,9 @@ TEST(AutoConvertFile, SettingsWithoutFile) {
       {"outfile=transfer.jdx", 2, IrForm::Transmittance, kTrue, kFalse, kFalse,
        "trans inside a value fires"},
       {"X,Y", 2, IrForm::AsFile, kFalse, kFalse, kTrue, "real X,Y"},
-      {"XYY X,Y", 2, IrForm::AsFile, kFalse, kTrue, kFalse, "XYY wins over X,Y"},
+      {"XYY X,Y", 2, IrForm::AsFile, kFalse, kTrue, kFalse, "XYY named first wins"},
+      {"X,Y XYY", 2, IrForm::AsFile, kFalse, kFalse, kTrue,
+       "X,Y named first wins: the command line's form over autoconvert.txt's"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
@@ -270,6 +272,52 @@ TEST(BatchWindow, OneFileKeepsTheWindowMoreEndIt) {
     EXPECT_TRUE(std::filesystem::exists(t.dir.file("new/a.jdx")));
     EXPECT_TRUE(std::filesystem::exists(t.dir.file("new/b.jdx")));
     EXPECT_TRUE(t.svc.messages.empty());  // batch conversions report nothing
+  }
+}
+
+TEST(BatchWindow, TheCommandLinesOutputFormWinsOverAutoconvertTxt) {
+  struct Row {
+    const char* file;  // autoconvert.txt of the current folder
+    const char* cmd;
+    const char* table;
+  } rows[] = {
+      {"XYY\r\n", "a.jdx X,Y", "##XYPOINTS= (XY..XY)"},
+      {"X,Y\r\n", "a.jdx XYY", "##XYDATA= (X++(Y..Y))\r\n400 "},
+      {"X,Y\r\n", "a.jdx keep=1", "##XYPOINTS= (XY..XY)"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cmd);
+    testing::TestProgram t;
+    t.dir.write("a.jdx", kSmallIr);
+    t.dir.write("autoconvert.txt", r.file);
+    formload(t.pg, r.cmd);
+    EXPECT_NE(testing::readfile(t.dir.file("new/a.jdx")).find(r.table), std::string::npos);
+  }
+}
+
+TEST(AutoConvert, PatternsMatchExtensionsInAnyCase) {
+  struct Row {
+    const char* pattern;
+    std::vector<std::string> found;
+  } rows[] = {
+      {"*.dx", {"BRUKDIF.DX", "c.Dx", "d.dx"}},
+      {"*.DX", {"BRUKDIF.DX", "c.Dx", "d.dx"}},
+      {"b*", {"b.JDX", "b.jdx"}},  // ".jdx" appended to a name without a dot
+      {"?.j?x", {"b.JDX", "b.jdx"}},
+      {"B*.DX", {"BRUKDIF.DX"}},  // the name itself keeps its case
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.pattern);
+    testing::TestProgram t;
+    for (const char* name : {"BRUKDIF.DX", "c.Dx", "d.dx", "b.JDX", "b.jdx", "e.dxx"})
+      t.dir.write(name, "junk");
+    t.svc.answers.push_back(Answer::Cancel);
+    autoconvert(t.pg, commandlinefromargs({r.pattern, "noauto"}, t.pg.folders.current));
+    std::string list;
+    for (const std::string& name : r.found) list += t.dir.file(name) + "\r\n";
+    ASSERT_EQ(t.svc.questions.size(), 1u);
+    EXPECT_EQ(t.svc.questions[0],
+              "The following files will be processed using noauto\r\n\r\n" + list);
   }
 }
 

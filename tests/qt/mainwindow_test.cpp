@@ -267,7 +267,7 @@ void MainWindowTest::everyControlIsNamedAndPlaced() {
   // Spot checks against the documented numbers: txtFile 1320, 240, 5175, 285.
   QCOMPARE(r.find("txtFile")->geometry(), QRect(88, 16, 345, 19));
   QCOMPARE(r.find<QPushButton>("command1_5")->text(), QStringLiteral("&Save as..."));
-  QCOMPARE(r.find<QComboBox>("lstKeep")->itemText(2), QStringLiteral("every thrid point"));
+  QCOMPARE(r.find<QComboBox>("lstKeep")->itemText(2), QStringLiteral("every third point"));
   QCOMPARE(r.find<QLabel>("lblmax_0")->text(), QStringLiteral("13.0"));
   QVERIFY(r.find<QLabel>("lblmax_0")->font().underline());
 }

@@ -82,7 +82,7 @@ TEST(StartUp, KeepWithoutMatchingEntryLeavesEveryOtherPoint) {
   } rows[] = {
       {"keep=5", "every other point", "DIFDUP"},
       {"", "every other point", "DIFDUP"},
-      {"keep=3 X,Y", "every thrid point", "real X,Y"},
+      {"keep=3 X,Y", "every third point", "real X,Y"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -364,7 +364,7 @@ TEST(BatchWindow, TheWindowShowsTheOptionsTheBatchApplied) {
     int integral;  // chkInt
   } rows[] = {
       {"keep=1", kNmr, "keep=1", "every point", "DIFDUP", 0, 1},
-      {"keep=3, real X Y Y, no integral", kNmr, "keep=3 XYY nointegral", "every thrid point",
+      {"keep=3, real X Y Y, no integral", kNmr, "keep=3 XYY nointegral", "every third point",
        "real X Y Y", 0, 0},
       {"keep=5 has no entry", kNmr, "keep=5 X,Y", "every other point", "real X,Y", 0, 1},
       {"IR as transmittance", ir("ABSORBANCE"), "trans", "every other point", "DIFDUP", 1, 1},
