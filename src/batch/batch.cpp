@@ -264,6 +264,15 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
     return;
   }
 
+  // Notes about single files (a repaired line end, a table without a point)
+  // are collected while the files convert; only questions wait for the user.
+  struct Collecting {
+    Services& svc;
+    explicit Collecting(Services& s) : svc(s) { svc.collectmessages(true); }
+    ~Collecting() { svc.collectmessages(false); }
+    Collecting(const Collecting&) = delete;
+    Collecting& operator=(const Collecting&) = delete;
+  } collecting(pg.svc);
   bool anyfailed = !named;
   for (const auto& name : files) {
     FileResult r = FileResult::Failed;

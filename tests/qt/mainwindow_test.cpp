@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -198,6 +199,7 @@ class MainWindowTest : public QObject {
   void presetLabelsFillTheRangeBoxes();
   void helpEntriesShowTheirTexts();
   void batchRunWithOneFileConvertsAndStaysOpen();
+  void batchNotesGoToTheMessageListAndTheEndWaitsForIt();
   void buttonsAndMenusRunTheirCommands();
   void saveAsOntoTheInputKeepsItWhenEnterIsPressed();
   void batchConfirmationShowsTheEmptyWindow();
@@ -586,6 +588,10 @@ void MainWindowTest::messageBoxesAreAnsweredThroughTheHook() {
            QStringLiteral("Session log is saved as /x/<b>tarnbeck.log</b>\nsecond line"));
   QCOMPARE(seen.back().icon, QMessageBox::NoIcon);
   QCOMPARE(seen.back().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  // A warning is told apart from a report of success.
+  r.svc.warning("No point of /x/a.jdx was converted in the range 10 to 0 ppm.");
+  QCOMPARE(seen.back().icon, QMessageBox::Warning);
+  QCOMPARE(seen.back().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
   struct Row {
     Buttons buttons;
@@ -924,6 +930,48 @@ void MainWindowTest::batchRunWithOneFileConvertsAndStaysOpen() {
   QVERIFY(QFileInfo::exists(QString::fromStdString(two.path("work/new/b.jdx"))));
   for (const std::string& text : two.boxes)
     QVERIFY2(text.rfind("Session log is saved as", 0) != 0, text.c_str());
+}
+
+void MainWindowTest::batchNotesGoToTheMessageListAndTheEndWaitsForIt() {
+  std::string lf = smallnmr();
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  {
+    // Two files with line feeds only: one box, the list's confirmation; the
+    // notes of the repairs are listed, and the program ends only when the
+    // list has been read and closed.
+    LiveRig r;
+    const std::string a = r.write("a.jdx", lf), b = r.write("b.jdx", lf);
+    QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+    r.w->start({a, b, "keep=1"});
+    QCOMPARE(r.boxes.size(), size_t(1));
+    QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("The following files will be processed"));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(r.path("work/new/b.jdx"))));
+    QDialog* list = r.svc.messagelist();
+    QVERIFY(list && list->isVisible());
+    const QString notes =
+        list->findChild<QPlainTextEdit*>(QStringLiteral("messageText"))->toPlainText();
+    for (const std::string& f : {a, b})
+      QVERIFY2(notes.contains(QString::fromStdString("File " + f +
+                                                     " was treated for line terminations "
+                                                     "successfully.")),
+               qPrintable(notes));
+    QCOMPARE(quit.count(), 0);
+    QTest::mouseClick(list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
+                      Qt::LeftButton);
+    QCOMPARE(quit.count(), 1);
+  }
+  {
+    // One file: the window stays, and afterwards a message is a box again.
+    LiveRig r;
+    const std::string a = r.write("a.jdx", lf);
+    QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+    r.w->start({a, "keep=1"});
+    QCOMPARE(r.boxes.size(), size_t(1));
+    QVERIFY(r.svc.messagelist() && r.svc.messagelist()->isVisible());
+    r.svc.message("a box of its own");
+    QCOMPARE(r.boxes.size(), size_t(2));
+    QCOMPARE(quit.count(), 0);
+  }
 }
 
 void MainWindowTest::buttonsAndMenusRunTheirCommands() {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -244,6 +245,14 @@ void MainWindow::run(F&& f) {
   mirror();
   if (pg_.quit && !quitting_) {
     quitting_ = true;
+    // The notes a batch collected would go with the window: the program
+    // ends once their list is closed.
+    QDialog* list = svc_.messagelist();
+    if (list && list->isVisible()) {
+      list->setWindowTitle(QStringLiteral("Tarnbeck - messages (close this list to end)"));
+      connect(list, &QDialog::finished, this, [this] { emit quitrequested(pg_.exitcode); });
+      return;
+    }
     emit quitrequested(pg_.exitcode);
   }
 }

@@ -47,7 +47,7 @@ class MainWindow : public QMainWindow {
 
  signals:
   // The model set pg.quit: the program is to end now, without further
-  // messages.
+  // messages; when the message list holds notes, once it has been closed.
   void quitrequested(int exitcode);
 
  protected:
