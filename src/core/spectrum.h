@@ -60,6 +60,7 @@ struct blockinfo {
 struct uistate {
   double downx = 0, downy = 0;  // where the left button went down (plot units)
   double dragx = 0, dragy = 0;  // the moving corner; after release the right edge
+  bool downonstatus = false;    // the left button went down on the plot's status text
   std::string saveasfrom;       // input file the last Save as name was chosen for
   std::string saveasto;         // that name
 };

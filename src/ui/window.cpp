@@ -358,8 +358,22 @@ void menuhelp(Program& pg, int index) {
   showhelp(pg, index);
 }
 
+namespace {
+
+// The status text lies on the plot: a press there starts a zoom as anywhere
+// else, and only a click (released there without a drag) is its own click.
+bool onstatustext(const Program& pg, double x, double y) {
+  const Label& l = pg.form.lblStatus;
+  return l.visible && x >= l.place.left && x < l.place.left + l.place.width && y >= l.place.top &&
+         y < l.place.top + l.place.height;
+}
+
+}  // namespace
+
 void plotmousedown(Program& pg, int button, double x, double y) {
-  if (button == 1) domousebox(pg, MouseBox::Down, x, y);
+  if (button != 1) return;
+  pg.sp.ui.downonstatus = onstatustext(pg, x, y);
+  domousebox(pg, MouseBox::Down, x, y);
 }
 
 void plotmousemove(Program& pg, int button, double x, double y) {
@@ -368,7 +382,12 @@ void plotmousemove(Program& pg, int button, double x, double y) {
 }
 
 void plotmouseup(Program& pg, int button, double x, double y) {
-  if (button == 1) domousebox(pg, MouseBox::Up, x, y);
+  if (button != 1) return;
+  const bool dragged = pg.form.Shape1.visible;
+  const bool click = pg.sp.ui.downonstatus && onstatustext(pg, x, y);
+  pg.sp.ui.downonstatus = false;
+  domousebox(pg, MouseBox::Up, x, y);
+  if (click && !dragged) pg.form.lblStatus.click();
 }
 
 void formmousemove(Program& pg) {

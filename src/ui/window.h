@@ -37,7 +37,9 @@ void menufile(Program& pg, int index);
 void menuhelp(Program& pg, int index);
 
 // Mouse on the plot, in plot units (twips); button 1 is the left button,
-// 2 the right one (0 none held).
+// 2 the right one (0 none held). The status text on the plot takes no mouse
+// of its own: a drag that starts on it zooms, and a left click on it (press
+// and release there, no drag) is its click.
 void plotmousedown(Program& pg, int button, double x, double y);
 void plotmousemove(Program& pg, int button, double x, double y);
 void plotmouseup(Program& pg, int button, double x, double y);

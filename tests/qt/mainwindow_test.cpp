@@ -34,6 +34,7 @@
 #include "ui/qt/plotwidget.h"
 #include "ui/qt/qtservices.h"
 #include "ui/qt/windowcalls.h"
+#include "ui/zoom.h"
 
 using namespace tarnbeck;
 
@@ -195,6 +196,7 @@ class MainWindowTest : public QObject {
   void startUpShowsTheEmptyWindow();
   void typingAFileNameChecksAndPreviews();
   void leftDragSetsTheRangeAndConverts();
+  void aDragFromTheStatusTextZooms();
   void rightDragChangesNoRange();
   void presetLabelsFillTheRangeBoxes();
   void helpEntriesShowTheirTexts();
@@ -837,6 +839,41 @@ void MainWindowTest::leftDragSetsTheRangeAndConverts() {
   QVERIFY(!r.pg.sp.tempfile.empty());
   QVERIFY(!r.pg.form.Picture1.curves.empty());
   QCOMPARE(r.pg.sp.tox / mhz, r.find<QLineEdit>("txtmaxx")->text().toDouble());
+}
+
+void MainWindowTest::aDragFromTheStatusTextZooms() {
+  LiveRig r;
+  r.w->start({});
+  r.pg.form.txtFile.settext(r.write("small.jdx", smallnmr()));
+  r.w->mirror();
+  // An option changed: the plot shows "Click here to see data." mid-plot.
+  QTest::mouseClick(r.find("lblmax_1"), Qt::LeftButton);
+  auto* status = r.find<QLabel>("lblStatus");
+  QVERIFY(status->isVisible());
+  QCOMPARE(status->text(), QStringLiteral("Click here to see data."));
+  QWindow* win = r.w->windowHandle();
+  auto at = [&](QPoint p) { return status->mapTo(r.w.get(), p); };
+  // Pressed on the text, dragged across the plot and released there: the
+  // box follows from the press, and the release zooms.
+  const QPoint start = at(QPoint(40, status->height() / 2));
+  QTest::mousePress(win, Qt::LeftButton, {}, start);
+  QTest::mouseMove(win, start + QPoint(60, 20));
+  QTest::mouseMove(win, start + QPoint(150, 40));
+  QVERIFY(r.find("Shape1")->isVisible());
+  QCOMPARE(r.find("Shape1")->geometry().topLeft(), r.w->plot()->mapFrom(r.w.get(), start));
+  const double x0 = r.w->plot()->toplot(r.w->plot()->mapFrom(r.w.get(), start)).x();
+  const std::string upper = cvttouserx(r.pg, x0);
+  QTest::mouseRelease(win, Qt::LeftButton, {}, start + QPoint(150, 40));
+  QVERIFY(r.find("Shape1")->isHidden());
+  QCOMPARE(r.pg.form.txtmaxx.text, upper);
+  QVERIFY(!r.pg.sp.tempfile.empty());  // the new range was converted
+  QVERIFY(status->isHidden());
+
+  // A plain click on the text still shows the data.
+  QTest::mouseClick(r.find("lblmax_1"), Qt::LeftButton);
+  QVERIFY(r.pg.sp.tempfile.empty());
+  QTest::mouseClick(win, Qt::LeftButton, {}, at(QPoint(40, status->height() / 2)));
+  QVERIFY(!r.pg.sp.tempfile.empty());
 }
 
 void MainWindowTest::rightDragChangesNoRange() {

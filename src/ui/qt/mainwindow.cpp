@@ -158,6 +158,8 @@ MainWindow::MainWindow(Program& pg, QtServices& svc, WindowCalls& calls, QWidget
   big.setPointSize(18);
   status->setFont(big);
   status->setWordWrap(true);
+  // The plot beneath gets its presses: the model tells a zoom from a click.
+  status->setAttribute(Qt::WA_TransparentForMouseEvents);
   shape_ = new ShapeWidget(plot_);
   shape_->setObjectName(qtext(f.Shape1.name));
   place(f.Shape1, shape_, plot_->origin());
