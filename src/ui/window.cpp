@@ -1,6 +1,7 @@
 #include "ui/window.h"
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "conversion/convert.h"
 #include "conversion/csv.h"
@@ -24,6 +25,11 @@ namespace {
 
 constexpr const char* kClickToSee = "Click here to see data.";
 
+bool isregularfile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
 // No table label was met that the reader takes (a file of peak tables).
 bool holdsnotable(const Spectrum& sp) {
   return sp.dataform.empty() || sp.dataform == "UNKNOWN";
@@ -45,6 +51,34 @@ void selectcompression(Program& pg) {
   }
 }
 
+// The number boxes a conversion reads, each with what the user knows it as.
+struct NumberBox {
+  TextBox Form::*box;
+  const char* name;
+  bool integral;  // read only for an NMR integral
+};
+constexpr NumberBox kNumberBoxes[] = {
+    {&Form::txtminx, "The lower limit (the right-hand box under the plot)", false},
+    {&Form::txtmaxx, "The upper limit (the left-hand box under the plot)", false},
+    {&Form::txtCutOff, "The box \"minimum % of highest Y\"", true},
+    {&Form::txtIntFactor, "The box \"integral factor (%)\"", true},
+    {&Form::txtIntOffset, "The box \"integral offset (%)\"", true},
+};
+
+// Why the conversion cannot start: a box it reads holds no number; "" when
+// each holds one. A value read as 0 would convert with settings nobody chose.
+std::string notanumber(const Program& pg) {
+  const Form& f = pg.form;
+  const bool integral = pg.sp.isnmr && f.chkInt.value != 0;
+  for (const NumberBox& n : kNumberBoxes) {
+    const TextBox& box = f.*n.box;
+    if ((integral || !n.integral) && !beginswithnumber(box.text))
+      return std::string(n.name) + " holds \"" + box.text +
+             "\", which is not a number: nothing was converted.";
+  }
+  return "";
+}
+
 // A convert or save-as conversion, or a preview with index -1.
 void convertcommand(Program& pg, Command cmd) {
   Spectrum& sp = pg.sp;
@@ -54,6 +88,11 @@ void convertcommand(Program& pg, Command cmd) {
   if (const std::string why = notjcampreason(sp.infile); !why.empty()) {
     sp.tempfile.clear();
     pg.svc.message(notjcampmessage(sp.infile, why));
+    return;
+  }
+  if (const std::string bad = notanumber(pg); !bad.empty()) {
+    sp.tempfile.clear();
+    pg.svc.message(bad);
     return;
   }
   if (cmd == Command::SaveAs) {
@@ -152,6 +191,15 @@ void setframesvisible(Program& pg, bool tf) {
   for (auto& l : f.lblmax) l.visible = false;
 }
 
+void showintegraloptions(Program& pg) {
+  Form& f = pg.form;
+  const bool on = f.chkInt.value != 0;
+  for (Control* c :
+       std::initializer_list<Control*>{&f.Label6, &f.txtCutOff, &f.Label5, &f.txtIntFactor,
+                                       &f.Label3, &f.txtIntOffset, &f.chkFixInt, &f.chkSaveCmpd})
+    c->enabled = on;
+}
+
 void setparameters(Program& pg) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
@@ -178,6 +226,8 @@ void setdefaults(Program& pg) {
   writelog(pg, text);
   writelog(pg, "default parameters read from " + path);
   applyparameters(pg, text, false);
+  pg.sp.ui.defaulttrans = pg.sp.transwish;
+  pg.sp.ui.defaultintegral = pg.sp.dointegral != 0;
   showoptions(pg, false);
 }
 
@@ -228,15 +278,34 @@ void filenamechanged(Program& pg) {
   f.txtCursor.settext("");
   const int caret = f.txtFile.selstart;
   setframesvisible(pg, false);
-  if (isjdxfile(f.txtFile.text)) command(pg, Command::Check);
+  if (isjdxfile(f.txtFile.text)) {
+    command(pg, Command::Check);
+  } else if (isregularfile(f.txtFile.text)) {
+    // Typed letter by letter, a name passes other files on its way: said in
+    // the information box, not in a box that stops the typing.
+    if (const std::string why = notjcampreason(f.txtFile.text); !why.empty())
+      f.txtInfo.settext(notjcampmessage(f.txtFile.text, why));
+  }
   f.txtFile.selstart = caret;
+}
+
+void openfilename(Program& pg, const std::string& path) {
+  Form& f = pg.form;
+  f.txtFile.settext("");
+  f.txtFile.settext(path);
+  // The name is complete: a file the box's handling did not check is
+  // checked, and the check says what it finds.
+  if (!isjdxfile(path)) command(pg, Command::Check);
 }
 
 void browse(Program& pg) {
   const std::string name = askfilename(pg, pg.form.txtFile.text, true);
   if (name.empty()) return;
-  pg.form.txtFile.settext("");
-  pg.form.txtFile.settext(name);
+  openfilename(pg, name);
+}
+
+void filenameenter(Program& pg) {
+  if (!trim(pg.form.txtFile.text).empty()) command(pg, Command::Check);
 }
 
 void rangeboxfocus(TextBox& box) {
@@ -257,9 +326,18 @@ void wireform(Program& pg) {
     };
   f.cmdBrowse.onclick = [p] { browse(*p); };
   f.txtFile.onchange = [p] { filenamechanged(*p); };
-  for (TextBox* t : {&f.txtminx, &f.txtmaxx, &f.txtCutOff, &f.txtIntFactor, &f.txtIntOffset})
-    t->onchange = [p] { newpars(*p); };
-  f.chkInt.onclick = [p] { newpars(*p); };
+  for (const NumberBox& n : kNumberBoxes) {
+    TextBox* t = &(f.*n.box);
+    t->onchange = [p, t] {
+      t->marked = !beginswithnumber(t->text);
+      newpars(*p);
+    };
+  }
+  f.chkInt.onclick = [p] {
+    showintegraloptions(*p);
+    newpars(*p);
+  };
+  showintegraloptions(pg);
   f.chkSaveCmpd.onclick = [p] { newpars(*p); };
   f.chkTrans.onclick = [p] {
     newpars(*p);
@@ -396,8 +474,7 @@ void formmousemove(Program& pg) {
 }
 
 void filedropped(Program& pg, const std::string& path) {
-  pg.form.txtFile.settext("");
-  pg.form.txtFile.settext(path);
+  openfilename(pg, path);
 }
 
 }  // namespace tarnbeck

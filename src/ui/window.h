@@ -46,7 +46,8 @@ void plotmouseup(Program& pg, int button, double x, double y);
 // The mouse moved over the window outside the plot.
 void formmousemove(Program& pg);
 
-// A file dropped on the window: taken into the file-name box as if typed.
+// A file dropped on the window: taken into the file-name box as a whole
+// name (ui/windowops.h openfilename).
 void filedropped(Program& pg, const std::string& path);
 
 }  // namespace tarnbeck

@@ -62,6 +62,7 @@ class RecordingCalls : public WindowCalls {
   void filedropped(Program&, const std::string& path) override {
     calls.push_back("filedropped " + path);
   }
+  void filenameenter(Program&) override { calls.push_back("filenameenter"); }
 
  private:
   void mouse(const char* what, int b, double x, double y) {
@@ -312,6 +313,19 @@ void MainWindowTest::mirroringShowsTheModelAndRunsNoHandler() {
   QCOMPARE(r.find<QComboBox>("lstBlock")->currentText(), QStringLiteral("1 NMR SPECTRUM"));
   QVERIFY(r.find<QCheckBox>("chkInt")->isChecked());
   QCOMPARE(r.find<QLineEdit>("txtminx")->text(), QStringLiteral("1.25"));
+  QCOMPARE(r.find<QLineEdit>("txtminx")->toolTip(), QString());
+  // A box marked by the model shows it.
+  f.txtminx.marked = true;
+  r.w->mirror();
+  QCOMPARE(r.find<QLineEdit>("txtminx")->toolTip(), QStringLiteral("Not a number"));
+  QVERIFY(r.find<QLineEdit>("txtminx")->styleSheet().contains("color"));
+  f.txtminx.marked = false;
+  r.w->mirror();
+  QCOMPARE(r.find<QLineEdit>("txtminx")->styleSheet(), QString());
+  // Options the model greys are greyed.
+  f.txtCutOff.enabled = false;
+  r.w->mirror();
+  QVERIFY(!r.find("txtCutOff")->isEnabled());
   QVERIFY(r.find("FraCompound")->isHidden());
   QVERIFY(r.find("Frame1_2")->isVisible());
   QCOMPARE(r.find<QGroupBox>("Frame1_2")->title(), QStringLiteral("1H && more"));
@@ -442,6 +456,8 @@ void MainWindowTest::enterIsSwallowedInTheFileNameBox() {
   QTest::keyClick(file, Qt::Key_Enter);
   QCOMPARE(counter.keys, 0);
   QCOMPARE(changes, 0);
+  // Each of them ends the name: the model checks it.
+  QCOMPARE(r.calls.calls, (std::vector<std::string>{"filenameenter", "filenameenter"}));
   // Other keys pass: Escape is not taken by a line edit and goes on.
   QTest::keyClick(file, Qt::Key_Escape);
   QCOMPARE(counter.keys, 1);

@@ -371,6 +371,12 @@ void MainWindow::mirror() {
   }
   for (auto& [c, w] : lines_) {
     const QSignalBlocker block(w);
+    // A text the box does not take (no number in a number box) shows red.
+    if (w->property("marked").toBool() != c->marked) {
+      w->setProperty("marked", c->marked);
+      w->setStyleSheet(c->marked ? QStringLiteral("QLineEdit { color: #c00000; }") : QString());
+      w->setToolTip(c->marked ? QStringLiteral("Not a number") : QString());
+    }
     const QString t = qtext(c->text);
     if (w->text() != t) {
       w->setText(t);
@@ -456,7 +462,10 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
   if (name == pg_.form.txtFile.name && e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     // The model knows keys by their character codes: Enter is 13.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !filenamekeypress(13)) return true;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !filenamekeypress(13)) {
+      run([&] { calls_.filenameenter(pg_); });
+      return true;
+    }
   }
   if ((name == pg_.form.txtminx.name || name == pg_.form.txtmaxx.name) &&
       e->type() == QEvent::FocusIn && !inmodel()) {
