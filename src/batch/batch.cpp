@@ -104,6 +104,13 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
     if (std::find(cl.files.begin(), cl.files.end(), name) == cl.files.end())
       cl.files.push_back(name);
   };
+  if (!args.empty() && args[0] == "--open") {
+    cl.open = true;
+    if (args.size() > 1) cl.openfile = args[1];
+    for (std::size_t i = 2; i < args.size(); ++i)
+      cl.unknown.push_back(args[i] + ": not taken with --open, which opens one file");
+    return cl;
+  }
   bool valuenext = false;  // the argument before was "key=": this is its value
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -312,6 +319,14 @@ void formload(Program& pg, const std::string& cmdline) {
 void formload(Program& pg, const std::vector<std::string>& args) {
   CommandLine cl = commandlinefromargs(args, pg.folders.current);
   wireform(pg);
+  if (cl.open) {
+    // A file opened from the desktop: an interactive session like any other.
+    startwindow(pg, "");
+    pg.form.txtFile.settext("");
+    for (const auto& why : cl.unknown) pg.svc.message(why);
+    if (!cl.openfile.empty()) openfilename(pg, infolder(cl.openfile, pg.folders.current));
+    return;
+  }
   startwindow(pg, cl.text);
   pg.form.txtFile.settext("");
   if (!cl.text.empty()) autoconvert(pg, cl);

@@ -107,7 +107,12 @@ void convertcommand(Program& pg, Command cmd) {
   }
   const bool copy = cmd != Command::Preview;
   const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
-  if (!convertfile(pg, copy, lo, hi)) return;
+  if (!convertfile(pg, copy, lo, hi)) {
+    // Nothing was written there (an overwrite declined, a failed copy): the
+    // label names no output.
+    f.lblOutfile.caption.clear();
+    return;
+  }
   // An empty plot says why it is empty.
   const bool nopoint = keptnopoint(sp);
   if (nopoint) {
@@ -372,11 +377,13 @@ void startwindow(Program& pg, const std::string& cmdline) {
   f.FraCompound.visible = false;
   f.Shape1.visible = false;
   initlogfile(pg, cmdline);
+  // Said once where it stays in view, rather than in a box at every exit.
+  f.statusline =
+      pg.sp.logfile.empty() ? "No session log is kept." : "Session log: " + pg.sp.logfile;
   setdefaults(pg);
 }
 
 void formunload(Program& pg) {
-  pg.svc.message("Session log is saved as " + pg.sp.logfile);
   pg.quit = true;
 }
 

@@ -13,8 +13,8 @@
 
 namespace tarnbeck {
 
-// Window unload ("E&xit" or closing): shows "Session log is saved as <log>"
-// and sets pg.quit.
+// Window unload ("E&xit" or closing): sets pg.quit. Where the session log
+// is has stood in the status line since the start.
 void formunload(Program& pg);
 
 // The command buttons by their index in command1, and the internal preview.

@@ -14,8 +14,8 @@ namespace tarnbeck {
 void wireform(Program& pg);
 
 // Start-up steps before batch mode: temporary folder, plot on, status label,
-// compound frame and zoom box hidden, the log started with cmdline, the
-// defaults applied.
+// compound frame and zoom box hidden, the log started with cmdline (its
+// place shown in the status line), the defaults applied.
 void startwindow(Program& pg, const std::string& cmdline);
 
 // Reads pg.folders.config + "/autoconvert.txt" (missing: ""), logs it,

@@ -415,11 +415,12 @@ const char* const kNmr =
     "2400 10 10 11 20 50 20 11 10\r\n"
     "##END=\r\n";
 
-TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
+TEST_F(Cli, LogHoldsTheConversionNotThePreviewOfTheCheck) {
   // Defaults keep one point in three; the window's controls take that, so
-  // the preview that checking the small file triggers thins by 3. The
-  // command line's keep=1 comes before the folder's parameter file and wins
-  // for the conversion itself, which also takes XYY from that file.
+  // the preview that checking the small file triggers thins by 3, and is
+  // not logged: it writes nothing beside the input. The command line's
+  // keep=1 comes before the folder's parameter file and wins for the
+  // conversion itself, which also takes XYY from that file.
   put("a.jdx", kNmr);
   put("autoconvert.txt", "keep=2 XYY\r\n");
   dir.write("config/tarnbeck/autoconvert.txt", "keep=3\r\n");
@@ -434,7 +435,7 @@ TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
     entries.push_back(log.substr(at, next == std::string::npos ? std::string::npos : next - at));
     at = next;
   }
-  ASSERT_EQ(entries.size(), 3u) << log;
+  ASSERT_EQ(entries.size(), 2u) << log;
   const std::string start = entries[0].substr(entries[0].find("\r\n\r\n") + 4);
   EXPECT_EQ(start,
             "commandline=a.jdx keep=1 from=3 nointegral\r\nkeep=3\r\n\r\n"
@@ -448,9 +449,7 @@ TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
     bool thinned, integral;
     const char* why;
   } rows[] = {
-      {entries[1], "##NPOINTS= 6\r\n", "##MINX= 1000 $$ (2.50 ppm)\r\n", true, true,
-       "preview: the controls' defaults and the checked range"},
-      {entries[2], "##NPOINTS= 15\r\n", "##MINX= 1200 $$ (3.00 ppm)\r\n", false, false,
+      {entries[1], "##NPOINTS= 15\r\n", "##MINX= 1200 $$ (3.00 ppm)\r\n", false, false,
        "conversion: the parameters"},
   };
   for (const Row& row : rows) {
@@ -607,6 +606,24 @@ TEST_F(Cli, HelpOnStandardOutput) {
   EXPECT_EQ(log.rfind("\r\n-------------------", 0), 0u) << log;
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+}
+
+TEST_F(Cli, OpenBelongsToTheWindow) {
+  put("a.jdx");
+  Outcome r = run({"--open", "a.jdx"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "tarnbeck-cli: --open belongs to the window (tarnbeck --open FILE); tarnbeck-cli "
+            "converts: tarnbeck-cli FILE-OR-PATTERN... [parameters]\n");
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new"));
+}
+
+TEST_F(Cli, AQuotedPatternFindsUpperCaseExtensions) {
+  put("BRUKDIF.DX");
+  put("b.dx");
+  Outcome r = run({"*.dx", "noauto"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/BRUKDIF.DX\n" + work() + "/new/b.dx\n");
 }
 
 // How often text occurs in s.

@@ -258,8 +258,14 @@ TEST(BatchWindow, OneFileKeepsTheWindowMoreEndIt) {
     EXPECT_EQ(t.pg.sp.transwish, IrForm::Transmittance);
     const std::string out = testing::readfile(t.dir.file("new/a.jdx"));
     EXPECT_NE(out.find("##XYPOINTS= (XY..XY)"), std::string::npos);
-    EXPECT_NE(testing::readfile(t.pg.sp.logfile).find("commandline=a.jdx trans X,Y\r\n"),
-              std::string::npos);
+    const std::string log = testing::readfile(t.pg.sp.logfile);
+    EXPECT_NE(log.find("commandline=a.jdx trans X,Y\r\n"), std::string::npos);
+    // The file's header once: the check's preview before the conversion is
+    // not logged.
+    const std::string header = "$$ the following records were modified by TARNBECK:";
+    const std::size_t first = log.find(header);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find(header, first + 1), std::string::npos) << log;
   }
   {
     testing::TestProgram t;
@@ -319,6 +325,47 @@ TEST(AutoConvert, PatternsMatchExtensionsInAnyCase) {
     EXPECT_EQ(t.svc.questions[0],
               "The following files will be processed using noauto\r\n\r\n" + list);
   }
+}
+
+TEST(CommandLineFromArgs, OpenTakesOneFileAndNoBatch) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* file;
+    std::vector<std::string> unknown;
+  } rows[] = {
+      {{"--open", "a.jdx"}, "a.jdx", {}},
+      {{"--open"}, "", {}},
+      {{"--open", "a.jdx", "keep=1"},
+       "a.jdx",
+       {"keep=1: not taken with --open, which opens one file"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args.size());
+    const CommandLine cl = commandlinefromargs(r.args, "/nowhere");
+    EXPECT_TRUE(cl.open);
+    EXPECT_EQ(cl.openfile, r.file);
+    EXPECT_EQ(cl.unknown, r.unknown);
+    EXPECT_TRUE(cl.files.empty());
+    EXPECT_TRUE(cl.params.empty());
+  }
+  EXPECT_FALSE(commandlinefromargs({"a.jdx", "--open"}, "/nowhere").open);
+}
+
+TEST(BatchWindow, OpenShowsTheFileWithoutConvertingIt) {
+  testing::TestProgram t;
+  t.dir.write("a.jdx", kSmallIr);
+  formload(t.pg, std::vector<std::string>{"--open", "a.jdx", "XYY"});
+  // Nothing asked; only the argument that was not taken is said.
+  EXPECT_TRUE(t.svc.questions.empty());
+  EXPECT_EQ(t.svc.messages,
+            std::vector<std::string>{"XYY: not taken with --open, which opens one file"});
+  EXPECT_FALSE(t.pg.quit);
+  EXPECT_EQ(t.pg.form.txtFile.text, t.dir.file("a.jdx"));
+  EXPECT_TRUE(t.pg.form.Picture1.visible);
+  EXPECT_FALSE(t.pg.sp.tempfile.empty());  // previewed
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/a.jdx")));
+  EXPECT_EQ(t.pg.sp.logfile, t.dir.file("state/tarnbeck.log"));
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("tarnbeck.log")));
 }
 
 TEST(BatchWindow, CsvIsWhatTheCsvButtonWrites) {

@@ -1243,11 +1243,15 @@ TEST_F(ConversionEndToEnd, HeaderCopyRules) {
 
 // Every conversion logs, when it reaches the data table, a separator, the
 // comment block and the rewritten records, each as one entry.
-TEST_F(ConversionEndToEnd, LogReceivesTheNewHeader) {
+TEST_F(ConversionEndToEnd, LogReceivesTheNewHeaderOfAFileWritten) {
   setform(Form::difdup);
   sp.logfile = t.dir.file("tarnbeck.log");
   input(kNmr);
+  // A preview writes nothing beside the input, and nothing into the log.
   run(3, 10);
+  EXPECT_FALSE(std::filesystem::exists(sp.logfile));
+  std::filesystem::create_directory(t.dir.file("new"));
+  ASSERT_TRUE(convertfile(t.pg, true, 3, 10));
   EXPECT_EQ(testing::readfile(sp.logfile),
             crlfs("\n-------------------2002-10-03 12:00:00\n\n" +
                   comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", "") +

@@ -204,6 +204,7 @@ class MainWindowTest : public QObject {
   void batchRunWithOneFileConvertsAndStaysOpen();
   void batchNotesGoToTheMessageListAndTheEndWaitsForIt();
   void buttonsAndMenusRunTheirCommands();
+  void openingAFileFromTheDesktopShowsItWithoutConverting();
   void saveAsOntoTheInputKeepsItWhenEnterIsPressed();
   void batchConfirmationShowsTheEmptyWindow();
   void afterABatchTheWindowShowsItsOptionsAndAnotherNameClearsIt();
@@ -1086,12 +1087,42 @@ void MainWindowTest::buttonsAndMenusRunTheirCommands() {
   QTest::mouseClick(r.find("command1_5"), Qt::LeftButton);
   QVERIFY(r.boxes.empty());
 
-  // "E&xit": the log's place is shown, and the program ends.
+  // "E&xit": the program ends without a box; the log's place has stood in
+  // the status line all along.
+  QCOMPARE(r.find<QLabel>("statusLine")->text(),
+           QString::fromStdString("Session log: " + r.path("state") + "/tarnbeck.log"));
   QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+  r.boxes.clear();
   r.find<QAction>("mnuFile_2")->trigger();
-  QCOMPARE(r.boxes.size(), size_t(1));
-  QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("Session log is saved as "));
+  QVERIFY(r.boxes.empty());
   QCOMPARE(quit.count(), 1);
+}
+
+void MainWindowTest::openingAFileFromTheDesktopShowsItWithoutConverting() {
+  LiveRig r;
+  const std::string file = r.write("small.jdx", smallnmr());
+  QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+  r.w->start({"--open", file});
+  // No question, nothing written beside the input, the file on show.
+  QVERIFY(r.boxes.empty());
+  QCOMPARE(quit.count(), 0);
+  QCOMPARE(r.find<QLineEdit>("txtFile")->text(), QString::fromStdString(file));
+  QVERIFY(r.find("Picture1")->isVisible());
+  QVERIFY(!r.pg.form.Picture1.curves.empty());
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(r.path("work/new/small.jdx"))));
+  // An interactive session: its log in the state folder, none in the
+  // current one.
+  QVERIFY(QFileInfo::exists(QString::fromStdString(r.path("state/tarnbeck.log"))));
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(r.path("work/tarnbeck.log"))));
+
+  // A file that is not JCAMP-DX is said to be so.
+  LiveRig other;
+  const std::string notes = other.write("notes.txt", "measured on Monday\n");
+  other.w->start({"--open", notes});
+  QCOMPARE(other.boxes.size(), size_t(1));
+  QCOMPARE(QString::fromStdString(other.boxes[0]),
+           QString::fromStdString(notes + " is not a JCAMP-DX file: it does not begin with a "
+                                          "labelled record (##LABEL=)."));
 }
 
 void MainWindowTest::saveAsOntoTheInputKeepsItWhenEnterIsPressed() {

@@ -263,17 +263,35 @@ TEST(Window, SaveAsSuggestsTheLastNameForTheSameInput) {
   EXPECT_EQ(t.svc.dialogs[2].filename, "b.jdx");
 }
 
-TEST(Window, UnloadTellsWhereTheLogIs) {
+TEST(Window, SaveAsOntoTheInputDeclinedNamesNoOutput) {
   TestProgram t;
   formload(t.pg, "");
+  const std::string in = t.dir.write("a.jdx", kNmr);
+  t.pg.form.txtFile.settext(in);
+  t.svc.dialogresults.push_back(in);
+  t.svc.answers = {Answer::Cancel};  // "This will overwrite the original file"
+  command(t.pg, Command::SaveAs);
+  ASSERT_EQ(t.svc.questions.size(), 1u);
+  EXPECT_EQ(t.pg.form.lblOutfile.caption, "");
+  EXPECT_EQ(readfile(in), kNmr);
+}
+
+TEST(Window, TheStatusLineSaysWhereTheLogIsAndExitAsksNothing) {
+  TestProgram t;
+  formload(t.pg, "");
+  EXPECT_EQ(t.pg.form.statusline, "Session log: " + t.dir.path() + "/state/tarnbeck.log");
   t.svc.messages.clear();
   menufile(t.pg, 1);  // "&Translate to CSV" does nothing
-  EXPECT_TRUE(t.svc.messages.empty());
   EXPECT_FALSE(t.pg.quit);
   menufile(t.pg, 2);
-  ASSERT_EQ(t.svc.messages.size(), 1u);
-  EXPECT_EQ(t.svc.messages[0], "Session log is saved as " + t.dir.path() + "/state/tarnbeck.log");
+  EXPECT_TRUE(t.svc.messages.empty());
   EXPECT_TRUE(t.pg.quit);
+
+  // A batch run logs into the current folder, and says so.
+  TestProgram batch;
+  batch.svc.answers = {Answer::Cancel};
+  formload(batch.pg, "*.jdx");
+  EXPECT_EQ(batch.pg.form.statusline, "Session log: " + batch.dir.path() + "/tarnbeck.log");
 }
 
 TEST(Window, OpenAsTextWarnsThenAsks) {

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -210,6 +211,12 @@ MainWindow::MainWindow(Program& pg, QtServices& svc, WindowCalls& calls, QWidget
     connect(a, &QAction::triggered, this, [this, i] { run([&] { calls_.menuhelp(pg_, i); }); });
   }
 
+  statusline_ = new QLabel(this);
+  statusline_->setObjectName(QStringLiteral("statusLine"));
+  statusline_->setTextFormat(Qt::PlainText);
+  statusBar()->addWidget(statusline_, 1);
+  statusBar()->setSizeGripEnabled(false);
+
   // Typing can start at once: the file name is what the window asks first.
   file->setFocus(Qt::OtherFocusReason);
 
@@ -355,6 +362,8 @@ void MainWindow::mirror() {
   const Form& f = pg_.form;
   const QString title = qtext(f.caption);
   if (windowTitle() != title) setWindowTitle(title);
+  const QString status = qtext(f.statusline);
+  if (statusline_->text() != status) statusline_->setText(status);
 
   for (const Placed& p : placed_) {
     const QSignalBlocker block(p.widget);
