@@ -418,7 +418,10 @@ void command(Program& pg, Command cmd) {
       if (sp.tempfile.empty()) command(pg, Command::Preview);
       if (sp.tempfile.empty()) return;
       // A copy: the export reads the file, and every read empties tempfile.
-      (void)savecsv(pg, std::string(sp.tempfile));
+      // Written beside the output, as the "csv" keyword writes it: the
+      // private temporary folder goes at exit, and with it whatever a
+      // spreadsheet saved there.
+      (void)savecsv(pg, std::string(sp.tempfile), withextension(sp.outfile, ".csv"));
       break;
   }
 }

@@ -374,12 +374,15 @@ TEST(BatchWindow, CsvIsWhatTheCsvButtonWrites) {
   formload(t.pg, "a.jdx keep=1 csv");
   const std::string batchcsv = t.dir.file("new/a.csv");
   ASSERT_EQ(t.svc.opened, std::vector<std::string>{batchcsv}) << "opened as the button does";
-  // The window's button on the same conversion exports its temporary file.
+  const std::string exported = testing::readfile(batchcsv);
+  EXPECT_GT(exported.size(), 40u);
+  // The window's button on the same conversion writes the same file, beside
+  // the output (not in the private folder that goes at exit).
+  std::filesystem::remove(batchcsv);
   command(t.pg, Command::OpenCsv);
   ASSERT_EQ(t.svc.opened.size(), 2u);
-  EXPECT_EQ(t.svc.opened[1], t.dir.file("tmp/~a.csv"));
-  EXPECT_EQ(testing::readfile(batchcsv), testing::readfile(t.svc.opened[1]));
-  EXPECT_GT(testing::readfile(batchcsv).size(), 40u);
+  EXPECT_EQ(t.svc.opened[1], batchcsv);
+  EXPECT_EQ(testing::readfile(batchcsv), exported);
 }
 
 TEST(BatchWindow, AskSkipsADeclinedFile) {

@@ -144,7 +144,8 @@ TEST_F(Commands, ViewTxtCsvAndHtml) {
 
   command(t.pg, Command::OpenCsv);
   ASSERT_EQ(t.svc.opened.size(), 2u);
-  EXPECT_EQ(t.svc.opened[1], t.dir.path() + "/tmp/~ir.csv");
+  EXPECT_EQ(t.svc.opened[1], t.dir.file("new/ir.csv"));  // beside the output, which is not written
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/ir.jdx")));
 
   t.pg.form.txtmaxx.settext("460");
   t.svc.answers = {Answer::No};  // the page without the original
@@ -154,6 +155,18 @@ TEST_F(Commands, ViewTxtCsvAndHtml) {
   ASSERT_EQ(t.svc.opened.size(), 3u);
   EXPECT_EQ(t.svc.opened[2], t.dir.file("new/ir.htm"));
   EXPECT_EQ(readfile(t.dir.file("new/ir.htm")).find("../ir.jdx"), std::string::npos);
+}
+
+TEST_F(Commands, OpenCsvAfterSaveAsWritesBesideTheChosenFile) {
+  const std::string chosen = t.dir.file("kept/spectrum.jdx");
+  std::filesystem::create_directory(t.dir.file("kept"));
+  t.svc.dialogresults = {chosen};
+  command(t.pg, Command::SaveAs);
+  ASSERT_TRUE(std::filesystem::exists(chosen));
+  command(t.pg, Command::OpenCsv);
+  ASSERT_EQ(t.svc.opened.size(), 1u);
+  EXPECT_EQ(t.svc.opened[0], t.dir.file("kept/spectrum.csv"));
+  EXPECT_EQ(readfile(t.svc.opened[0]).rfind("XYDATA(X),XYDATA(Y),real(X),real(Y)\r\n", 0), 0u);
 }
 
 TEST_F(Commands, TextCopyReplacesALinkPlantedAtItsName) {
