@@ -157,8 +157,8 @@ std::string nopointreport(const Spectrum& sp, const std::string& sfile, double l
   const bool notable = holdsnotable(sp);
   std::string s = "No point of " + sfile + " was converted";
   if (notable) {
-    s += ": it holds no ##XYDATA=, ##XYPOINTS= or NTUPLES ##DATA TABLE= table (peak tables are "
-         "not converted)";
+    s += ": it holds no table that is converted (##XYDATA=, ##XYPOINTS= or NTUPLES pages of "
+         "spectrum data; peak tables are not)";
   } else {
     const std::string units = sp.isnmr && (sp.obsfreq != 0 || sp.xmult != 1) ? "ppm" : sp.xunits;
     s += " in the range " + numtext(lo) + " to " + numtext(hi) + (units.empty() ? "" : " " + units);
@@ -171,7 +171,7 @@ std::string nopointreport(const Spectrum& sp, const std::string& sfile, double l
     }
   }
   if (!outfile.empty())
-    s += ": " + outfile + (notable ? " holds no data table." : " holds an empty data table.");
+    s += ": " + outfile + (notable ? " was written without data." : " holds an empty data table.");
   else
     s += ".";
   return s;

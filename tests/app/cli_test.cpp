@@ -340,9 +340,9 @@ TEST_F(Cli, APeakTableIsNotConvertedAndSaysSo) {
   EXPECT_EQ(r.status, 1);
   const std::string out = work() + "/new/peaks.jdx";
   EXPECT_NE(r.err.find("No point of " + in +
-                       " was converted: it holds no ##XYDATA=, ##XYPOINTS= or NTUPLES ##DATA "
-                       "TABLE= table (peak tables are not converted): " +
-                       out + " holds no data table.\n"),
+                       " was converted: it holds no table that is converted (##XYDATA=, "
+                       "##XYPOINTS= or NTUPLES pages of spectrum data; peak tables are not): " +
+                       out + " was written without data.\n"),
             std::string::npos)
       << r.err;
 }

@@ -128,10 +128,10 @@ TEST_F(Commands, APeakTableIsCheckedButNotConverted) {
   command(t.pg, Command::Convert);
   EXPECT_EQ(t.svc.warnings,
             std::vector<std::string>{"No point of " + peaks +
-                                     " was converted: it holds no ##XYDATA=, ##XYPOINTS= or "
-                                     "NTUPLES ##DATA TABLE= table (peak tables are not "
-                                     "converted): " +
-                                     t.dir.file("new/peaks.jdx") + " holds no data table."});
+                                     " was converted: it holds no table that is converted "
+                                     "(##XYDATA=, ##XYPOINTS= or NTUPLES pages of spectrum "
+                                     "data; peak tables are not): " +
+                                     t.dir.file("new/peaks.jdx") + " was written without data."});
 }
 
 TEST_F(Commands, ViewTxtCsvAndHtml) {
