@@ -216,6 +216,18 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
     return;
   }
 
+  // What a batch has to say (arguments that name nothing, a repaired line
+  // end, a table without a point) is collected, not shown in a box each;
+  // only questions wait for the user. A window that ends keeps the notes
+  // until they have been read.
+  struct Collecting {
+    Services& svc;
+    explicit Collecting(Services& s) : svc(s) { svc.collectmessages(true); }
+    ~Collecting() { svc.collectmessages(false); }
+    Collecting(const Collecting&) = delete;
+    Collecting& operator=(const Collecting&) = delete;
+  } collecting(pg.svc);
+
   // Every argument that names nothing is reported, and so is every pattern
   // that matches nothing; the files that are there are still converted.
   bool named = cl.unknown.empty();
@@ -271,15 +283,6 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
     return;
   }
 
-  // Notes about single files (a repaired line end, a table without a point)
-  // are collected while the files convert; only questions wait for the user.
-  struct Collecting {
-    Services& svc;
-    explicit Collecting(Services& s) : svc(s) { svc.collectmessages(true); }
-    ~Collecting() { svc.collectmessages(false); }
-    Collecting(const Collecting&) = delete;
-    Collecting& operator=(const Collecting&) = delete;
-  } collecting(pg.svc);
   bool anyfailed = !named;
   for (const auto& name : files) {
     FileResult r = FileResult::Failed;

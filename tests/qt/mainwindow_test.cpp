@@ -996,7 +996,7 @@ void MainWindowTest::batchNotesGoToTheMessageListAndTheEndWaitsForIt() {
     LiveRig r;
     const std::string a = r.write("a.jdx", lf), b = r.write("b.jdx", lf);
     QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
-    r.w->start({a, b, "keep=1"});
+    r.w->start({a, "nosuch.jdx", b, "keep=1"});
     QCOMPARE(r.boxes.size(), size_t(1));
     QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("The following files will be processed"));
     QVERIFY(QFileInfo::exists(QString::fromStdString(r.path("work/new/b.jdx"))));
@@ -1009,9 +1009,26 @@ void MainWindowTest::batchNotesGoToTheMessageListAndTheEndWaitsForIt() {
                                                      " was treated for line terminations "
                                                      "successfully.")),
                qPrintable(notes));
+    QVERIFY2(notes.startsWith(QStringLiteral("nosuch.jdx: no such file\n")), qPrintable(notes));
     QCOMPARE(quit.count(), 0);
     QTest::mouseClick(list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
                       Qt::LeftButton);
+    QCOMPARE(quit.count(), 1);
+  }
+  {
+    // A pattern that matches nothing ends the program, but not before the
+    // note has been read.
+    LiveRig r;
+    QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+    r.w->start({"*.nothing"});
+    QVERIFY(r.boxes.empty());
+    QDialog* list = r.svc.messagelist();
+    QVERIFY(list && list->isVisible());
+    QVERIFY(list->findChild<QPlainTextEdit*>(QStringLiteral("messageText"))
+                ->toPlainText()
+                .startsWith(QStringLiteral("No files matching ")));
+    QCOMPARE(quit.count(), 0);
+    list->close();
     QCOMPARE(quit.count(), 1);
   }
   {
