@@ -5,6 +5,7 @@
 
 #include "core/numtext.h"
 #include "input/records.h"
+#include "ui/keywords.h"
 
 namespace tarnbeck {
 
@@ -40,26 +41,18 @@ std::string afterkey(std::string_view scmd, const std::string& key) {
 }  // namespace
 
 bool iskeyword(const std::string& word) {
-  static const char* const kKeywords[] = {"XYY",      "X,Y",   "nointegral", "nofixintegral",
-                                          "compound", "trans", "abs",        "htm",
-                                          "noauto",   "ask",   "csv"};
-  for (const char* k : kKeywords)
-    if (word == k) return true;
+  for (const ParameterWord& w : parameterwords())
+    if (w.kind == WordKind::Keyword && word == w.word) return true;
   return false;
 }
 
 std::string badnumberparameter(const std::string& scmd) {
-  for (const char* key : {"block", "keep", "from", "to", "intfactor", "intoffset", "intmin"}) {
+  for (const ParameterWord& w : parameterwords()) {
+    if (w.kind != WordKind::Number) continue;
+    const std::string key(w.word.substr(0, w.word.size() - 1));
     const std::string rest = afterkey(scmd, key);
-    if (rest.empty()) continue;
-    // As the number reading takes it: blanks skipped, a sign, then a digit
-    // or a point before a digit.
-    std::size_t i = 0;
-    while (i < rest.size() && isblank(rest[i])) ++i;
-    if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) ++i;
-    if (i < rest.size() && rest[i] == '.') ++i;
-    if (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') continue;
-    return std::string(key) + "=" + getparstring(scmd, key, "");
+    if (rest.empty() || beginswithnumber(rest)) continue;
+    return key + "=" + getparstring(scmd, key, "");
   }
   return "";
 }
@@ -82,8 +75,12 @@ double getparvalue(const std::string& scmd, const std::string& key, double def) 
   return textvalue(s);
 }
 
+std::size_t keywordposition(const std::string& scmd, const std::string& keyword) {
+  return findword(scmd, keyword, true);
+}
+
 bool haskeyword(const std::string& scmd, const std::string& keyword) {
-  return findword(scmd, keyword, true) != std::string_view::npos;
+  return keywordposition(scmd, keyword) != std::string::npos;
 }
 
 void applyparameters(Program& pg, const std::string& scmd, bool named) {
@@ -121,8 +118,12 @@ void applyparameters(Program& pg, const std::string& scmd, bool named) {
   const double to = getparvalue(scmd, "to", -999);
   if (to != -999) f.txtmaxx.settext(numtext(to));
 
-  const bool xyy = haskeyword(scmd, "XYY");
-  const bool xy = !xyy && haskeyword(scmd, "X,Y");
+  // Of the two output forms the one named first counts: the command line
+  // comes before autoconvert.txt, so its choice wins over the file's.
+  const std::size_t xyyat = keywordposition(scmd, "XYY");
+  const std::size_t xyat = keywordposition(scmd, "X,Y");
+  const bool xyy = xyyat < xyat;
+  const bool xy = xyat < xyyat;
   sp.xyyout = asflag(xyy);
   sp.xyout = asflag(xy);
   sp.difdup = asflag(!xyy && !xy);
