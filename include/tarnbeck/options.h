@@ -5,9 +5,9 @@
 // "nointegral", ...) counts where it stands as a whole word; a parameter
 // "key=value" counts where it begins a word, its value running to the next
 // blank, tab or line end. Only the first occurrence of a parameter counts,
-// and of the output-form and of the IR keywords the first one given wins, so
-// a command line followed by the text of autoconvert.txt keeps its own
-// choices.
+// and of the two output forms the one named first wins, so a command line
+// followed by the text of autoconvert.txt keeps its own choices; the other
+// keywords switch something on wherever they stand ("abs" wins over "trans").
 #pragma once
 
 #include <optional>
@@ -87,8 +87,8 @@ enum class KeywordKind {
 };
 
 // One row of the language's table: the word ("XYY", or "keep" for
-// "keep="), its kind, and its line in the command-line help ("" when the
-// line of the row before covers it, as "trans/abs" covers "abs").
+// "keep="), its kind, and its line in the command-line help, which begins
+// with the word.
 struct Keyword {
   std::string_view name;
   KeywordKind kind;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +76,16 @@ int main(int argc, char** argv) {
   // QApplication has taken its own options (-platform, -style ...) out of
   // argc and argv; the rest are passed on as the bytes they are.
   const std::vector<std::string> args(argv + 1, argv + argc);
-  QTimer::singleShot(0, &window, [&] {
+  // Batch mode asks its first question at once, and a box is centred on the
+  // window as Qt knows it: the start waits until the window is on the screen
+  // where the window manager put it (at most two seconds).
+  QTimer poll;
+  poll.setInterval(10);
+  int polls = 0;
+  QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+    QWindow* handle = window.windowHandle();
+    if (++polls < 200 && !(handle && handle->isExposed())) return;
+    poll.stop();
     window.start(args);
     if (!screenshot.empty() && !pg.quit) {
       // Let the last repaints land before the picture is taken.
@@ -85,6 +95,7 @@ int main(int argc, char** argv) {
       });
     }
   });
+  poll.start();
   const int r = app.exec();
   tarnbeck::removeprivatefolder(pg.folders.temp);
   return r != 0 ? r : exitcode;

@@ -3,6 +3,7 @@
 #include <glob.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -35,11 +36,38 @@ bool isregularfile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-// The regular files matching a pattern with "*" and "?" (no shell), sorted.
+// The pattern with the extension of its file name matched in any case:
+// "*.dx" becomes "*.[dD][xX]", since instruments write ".DX" as often as
+// ".dx". An extension that holds a bracket expression of its own is left as
+// it is.
+std::string anycaseextension(const std::string& pattern) {
+  const std::size_t slash = pattern.rfind(kSep);
+  const std::size_t dot = pattern.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return pattern;
+  if (pattern.find_first_of("[]", dot) != std::string::npos) return pattern;
+  std::string out = pattern.substr(0, dot + 1);
+  for (std::size_t i = dot + 1; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    const char lowerc = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char upperc = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (lowerc == upperc) {
+      out += c;
+    } else {
+      out += '[';
+      out += lowerc;
+      out += upperc;
+      out += ']';
+    }
+  }
+  return out;
+}
+
+// The regular files matching a pattern with "*" and "?" (no shell), its
+// extension in any case, sorted.
 std::vector<std::string> expandpattern(const std::string& pattern) {
   std::vector<std::string> out;
   glob_t g{};
-  if (::glob(pattern.c_str(), GLOB_NOESCAPE, nullptr, &g) == 0) {
+  if (::glob(anycaseextension(pattern).c_str(), GLOB_NOESCAPE, nullptr, &g) == 0) {
     for (std::size_t i = 0; i < g.gl_pathc; ++i)
       if (isregularfile(g.gl_pathv[i])) out.emplace_back(g.gl_pathv[i]);
   }
@@ -77,6 +105,13 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
     if (std::find(cl.files.begin(), cl.files.end(), name) == cl.files.end())
       cl.files.push_back(name);
   };
+  if (!args.empty() && args[0] == "--open") {
+    cl.open = true;
+    if (args.size() > 1) cl.openfile = args[1];
+    for (std::size_t i = 2; i < args.size(); ++i)
+      cl.unknown.push_back(args[i] + ": not taken with --open, which opens one file");
+    return cl;
+  }
   bool valuenext = false;  // the argument before was "key=": this is its value
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -163,13 +198,8 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   if (!convertfile(pg, true, lo, hi)) return FileResult::Failed;
   // Written as asked, but a script must be able to tell it from a result.
   // Told before the exports, which read the output into the record.
-  const bool empty = sp.nkept == 0 || sp.datastart == 0;
-  if (empty) {
-    const std::string units = sp.isnmr && (sp.obsfreq != 0 || sp.xmult != 1) ? "ppm" : sp.xunits;
-    pg.svc.message("No point of " + sfile + " was converted in the range " + numtext(lo) + " to " +
-                   numtext(hi) + (units.empty() ? "" : " " + units) + ": " + sp.outfile +
-                   " holds an empty data table.");
-  }
+  const bool empty = keptnopoint(sp);
+  if (empty) pg.svc.warning(nopointreport(sp, sfile, lo, hi, RangeLimits::Parameters, sp.outfile));
   if (haskeyword(scmd, "htm")) makehtml(pg);
   if (haskeyword(scmd, "csv")) {
     // As the window's CSV button, on the output file: the converted points.
@@ -192,6 +222,18 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
     pg.quit = true;
     return;
   }
+
+  // What a batch has to say (arguments that name nothing, a repaired line
+  // end, a table without a point) is collected, not shown in a box each;
+  // only questions wait for the user. A window that ends keeps the notes
+  // until they have been read.
+  struct Collecting {
+    Services& svc;
+    explicit Collecting(Services& s) : svc(s) { svc.collectmessages(true); }
+    ~Collecting() { svc.collectmessages(false); }
+    Collecting(const Collecting&) = delete;
+    Collecting& operator=(const Collecting&) = delete;
+  } collecting(pg.svc);
 
   // Every argument that names nothing is reported, and so is every pattern
   // that matches nothing; the files that are there are still converted.
@@ -287,6 +329,14 @@ void formload(Program& pg, const std::string& cmdline) {
 void formload(Program& pg, const std::vector<std::string>& args) {
   CommandLine cl = commandlinefromargs(args, pg.folders.current);
   wireform(pg);
+  if (cl.open) {
+    // A file opened from the desktop: an interactive session like any other.
+    startwindow(pg, "");
+    pg.form.txtFile.settext("");
+    for (const auto& why : cl.unknown) pg.svc.message(why);
+    if (!cl.openfile.empty()) openfilename(pg, infolder(cl.openfile, pg.folders.current));
+    return;
+  }
   startwindow(pg, cl.text);
   pg.form.txtFile.settext("");
   if (!cl.text.empty()) autoconvert(pg, cl);

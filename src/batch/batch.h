@@ -20,6 +20,8 @@ struct CommandLine {
   std::string pattern;                // the one-string form's first word: a name or pattern
   std::string params;                 // the parameter text
   std::vector<std::string> unknown;   // arguments naming nothing, with why ("x: no such file")
+  bool open = false;                  // "--open [FILE]": the window without batch mode
+  std::string openfile;               // the FILE after "--open", as given; "" none
 };
 
 // The window's one-string form: the first word is the file or pattern, the
@@ -33,7 +35,9 @@ CommandLine commandlinefromtext(const std::string& text);
 // "key=" argument) or a keyword of the parameter language joins the
 // parameter text; anything else names nothing and is listed in unknown ("dir:
 // is a directory", "x.jdx: no such file"). "/?" as the first argument is the
-// help request (pattern "/?").
+// help request (pattern "/?"). "--open" as the first argument asks for the
+// window without batch mode: the next argument is the file it opens, and
+// any further one is listed in unknown.
 CommandLine commandlinefromargs(const std::vector<std::string>& args, const std::string& current);
 
 // What became of one file of a batch.
@@ -89,7 +93,10 @@ void autoconvert(Program& pg, const std::string& scmd);
 // Batch mode may set pg.quit.
 void formload(Program& pg, const std::string& cmdline);
 // The same from program arguments, each taken as commandlinefromargs says;
-// the arguments joined with blanks are the logged line.
+// the arguments joined with blanks are the logged line. "--open FILE" starts
+// an interactive session instead (its log in the state folder, as with no
+// arguments) and opens FILE as if browsed: checked and, when small, shown,
+// not converted.
 void formload(Program& pg, const std::vector<std::string>& args);
 
 }  // namespace tarnbeck

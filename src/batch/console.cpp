@@ -202,6 +202,13 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
     std::fputs(unixlines(helptext(0)).c_str(), out);
     return 0;
   }
+  if (!args.empty() && args[0] == "--open") {
+    std::fputs(
+        "tarnbeck-cli: --open belongs to the window (tarnbeck --open FILE); tarnbeck-cli "
+        "converts: tarnbeck-cli FILE-OR-PATTERN... [parameters]\n",
+        err);
+    return 2;
+  }
   if (args.empty()) {
     std::fputs(
         "tarnbeck-cli: no file given. Usage: tarnbeck-cli FILE-OR-PATTERN... [parameters]"

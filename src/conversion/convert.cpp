@@ -86,13 +86,22 @@ void widenrange(Spectrum& sp, bool filereversed) {
 
 // State of one copying pass.
 struct CopyPass {
-  // metinfull: the in-range points the full pass met in the table.
-  CopyPass(Engine& engine, InputFile& input, AtomicFile& output, std::int32_t metinfull)
-      : en(engine), in(input), out(output), counted(metinfull), writer(makewriter(engine.sp)) {}
+  // metinfull: the in-range points the full pass met in the table; logged:
+  // the new header goes to the session log (a conversion that is copied to
+  // its output, not a preview).
+  CopyPass(Engine& engine, InputFile& input, AtomicFile& output, std::int32_t metinfull,
+           bool logged)
+      : en(engine),
+        in(input),
+        out(output),
+        counted(metinfull),
+        logheader(logged),
+        writer(makewriter(engine.sp)) {}
   Engine& en;
   InputFile& in;
   AtomicFile& out;
   std::int32_t counted;
+  bool logheader;
   // The writer of the output form, chosen once for the whole file.
   std::unique_ptr<FormWriter> writer;
   bool intable = false;
@@ -148,9 +157,11 @@ struct CopyPass {
     dropheldpoint(sp());
     std::string records = modifiedrecords(sp());
     sp().ipoint = 0;
-    writelog(en, "INIT");
-    writelog(en, jcampheader(en, true));
-    writelog(en, records);
+    if (logheader) {
+      writelog(en, "INIT");
+      writelog(en, jcampheader(en, true));
+      writelog(en, records);
+    }
     return records;
   }
 
@@ -347,7 +358,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   }
 
   en.svc.setbusy(true);
-  CopyPass pass(en, in, out, counted);
+  CopyPass pass(en, in, out, counted, tf);
   pass.run();
 
   if (compound) {

@@ -73,9 +73,9 @@ class BusyScope {
 
 }  // namespace
 
-bool savecsv(Engine& en, const std::string& sfile) {
+bool savecsv(Engine& en, const std::string& sfile, const std::string& target) {
   Spectrum& sp = en.sp;
-  std::string csvfile = withextension(sfile, ".csv");
+  const std::string csvfile = target.empty() ? withextension(sfile, ".csv") : target;
   KeepBlocks keep(sp);
 
   sp.nblocks = 0;

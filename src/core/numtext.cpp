@@ -167,6 +167,16 @@ bool textvaluechecked(std::string_view text, double& value) {
   return true;
 }
 
+bool beginswithnumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() &&
+         (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+    ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 double textvalue(std::string_view text) {
   double v = 0;
   textvaluechecked(text, v);

@@ -20,6 +20,11 @@ namespace tarnbeck {
 // "12 34" reads 1234, "1.5E 3" 1500, "110-5" 110.
 double textvalue(std::string_view text);
 
+// True when text begins with a number as textvalue reads it: after blanks,
+// tabs and line ends, an optional sign and an optional "." come before a
+// digit. "abc", "x5", "-" and "" do not; "5x" and " .5" do.
+bool beginswithnumber(std::string_view text);
+
 // As textvalue, but reports an overflow (value then 0) with false.
 bool textvaluechecked(std::string_view text, double& value);
 

@@ -15,31 +15,37 @@ bool isblank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The table of the language, in the order of the help.
+// The table of the language: the parameters in the order of the help, then
+// the keywords. Each help line begins with its word.
 const std::vector<Keyword> kKeywords = {
     {"block", KeywordKind::Number,
-     "block=[1,2,3,...] (the first with a data table; the block of a compound file to open)"},
+     "block=[1,2,3,...] (the first block with a data table; the block of a compound file to "
+     "open)"},
     {"ntuple", KeywordKind::Text,
      "ntuple=[R,I] (R; the ntuple data set to use: R=real, I=imaginary)"},
     {"keep", KeywordKind::Number, "keep=[1,2,3,...] (2; 1 in this number of points kept)"},
-    {"from", KeywordKind::Number, "from=[some number] (original; the lower limit of the range)"},
-    {"to", KeywordKind::Number, "to=[some number] (original; the upper limit of the range)"},
+    {"from", KeywordKind::Number,
+     "from=[some number] (original; the lower limit of the range, in ppm for NMR)"},
+    {"to", KeywordKind::Number,
+     "to=[some number] (original; the upper limit of the range, in ppm for NMR)"},
     {"intfactor", KeywordKind::Number, "intfactor=[a percentage] (50)"},
     {"intoffset", KeywordKind::Number, "intoffset=[a percentage] (30)"},
     {"intmin", KeywordKind::Number, "intmin=[a percentage] (0.1)"},
-    {"outfile", KeywordKind::Text, "outfile=[a filename] (output file name)"},
-    {"trans", KeywordKind::Keyword, "trans/abs (force IR transmittance or absorbance)"},
-    {"abs", KeywordKind::Keyword, ""},
+    {"outfile", KeywordKind::Text,
+     "outfile=[a filename] (new/ and the input's name; a relative name is taken beside the "
+     "input)"},
+    {"trans", KeywordKind::Keyword, "trans (force IR transmittance)"},
+    {"abs", KeywordKind::Keyword, "abs (force IR absorbance; wins over trans)"},
     {"nointegral", KeywordKind::Keyword, "nointegral (for NMR only; default is to integrate)"},
     {"nofixintegral", KeywordKind::Keyword,
      "nofixintegral (for NMR only; default is to have integrals fixed on expansion)"},
     {"compound", KeywordKind::Keyword,
      "compound (for NMR integration only; to create a compound file)"},
-    {"XYY", KeywordKind::Keyword,
-     "[XYY or X,Y] (\"real X Y Y\" XYDATA format or \"real X,Y\" XYPOINTS)"},
-    {"X,Y", KeywordKind::Keyword, ""},
+    {"XYY", KeywordKind::Keyword, "XYY (\"real X Y Y\" XYDATA format)"},
+    {"X,Y", KeywordKind::Keyword, "X,Y (\"real X,Y\" XYPOINTS format)"},
     {"htm", KeywordKind::Keyword, "htm (create and display an HTML file)"},
-    {"csv", KeywordKind::Keyword, "csv (also export the converted points as a CSV file)"},
+    {"csv", KeywordKind::Keyword,
+     "csv (also export the converted points as CSV beside the output)"},
     {"noauto", KeywordKind::Keyword, "noauto (don't use autoconvert.txt--see below)"},
     {"ask", KeywordKind::Keyword, "ask (ask before processing)"},
 };
@@ -150,7 +156,9 @@ Options Options::parse(std::string_view text) {
   o.intmin = number(text, "intmin", o.errors);
   o.outfile = word(text, "outfile");
   o.form = firstof(text, "XYY", OutputForm::XYY, "X,Y", OutputForm::XY);
-  o.ir = firstof(text, "trans", IrOutput::Transmittance, "abs", IrOutput::Absorbance);
+  // abs wins over trans wherever the two stand.
+  if (has(text, "trans")) o.ir = IrOutput::Transmittance;
+  if (has(text, "abs")) o.ir = IrOutput::Absorbance;
   o.nointegral = has(text, "nointegral");
   o.nofixintegral = has(text, "nofixintegral");
   o.compound = has(text, "compound");

@@ -31,6 +31,14 @@ class Services {
   virtual ~Services() = default;
   // A message box with a single OK button.
   virtual void message(const std::string& text) = 0;
+  // A message that warns: something asked for did not come about (a
+  // conversion that kept no point). Shown as a message where the platform
+  // has no other way.
+  virtual void warning(const std::string& text) { message(text); }
+  // While on (a batch converting its files), messages do not stop the work
+  // to be answered: a window collects them in a list that stays open.
+  // Questions are still asked. A platform without boxes ignores it.
+  virtual void collectmessages(bool on) { (void)on; }
   // A question with the given buttons and a question icon.
   virtual Answer ask(const std::string& text, Buttons buttons) = 0;
   // Hourglass pointer and the main window disabled (true), or back to normal.

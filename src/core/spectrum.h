@@ -64,8 +64,13 @@ struct blockinfo {
 struct uistate {
   double downx = 0, downy = 0;  // where the left button went down (plot units)
   double dragx = 0, dragy = 0;  // the moving corner; after release the right edge
-  std::string saveasfrom;       // input file the last Save as name was chosen for
-  std::string saveasto;         // that name
+  bool downonstatus = false;    // the left button went down on the plot's status text
+  // What the window's defaults (autoconvert.txt of the settings folder) ask
+  // of a newly opened file.
+  IrForm defaulttrans = IrForm::AsFile;  // the IR ordinates; AsFile: the file's own
+  bool defaultintegral = true;           // an integral for proton spectra
+  std::string saveasfrom;                // input file the last Save as name was chosen for
+  std::string saveasto;                  // that name
 };
 
 // Values that persist between calls of the ordinate decoder, the DIFDUP line

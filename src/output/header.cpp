@@ -63,7 +63,7 @@ std::string jcampheader(Engine& en, bool bfull) {
       if (!sp.savecompound) {
         s += "$$ the presence of integrals violates JCAMP-DX protocol. ";
         s += crlf;
-        s += "$$ this is not a compound file and therefor may not be properly read by some "
+        s += "$$ this is not a compound file and therefore may not be properly read by some "
              "software. ";
         s += crlf;
       }
@@ -117,10 +117,13 @@ std::string modifiedrecords(const Spectrum& sp) {
     s += "##YFACTOR= " + numtext(sp.youtfactor) + crlf;
   }
   // The first written ordinate in real units, by the conversion the data
-  // lines use; ymult is undone by youtfactor and applied here alone.
-  const bool converted = sp.isnmr || (sp.isir && (sp.totrans == kTrue || sp.toabs));
-  const double v = converted ? outputordinate(sp, sp.firstkepty) : sp.firstkepty;
-  s += "##FIRSTY= " + numtext(v * sp.youtfactor * sp.ymult) + crlf;
+  // lines use; ymult is undone by youtfactor and applied here alone. A table
+  // without a point has no first ordinate to name.
+  if (sp.nkept > 0) {
+    const bool converted = sp.isnmr || (sp.isir && (sp.totrans == kTrue || sp.toabs));
+    const double v = converted ? outputordinate(sp, sp.firstkepty) : sp.firstkepty;
+    s += "##FIRSTY= " + numtext(v * sp.youtfactor * sp.ymult) + crlf;
+  }
   s += xy ? "##XYPOINTS= (XY..XY)" : "##XYDATA= (X++(Y..Y))";
   return s;
 }

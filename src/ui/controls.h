@@ -47,6 +47,7 @@ struct Frame : Control {
 struct TextBox : Control {
   std::string text;
   bool multiline = false;
+  bool marked = false;  // the text is not what the box takes (a number box holding "abc")
   int selstart = 0, sellength = 0;
   std::function<void()> onchange;
   void settext(const std::string& t) {

@@ -1,6 +1,7 @@
 #include "ui/filecheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/inputfile.h"
@@ -30,6 +31,14 @@ bool nearhundredth(double v, double& n) {
 }
 
 }  // namespace
+
+bool isproton(const std::string& nucleus) {
+  std::string n;
+  for (char c : nucleus)
+    if (c != ' ' && c != '\t' && c != '^')
+      n += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return n.empty() || n == "1H" || n == "H1" || n == "H" || n == "PROTON";
+}
 
 double hundredthsdown(double v) {
   double n;
@@ -193,13 +202,23 @@ bool checkfile(Program& pg, const std::string& sfile) {
     pg.svc.message("Probably can't read file " + sfile + " of type " + sp.dataform);
   }
 
+  // The options start as the file's kind wants them: the preset ranges
+  // and the integral are made for proton spectra, and IR ordinates stay in
+  // the file's own form unless the defaults ask for one.
   if (sp.isnmr) {
     f.Frame1[2].caption = sp.nucleus + " " + sp.datatype;
     f.Frame1[2].visible = true;
-    for (auto& l : f.lblmax) l.visible = true;
+    const bool proton = isproton(sp.nucleus);
+    for (auto& l : f.lblmax) l.visible = proton;
+    f.chkInt.setvalue(proton && sp.ui.defaultintegral ? 1 : 0);
   } else if (sp.isir) {
     f.Frame1[1].caption = sp.datatype;
     f.Frame1[1].visible = true;
+    const IrForm want = sp.ui.defaulttrans != IrForm::AsFile ? sp.ui.defaulttrans
+                        : sp.istransdata                     ? IrForm::Transmittance
+                                                             : IrForm::Absorbance;
+    // Set without the box's own preview: the check previews next.
+    f.chkTrans.value = want == IrForm::Transmittance ? 1 : 0;
   }
 
   double lo = std::min(sp.firstx, sp.lastx);

@@ -12,7 +12,11 @@
 
 namespace tarnbeck {
 
-// Checks sfile for block pg.sp.iblock (-1 a new file). Returns true when
+// Checks sfile for block pg.sp.iblock (-1 a new file). The options start
+// as the file's kind wants them: for NMR the preset ranges and the
+// integral box only for protons (the integral as the defaults say), for IR
+// "IR as Transmittance" as the defaults ask or else as the file holds its
+// ordinates. Returns true when
 // the file was checked and is ready for conversion, or its block list was
 // offered; false when it is not a JCAMP-DX file (refused before its line
 // ends are touched), could not be read or has no usable NTUPLES data
@@ -36,6 +40,10 @@ bool isjdxfile(const std::string& sfile);
 // hundredth counts as that hundredth.
 double hundredthsdown(double v);
 double hundredthsup(double v);
+
+// True when an ##.OBSERVE NUCLEUS= value names the proton ("^1H", "1H",
+// "H1"; blanks and "^" aside, any case), or names nothing.
+bool isproton(const std::string& nucleus);
 
 // The block list's click handling: iblock becomes the selected entry's
 // index (0 "HEADER") and the file named in txtFile is checked again. A block

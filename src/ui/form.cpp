@@ -56,7 +56,7 @@ Form::Form() {
   place(lstKeep, "lstKeep", 720, 240, 2055, 315);
   lstKeep.additem("every point", 1);
   lstKeep.additem("every other point", 2);
-  lstKeep.additem("every thrid point", 3);
+  lstKeep.additem("every third point", 3);
   place(Label7, "Label7", 120, 645, 615, 255);
   Label7.caption = "Data";
   place(lstData, "lstData", 720, 600, 2055, 315);

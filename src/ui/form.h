@@ -14,6 +14,7 @@ struct Form {
   Form();
 
   std::string caption = "Tarnbeck";
+  std::string statusline;  // the status line under the window's controls
   int clientwidth = 9300, clientheight = 7815;
 
   Label Label1;

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "tarnbeck/options.h"
+
 namespace tarnbeck {
 
 namespace {
@@ -19,37 +21,32 @@ std::string joinlines(std::initializer_list<const char*> lines) {
 
 std::string helptext(int index) {
   switch (index) {
-    case 0:
-      return joinlines({
-          "Command line options include the filename to process (which may contain wildcard "
-          "characters)followed by one or more optional numerical parameters: (default value in "
-          "parentheses)",
-          "",
-          "block=[1,2,3,...] (1; the block of a compound file to open)",
-          "ntuple=[R,I] (R; the ntuple data set to use: R=real, I=imaginary",
-          "keep=[1,2,3,...] (2; 1 in this number of points kept)",
-          "from=[some number] (original)",
-          "to=[some number] (original)",
-          "intfactor=[a percentage] (50)",
-          "intoffset=[a percentage] (30)",
-          "intmin=[a percentage] (0.1)",
-          "outname=[a filename] (output file name)",
-          "",
-          "and one or more optional keywords:",
-          "",
-          "trans/abs (force IR transmittance or absorbance)",
-          "nointegral (for NMR only; default is to integrate)",
-          "nofixintegral (for NMR only; default is to have integrals fixed on expansion)",
-          "compound (for NMR integration only; to create a compound file)",
-          "[XYY or X,Y] (\"real X Y Y\" XYDATA format or \"real X,Y\" XYPOINTS)",
-          "htm (create and display an HTML file)",
-          "noauto (don't use autoconvert.txt--see below)",
-          "ask (ask before processing)",
-          "",
-          "If you wish, you can put these optional parameters in a file \"autoconvert.txt\" in "
-          "the current directory from which TARNBECK was executed. In that case, use \"noauto\" "
-          "as a parameter on the command line to NOT load this file.",
-      });
+    case 0: {
+      std::string s = std::string(
+                          "Command line options include the filename to process (which may "
+                          "contain wildcard characters) followed by one or more optional "
+                          "parameters: (default value in parentheses)") +
+                      crlf + crlf;
+      const auto& words = keywords();
+      for (const Keyword& w : words)
+        if (w.kind != KeywordKind::Keyword) s += std::string(w.help) + crlf;
+      s += joinlines({"", "and one or more optional keywords:", ""});
+      for (const Keyword& w : words)
+        if (w.kind == KeywordKind::Keyword) s += std::string(w.help) + crlf;
+      return s + joinlines({
+                     "",
+                     "If you wish, you can put these optional parameters in a file "
+                     "\"autoconvert.txt\" in the current directory from which TARNBECK was "
+                     "executed. In that case, use \"noauto\" as a parameter on the command "
+                     "line to NOT load this file. Its parameters come after those of the "
+                     "command line; where a parameter is given twice, or both XYY and X,Y, "
+                     "the first one counts, so the command line wins.",
+                     "",
+                     "Patterns match extensions in any case: *.dx also finds BRUKDIF.DX.",
+                     "",
+                     "tarnbeck --open FILE opens FILE in the window without converting it.",
+                 });
+    }
     case 1:
       return std::string(
                  "JCAMP-DX files are read and decoded line-by-line. In the case of IR spectra "
@@ -68,7 +65,7 @@ std::string helptext(int index) {
              " is made and looked after by the Tarnbeck developers." +
              " It can be used to create compact NMR and IR spectrum files based on the JCAMP-DX "
              "protocol. A standard JCAMP-DX NMR or IR file is used as input. Output is to the "
-             "same filename in the subdiretory \"new\" in the directory containing the original "
+             "same filename in the subdirectory \"new\" in the directory containing the original "
              "file." +
              crlf + crlf +
              "Thanks to everyone who shares JCAMP-DX spectra openly: their files keep this "

@@ -40,17 +40,12 @@ std::string afterkey(std::string_view scmd, const std::string& key) {
 }  // namespace
 
 std::string badnumberparameter(const std::string& scmd) {
-  for (const char* key : {"block", "keep", "from", "to", "intfactor", "intoffset", "intmin"}) {
+  for (const Keyword& w : keywords()) {
+    if (w.kind != KeywordKind::Number) continue;
+    const std::string key(w.name);
     const std::string rest = afterkey(scmd, key);
-    if (rest.empty()) continue;
-    // As the number reading takes it: blanks skipped, a sign, then a digit
-    // or a point before a digit.
-    std::size_t i = 0;
-    while (i < rest.size() && isblank(rest[i])) ++i;
-    if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) ++i;
-    if (i < rest.size() && rest[i] == '.') ++i;
-    if (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') continue;
-    return std::string(key) + "=" + getparstring(scmd, key, "");
+    if (rest.empty() || beginswithnumber(rest)) continue;
+    return key + "=" + getparstring(scmd, key, "");
   }
   return "";
 }
@@ -73,8 +68,12 @@ double getparvalue(const std::string& scmd, const std::string& key, double def) 
   return textvalue(s);
 }
 
+std::size_t keywordposition(const std::string& scmd, const std::string& keyword) {
+  return findword(scmd, keyword, true);
+}
+
 bool haskeyword(const std::string& scmd, const std::string& keyword) {
-  return findword(scmd, keyword, true) != std::string_view::npos;
+  return keywordposition(scmd, keyword) != std::string::npos;
 }
 
 void applyparameters(Program& pg, const std::string& scmd, bool named) {
@@ -112,9 +111,11 @@ void applyparameters(Program& pg, const std::string& scmd, bool named) {
   const double to = getparvalue(scmd, "to", -999);
   if (to != -999) f.txtmaxx.settext(numtext(to));
 
-  sp.form = haskeyword(scmd, "XYY")   ? OutputForm::XYY
-            : haskeyword(scmd, "X,Y") ? OutputForm::XY
-                                      : OutputForm::DifDup;
+  // Of the two output forms the one named first counts: the command line
+  // comes before autoconvert.txt, so its choice wins over the file's.
+  const std::size_t xyyat = keywordposition(scmd, "XYY");
+  const std::size_t xyat = keywordposition(scmd, "X,Y");
+  sp.form = xyyat < xyat ? OutputForm::XYY : xyat < xyyat ? OutputForm::XY : OutputForm::DifDup;
 }
 
 }  // namespace tarnbeck

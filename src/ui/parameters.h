@@ -26,6 +26,10 @@ std::string getparstring(const std::string& scmd, const std::string& key,
 // such key or nothing follows it.
 double getparvalue(const std::string& scmd, const std::string& key, double def);
 
+// Where the keyword first stands in scmd as a whole word (0-based); npos
+// when it does not.
+std::size_t keywordposition(const std::string& scmd, const std::string& keyword);
+
 // True when the keyword stands in scmd as a whole word.
 bool haskeyword(const std::string& scmd, const std::string& keyword);
 
@@ -37,6 +41,7 @@ std::string badnumberparameter(const std::string& scmd);
 // Applies the parameter text to the settings: keep (below 1 keeps every
 // point), the NMR options and data set, the IR direction (for a named file
 // only those of its kind), the range boxes "from" and "to", the output form.
+// Of "XYY" and "X,Y" the one that occurs first in scmd counts.
 // named: a file is being converted (its kind decides), else start-up defaults.
 void applyparameters(Program& pg, const std::string& scmd, bool named);
 

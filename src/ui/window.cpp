@@ -1,6 +1,7 @@
 #include "ui/window.h"
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "conversion/convert.h"
 #include "conversion/csv.h"
@@ -24,6 +25,16 @@ namespace {
 
 constexpr const char* kClickToSee = "Click here to see data.";
 
+bool isregularfile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// No table label was met that the reader takes (a file of peak tables).
+bool holdsnotable(const Spectrum& sp) {
+  return sp.dataform.empty() || sp.dataform == "UNKNOWN";
+}
+
 bool contains(const std::string& s, const char* what) {
   return s.find(what) != std::string::npos;
 }
@@ -41,6 +52,34 @@ void selectcompression(Program& pg) {
   }
 }
 
+// The number boxes a conversion reads, each with what the user knows it as.
+struct NumberBox {
+  TextBox Form::*box;
+  const char* name;
+  bool integral;  // read only for an NMR integral
+};
+constexpr NumberBox kNumberBoxes[] = {
+    {&Form::txtminx, "The lower limit (the right-hand box under the plot)", false},
+    {&Form::txtmaxx, "The upper limit (the left-hand box under the plot)", false},
+    {&Form::txtCutOff, "The box \"minimum % of highest Y\"", true},
+    {&Form::txtIntFactor, "The box \"integral factor (%)\"", true},
+    {&Form::txtIntOffset, "The box \"integral offset (%)\"", true},
+};
+
+// Why the conversion cannot start: a box it reads holds no number; "" when
+// each holds one. A value read as 0 would convert with settings nobody chose.
+std::string notanumber(const Program& pg) {
+  const Form& f = pg.form;
+  const bool integral = pg.sp.isnmr && f.chkInt.value != 0;
+  for (const NumberBox& n : kNumberBoxes) {
+    const TextBox& box = f.*n.box;
+    if ((integral || !n.integral) && !beginswithnumber(box.text))
+      return std::string(n.name) + " holds \"" + box.text +
+             "\", which is not a number: nothing was converted.";
+  }
+  return "";
+}
+
 // A convert or save-as conversion, or a preview with index -1.
 void convertcommand(Program& pg, Command cmd) {
   Spectrum& sp = pg.sp;
@@ -50,6 +89,11 @@ void convertcommand(Program& pg, Command cmd) {
   if (const std::string why = notjcampreason(sp.infile); !why.empty()) {
     sp.tempfile.clear();
     pg.svc.message(notjcampmessage(sp.infile, why));
+    return;
+  }
+  if (const std::string bad = notanumber(pg); !bad.empty()) {
+    sp.tempfile.clear();
+    pg.svc.message(bad);
     return;
   }
   if (cmd == Command::SaveAs) {
@@ -63,11 +107,31 @@ void convertcommand(Program& pg, Command cmd) {
     setoutfile(pg, "");
   }
   const bool copy = cmd != Command::Preview;
-  if (!convertfile(pg, copy, textvalue(f.txtminx.text), textvalue(f.txtmaxx.text))) return;
+  const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
+  if (!convertfile(pg, copy, lo, hi)) {
+    // Nothing was written there (an overwrite declined, a failed copy): the
+    // label names no output.
+    f.lblOutfile.caption.clear();
+    return;
+  }
+  // An empty plot says why it is empty.
+  const bool nopoint = keptnopoint(sp);
+  if (nopoint) {
+    f.lblStatus.caption = holdsnotable(sp) ? "No table to show." : "No point in this range.";
+    f.lblStatus.visible = true;
+  }
   if (!copy) return;
-  const std::string report = convertreport(sp);
-  writelog(pg, report);
-  pg.svc.message(report);
+  if (nopoint) {
+    // Written as asked, but no result: said as a warning, not as a success.
+    const std::string warning =
+        nopointreport(sp, sp.infile, lo, hi, RangeLimits::Boxes, sp.outfile);
+    writelog(pg, warning);
+    pg.svc.warning(warning);
+  } else {
+    const std::string report = convertreport(sp);
+    writelog(pg, report);
+    pg.svc.message(report);
+  }
   const std::string keep = sp.tempfile;
   if (auto h = headertext(pg, sp.outfile, sp.iblock)) f.txtInfo.settext(*h);
   sp.tempfile = keep;
@@ -83,6 +147,35 @@ std::string convertreport(const Spectrum& sp) {
   const auto percent = roundeven(static_cast<double>(outsize) * 100 / static_cast<double>(insize));
   return "File " + sp.outfile + " was created (" + inttext(static_cast<std::int64_t>(outsize)) +
          " bytes; " + inttext(percent) + "% of the original file size)." + crlf + sp.notes;
+}
+
+bool keptnopoint(const Spectrum& sp) {
+  return sp.nkept == 0 || sp.datastart == 0;
+}
+
+std::string nopointreport(const Spectrum& sp, const std::string& sfile, double lo, double hi,
+                          RangeLimits limits, const std::string& outfile) {
+  const bool notable = holdsnotable(sp);
+  std::string s = "No point of " + sfile + " was converted";
+  if (notable) {
+    s += ": it holds no table that is converted (##XYDATA=, ##XYPOINTS= or NTUPLES pages of "
+         "spectrum data; peak tables are not)";
+  } else {
+    const std::string units = sp.isnmr && (sp.obsfreq != 0 || sp.xmult != 1) ? "ppm" : sp.xunits;
+    s += " in the range " + numtext(lo) + " to " + numtext(hi) + (units.empty() ? "" : " " + units);
+    if (lo > hi) {
+      s += limits == RangeLimits::Parameters
+               ? " (from=" + numtext(lo) + " to=" + numtext(hi) +
+                     " holds no point: from is the lower limit)"
+               : " (the right-hand box under the plot holds the lower limit, the left-hand box "
+                 "the upper)";
+    }
+  }
+  if (!outfile.empty())
+    s += ": " + outfile + (notable ? " was written without data." : " holds an empty data table.");
+  else
+    s += ".";
+  return s;
 }
 
 void newpars(Program& pg) {
@@ -102,6 +195,15 @@ void setframesvisible(Program& pg, bool tf) {
   f.Frame1[1].visible = false;
   f.Frame1[2].visible = false;
   for (auto& l : f.lblmax) l.visible = false;
+}
+
+void showintegraloptions(Program& pg) {
+  Form& f = pg.form;
+  const bool on = f.chkInt.value != 0;
+  for (Control* c :
+       std::initializer_list<Control*>{&f.Label6, &f.txtCutOff, &f.Label5, &f.txtIntFactor,
+                                       &f.Label3, &f.txtIntOffset, &f.chkFixInt, &f.chkSaveCmpd})
+    c->enabled = on;
 }
 
 void setparameters(Program& pg) {
@@ -130,6 +232,8 @@ void setdefaults(Program& pg) {
   writelog(pg, text);
   writelog(pg, "default parameters read from " + path);
   applyparameters(pg, text, false);
+  pg.sp.ui.defaulttrans = pg.sp.transwish;
+  pg.sp.ui.defaultintegral = pg.sp.dointegral != 0;
   showoptions(pg, false);
 }
 
@@ -180,15 +284,34 @@ void filenamechanged(Program& pg) {
   f.txtCursor.settext("");
   const int caret = f.txtFile.selstart;
   setframesvisible(pg, false);
-  if (isjdxfile(f.txtFile.text)) command(pg, Command::Check);
+  if (isjdxfile(f.txtFile.text)) {
+    command(pg, Command::Check);
+  } else if (isregularfile(f.txtFile.text)) {
+    // Typed letter by letter, a name passes other files on its way: said in
+    // the information box, not in a box that stops the typing.
+    if (const std::string why = notjcampreason(f.txtFile.text); !why.empty())
+      f.txtInfo.settext(notjcampmessage(f.txtFile.text, why));
+  }
   f.txtFile.selstart = caret;
+}
+
+void openfilename(Program& pg, const std::string& path) {
+  Form& f = pg.form;
+  f.txtFile.settext("");
+  f.txtFile.settext(path);
+  // The name is complete: a file the box's handling did not check is
+  // checked, and the check says what it finds.
+  if (!isjdxfile(path)) command(pg, Command::Check);
 }
 
 void browse(Program& pg) {
   const std::string name = askfilename(pg, pg.form.txtFile.text, true);
   if (name.empty()) return;
-  pg.form.txtFile.settext("");
-  pg.form.txtFile.settext(name);
+  openfilename(pg, name);
+}
+
+void filenameenter(Program& pg) {
+  if (!trim(pg.form.txtFile.text).empty()) command(pg, Command::Check);
 }
 
 void rangeboxfocus(TextBox& box) {
@@ -209,9 +332,18 @@ void wireform(Program& pg) {
     };
   f.cmdBrowse.onclick = [p] { browse(*p); };
   f.txtFile.onchange = [p] { filenamechanged(*p); };
-  for (TextBox* t : {&f.txtminx, &f.txtmaxx, &f.txtCutOff, &f.txtIntFactor, &f.txtIntOffset})
-    t->onchange = [p] { newpars(*p); };
-  f.chkInt.onclick = [p] { newpars(*p); };
+  for (const NumberBox& n : kNumberBoxes) {
+    TextBox* t = &(f.*n.box);
+    t->onchange = [p, t] {
+      t->marked = !beginswithnumber(t->text);
+      newpars(*p);
+    };
+  }
+  f.chkInt.onclick = [p] {
+    showintegraloptions(*p);
+    newpars(*p);
+  };
+  showintegraloptions(pg);
   f.chkSaveCmpd.onclick = [p] { newpars(*p); };
   f.chkTrans.onclick = [p] {
     newpars(*p);
@@ -246,11 +378,13 @@ void startwindow(Program& pg, const std::string& cmdline) {
   f.FraCompound.visible = false;
   f.Shape1.visible = false;
   initlogfile(pg, cmdline);
+  // Said once where it stays in view, rather than in a box at every exit.
+  f.statusline =
+      pg.sp.logfile.empty() ? "No session log is kept." : "Session log: " + pg.sp.logfile;
   setdefaults(pg);
 }
 
 void formunload(Program& pg) {
-  pg.svc.message("Session log is saved as " + pg.sp.logfile);
   pg.quit = true;
 }
 
@@ -285,7 +419,10 @@ void command(Program& pg, Command cmd) {
       if (sp.tempfile.empty()) command(pg, Command::Preview);
       if (sp.tempfile.empty()) return;
       // A copy: the export reads the file, and every read empties tempfile.
-      (void)savecsv(pg, std::string(sp.tempfile));
+      // Written beside the output, as the "csv" keyword writes it: the
+      // private temporary folder goes at exit, and with it whatever a
+      // spreadsheet saved there.
+      (void)savecsv(pg, std::string(sp.tempfile), withextension(sp.outfile, ".csv"));
       break;
   }
 }
@@ -310,8 +447,22 @@ void menuhelp(Program& pg, int index) {
   showhelp(pg, index);
 }
 
+namespace {
+
+// The status text lies on the plot: a press there starts a zoom as anywhere
+// else, and only a click (released there without a drag) is its own click.
+bool onstatustext(const Program& pg, double x, double y) {
+  const Label& l = pg.form.lblStatus;
+  return l.visible && x >= l.place.left && x < l.place.left + l.place.width && y >= l.place.top &&
+         y < l.place.top + l.place.height;
+}
+
+}  // namespace
+
 void plotmousedown(Program& pg, int button, double x, double y) {
-  if (button == 1) domousebox(pg, MouseBox::Down, x, y);
+  if (button != 1) return;
+  pg.sp.ui.downonstatus = onstatustext(pg, x, y);
+  domousebox(pg, MouseBox::Down, x, y);
 }
 
 void plotmousemove(Program& pg, int button, double x, double y) {
@@ -320,7 +471,12 @@ void plotmousemove(Program& pg, int button, double x, double y) {
 }
 
 void plotmouseup(Program& pg, int button, double x, double y) {
-  if (button == 1) domousebox(pg, MouseBox::Up, x, y);
+  if (button != 1) return;
+  const bool dragged = pg.form.Shape1.visible;
+  const bool click = pg.sp.ui.downonstatus && onstatustext(pg, x, y);
+  pg.sp.ui.downonstatus = false;
+  domousebox(pg, MouseBox::Up, x, y);
+  if (click && !dragged) pg.form.lblStatus.click();
 }
 
 void formmousemove(Program& pg) {
@@ -329,8 +485,7 @@ void formmousemove(Program& pg) {
 }
 
 void filedropped(Program& pg, const std::string& path) {
-  pg.form.txtFile.settext("");
-  pg.form.txtFile.settext(path);
+  openfilename(pg, path);
 }
 
 }  // namespace tarnbeck

@@ -13,8 +13,8 @@
 
 namespace tarnbeck {
 
-// Window unload ("E&xit" or closing): shows "Session log is saved as <log>"
-// and sets pg.quit.
+// Window unload ("E&xit" or closing): sets pg.quit. Where the session log
+// is has stood in the status line since the start.
 void formunload(Program& pg);
 
 // The command buttons by their index in command1, and the internal preview.
@@ -37,14 +37,17 @@ void menufile(Program& pg, int index);
 void menuhelp(Program& pg, int index);
 
 // Mouse on the plot, in plot units (twips); button 1 is the left button,
-// 2 the right one (0 none held).
+// 2 the right one (0 none held). The status text on the plot takes no mouse
+// of its own: a drag that starts on it zooms, and a left click on it (press
+// and release there, no drag) is its click.
 void plotmousedown(Program& pg, int button, double x, double y);
 void plotmousemove(Program& pg, int button, double x, double y);
 void plotmouseup(Program& pg, int button, double x, double y);
 // The mouse moved over the window outside the plot.
 void formmousemove(Program& pg);
 
-// A file dropped on the window: taken into the file-name box as if typed.
+// A file dropped on the window: taken into the file-name box as a whole
+// name (ui/windowops.h openfilename).
 void filedropped(Program& pg, const std::string& path);
 
 }  // namespace tarnbeck

@@ -14,8 +14,8 @@ namespace tarnbeck {
 void wireform(Program& pg);
 
 // Start-up steps before batch mode: temporary folder, plot on, status label,
-// compound frame and zoom box hidden, the log started with cmdline, the
-// defaults applied.
+// compound frame and zoom box hidden, the log started with cmdline (its
+// place shown in the status line), the defaults applied.
 void startwindow(Program& pg, const std::string& cmdline);
 
 // Reads pg.folders.config + "/autoconvert.txt" (missing: ""), logs it,
@@ -34,6 +34,10 @@ void setdefaults(Program& pg);
 // for an IR file kept as it is, the box shows the file's own kind.
 void showoptions(Program& pg, bool forfile);
 
+// The integral's own options (cut-off, factor, offset, fixed on expansion,
+// compound file) are enabled exactly when "Integrate NMR" is checked.
+void showintegraloptions(Program& pg);
+
 // Reads the option controls into the settings (before every conversion
 // started from the window). The input path is the trimmed file-name box.
 void setparameters(Program& pg);
@@ -51,17 +55,46 @@ void setframesvisible(Program& pg, bool tf);
 void viewastext(Program& pg, const std::string& sfile);
 
 // The file-name box's change handling: info cleared, spectrum controls
-// hidden, and a check when the text names a JCAMP-DX file.
+// hidden, and a check when the text names a JCAMP-DX file (first record
+// ##TITLE=); when it names another file, the information box says why it is
+// not one (no box: the name may still be being typed).
 void filenamechanged(Program& pg);
 
+// A whole file name given at once (browsed, dropped, opened from the command
+// line): put into the box (cleared first, so the change handling runs), and
+// checked when that did not check it, so that a file that is not JCAMP-DX, or
+// is missing, is reported as the "Chec&k" button reports it.
+void openfilename(Program& pg, const std::string& path);
+
 // The "&Browse..." button: an open dialog from the file-name box; a chosen
-// name is put into the box (cleared first, so the change handling runs).
+// name is opened with openfilename.
 void browse(Program& pg);
+
+// Enter in the file-name box: the name is complete, and is checked as
+// "Chec&k" does (nothing for an empty box).
+void filenameenter(Program& pg);
 
 // The convert report of a finished conversion: "File <out> was created (N
 // bytes; P% of the original file size)." + CR LF + notes, or "Error creating
 // <out>" when a size cannot be read.
 std::string convertreport(const Spectrum& sp);
+
+// True when the last conversion kept no point (a range without one, or no
+// table that is converted): its output holds an empty data table or none.
+bool keptnopoint(const Spectrum& sp);
+
+// How a message names the two limits of the range: as the command line's
+// "from=" and "to=", or as the window's range boxes under the plot.
+enum class RangeLimits { Parameters, Boxes };
+
+// What a conversion that kept no point of sfile says, as a warning: "No
+// point of <sfile> was converted in the range <lo> to <hi> <units>", with
+// which limit is which when lo lies above hi, or that the file holds no table
+// that is converted; then, when outfile is not "", that it holds an empty
+// data table (or none). lo and hi are in the units the user gave them (ppm
+// for NMR).
+std::string nopointreport(const Spectrum& sp, const std::string& sfile, double lo, double hi,
+                          RangeLimits limits, const std::string& outfile);
 
 // A range box got the focus: its whole text is selected.
 void rangeboxfocus(TextBox& box);

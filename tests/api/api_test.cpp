@@ -115,12 +115,14 @@ TEST(Options, KeywordsAreWords) {
   }
 }
 
-// The first occurrence counts: a command line keeps its choices against
-// the autoconvert.txt text appended to it.
+// The first occurrence counts: a command line keeps its parameters and its
+// output form against the autoconvert.txt text appended to it.
 TEST(Options, FirstGivenWins) {
   EXPECT_EQ(tarnbeck::Options::parse("X,Y XYY").form, tarnbeck::OutputForm::XY);
   EXPECT_EQ(tarnbeck::Options::parse("XYY X,Y").form, tarnbeck::OutputForm::XYY);
+  // The IR keywords do not follow it: abs wins wherever the two stand.
   EXPECT_EQ(tarnbeck::Options::parse("abs trans").ir, tarnbeck::IrOutput::Absorbance);
+  EXPECT_EQ(tarnbeck::Options::parse("trans abs").ir, tarnbeck::IrOutput::Absorbance);
   EXPECT_EQ(tarnbeck::Options::parse("keep=1 keep=3").keep, 1);
   EXPECT_EQ(tarnbeck::Options::parse("outfile=a.jdx outfile=b.jdx").outfile, "a.jdx");
 }

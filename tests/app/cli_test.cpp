@@ -304,8 +304,12 @@ TEST_F(Cli, NoPointConvertedIsAFailureWithTheRange) {
     const char* why;
   } rows[] = {
       {{"a.jdx", "from=500", "to=600"}, "500 to 600 1/CM", "beyond the data"},
-      {{"a.jdx", "from=476"}, "476 to 475 1/CM", "reversed: the data end below the lower limit"},
-      {{"a.jdx", "from=450", "to=420"}, "450 to 420 1/CM", "reversed by the user"},
+      {{"a.jdx", "from=476"},
+       "476 to 475 1/CM (from=476 to=475 holds no point: from is the lower limit)",
+       "reversed: the data end below the lower limit"},
+      {{"a.jdx", "from=450", "to=420"},
+       "450 to 420 1/CM (from=450 to=420 holds no point: from is the lower limit)",
+       "reversed by the user"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
@@ -320,7 +324,27 @@ TEST_F(Cli, NoPointConvertedIsAFailureWithTheRange) {
     const std::string text = readfile(out);
     EXPECT_NE(text.find("##NPOINTS= 0\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\r\n475"), std::string::npos) << "no point below the lower limit";
+    // No first ordinate is named from a point that does not exist.
+    EXPECT_EQ(text.find("##FIRSTY="), std::string::npos) << text;
   }
+}
+
+TEST_F(Cli, APeakTableIsNotConvertedAndSaysSo) {
+  const std::string in =
+      put("peaks.jdx",
+          "##TITLE= peaks only\r\n##JCAMP-DX= 5\r\n##DATA TYPE= MASS SPECTRUM\r\n"
+          "##DATA CLASS= PEAK TABLE\r\n##XUNITS= M/Z\r\n##YUNITS= "
+          "RELATIVE ABUNDANCE\r\n##NPOINTS= 2\r\n##PEAK TABLE= (XY..XY)\r\n"
+          "41,100\r\n43,50\r\n##END=\r\n");
+  Outcome r = run({"peaks.jdx"});
+  EXPECT_EQ(r.status, 1);
+  const std::string out = work() + "/new/peaks.jdx";
+  EXPECT_NE(r.err.find("No point of " + in +
+                       " was converted: it holds no table that is converted (##XYDATA=, "
+                       "##XYPOINTS= or NTUPLES pages of spectrum data; peak tables are not): " +
+                       out + " was written without data.\n"),
+            std::string::npos)
+      << r.err;
 }
 
 // Two blocks: a link block and two spectra.
@@ -392,11 +416,12 @@ const char* const kNmr =
     "2400 10 10 11 20 50 20 11 10\r\n"
     "##END=\r\n";
 
-TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
+TEST_F(Cli, LogHoldsTheConversionNotThePreviewOfTheCheck) {
   // Defaults keep one point in three; the window's controls take that, so
-  // the preview that checking the small file triggers thins by 3. The
-  // command line's keep=1 comes before the folder's parameter file and wins
-  // for the conversion itself, which also takes XYY from that file.
+  // the preview that checking the small file triggers thins by 3, and is
+  // not logged: it writes nothing beside the input. The command line's
+  // keep=1 comes before the folder's parameter file and wins for the
+  // conversion itself, which also takes XYY from that file.
   put("a.jdx", kNmr);
   put("autoconvert.txt", "keep=2 XYY\r\n");
   dir.write("config/tarnbeck/autoconvert.txt", "keep=3\r\n");
@@ -411,7 +436,7 @@ TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
     entries.push_back(log.substr(at, next == std::string::npos ? std::string::npos : next - at));
     at = next;
   }
-  ASSERT_EQ(entries.size(), 3u) << log;
+  ASSERT_EQ(entries.size(), 2u) << log;
   const std::string start = entries[0].substr(entries[0].find("\r\n\r\n") + 4);
   EXPECT_EQ(start,
             "commandline=a.jdx keep=1 from=3 nointegral\r\nkeep=3\r\n\r\n"
@@ -425,9 +450,7 @@ TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
     bool thinned, integral;
     const char* why;
   } rows[] = {
-      {entries[1], "##NPOINTS= 6\r\n", "##MINX= 1000 $$ (2.50 ppm)\r\n", true, true,
-       "preview: the controls' defaults and the checked range"},
-      {entries[2], "##NPOINTS= 15\r\n", "##MINX= 1200 $$ (3.00 ppm)\r\n", false, false,
+      {entries[1], "##NPOINTS= 15\r\n", "##MINX= 1200 $$ (3.00 ppm)\r\n", false, false,
        "conversion: the parameters"},
   };
   for (const Row& row : rows) {
@@ -647,6 +670,24 @@ TEST_F(Cli, HelpOnStandardOutput) {
   EXPECT_EQ(log.rfind("\r\n-------------------", 0), 0u) << log;
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+}
+
+TEST_F(Cli, OpenBelongsToTheWindow) {
+  put("a.jdx");
+  Outcome r = run({"--open", "a.jdx"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "tarnbeck-cli: --open belongs to the window (tarnbeck --open FILE); tarnbeck-cli "
+            "converts: tarnbeck-cli FILE-OR-PATTERN... [parameters]\n");
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new"));
+}
+
+TEST_F(Cli, AQuotedPatternFindsUpperCaseExtensions) {
+  put("BRUKDIF.DX");
+  put("b.dx");
+  Outcome r = run({"*.dx", "noauto"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/BRUKDIF.DX\n" + work() + "/new/b.dx\n");
 }
 
 // How often text occurs in s.

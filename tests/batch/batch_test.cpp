@@ -128,7 +128,9 @@ TEST(AutoConvertFile, SettingsWithoutFile) {
       {"outfile=transfer.jdx", 2, IrForm::AsFile, OutputForm::DifDup,
        "trans inside a value is no keyword"},
       {"X,Y", 2, IrForm::AsFile, OutputForm::XY, "real X,Y"},
-      {"XYY X,Y", 2, IrForm::AsFile, OutputForm::XYY, "XYY wins over X,Y"},
+      {"XYY X,Y", 2, IrForm::AsFile, OutputForm::XYY, "XYY named first wins"},
+      {"X,Y XYY", 2, IrForm::AsFile, OutputForm::XY,
+       "X,Y named first wins: the command line's form over autoconvert.txt's"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
@@ -310,8 +312,14 @@ TEST(BatchWindow, OneFileKeepsTheWindowMoreEndIt) {
     EXPECT_EQ(t.pg.sp.transwish, IrForm::Transmittance);
     const std::string out = testing::readfile(t.dir.file("new/a.jdx"));
     EXPECT_NE(out.find("##XYPOINTS= (XY..XY)"), std::string::npos);
-    EXPECT_NE(testing::readfile(t.pg.sp.logfile).find("commandline=a.jdx trans X,Y\r\n"),
-              std::string::npos);
+    const std::string log = testing::readfile(t.pg.sp.logfile);
+    EXPECT_NE(log.find("commandline=a.jdx trans X,Y\r\n"), std::string::npos);
+    // The file's header once: the check's preview before the conversion is
+    // not logged.
+    const std::string header = "$$ the following records were modified by TARNBECK:";
+    const std::size_t first = log.find(header);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find(header, first + 1), std::string::npos) << log;
   }
   {
     testing::TestProgram t;
@@ -327,18 +335,108 @@ TEST(BatchWindow, OneFileKeepsTheWindowMoreEndIt) {
   }
 }
 
+TEST(BatchWindow, TheCommandLinesOutputFormWinsOverAutoconvertTxt) {
+  struct Row {
+    const char* file;  // autoconvert.txt of the current folder
+    const char* cmd;
+    const char* table;
+  } rows[] = {
+      {"XYY\r\n", "a.jdx X,Y", "##XYPOINTS= (XY..XY)"},
+      {"X,Y\r\n", "a.jdx XYY", "##XYDATA= (X++(Y..Y))\r\n400 "},
+      {"X,Y\r\n", "a.jdx keep=1", "##XYPOINTS= (XY..XY)"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cmd);
+    testing::TestProgram t;
+    t.dir.write("a.jdx", kSmallIr);
+    t.dir.write("autoconvert.txt", r.file);
+    formload(t.pg, r.cmd);
+    EXPECT_NE(testing::readfile(t.dir.file("new/a.jdx")).find(r.table), std::string::npos);
+  }
+}
+
+TEST(AutoConvert, PatternsMatchExtensionsInAnyCase) {
+  struct Row {
+    const char* pattern;
+    std::vector<std::string> found;
+  } rows[] = {
+      {"*.dx", {"BRUKDIF.DX", "c.Dx", "d.dx"}},
+      {"*.DX", {"BRUKDIF.DX", "c.Dx", "d.dx"}},
+      {"b*", {"b.JDX", "b.jdx"}},  // ".jdx" appended to a name without a dot
+      {"?.j?x", {"b.JDX", "b.jdx"}},
+      {"B*.DX", {"BRUKDIF.DX"}},  // the name itself keeps its case
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.pattern);
+    testing::TestProgram t;
+    for (const char* name : {"BRUKDIF.DX", "c.Dx", "d.dx", "b.JDX", "b.jdx", "e.dxx"})
+      t.dir.write(name, "junk");
+    t.svc.answers.push_back(Answer::Cancel);
+    autoconvert(t.pg, commandlinefromargs({r.pattern, "noauto"}, t.pg.folders.current));
+    std::string list;
+    for (const std::string& name : r.found) list += t.dir.file(name) + "\r\n";
+    ASSERT_EQ(t.svc.questions.size(), 1u);
+    EXPECT_EQ(t.svc.questions[0],
+              "The following files will be processed using noauto\r\n\r\n" + list);
+  }
+}
+
+TEST(CommandLineFromArgs, OpenTakesOneFileAndNoBatch) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* file;
+    std::vector<std::string> unknown;
+  } rows[] = {
+      {{"--open", "a.jdx"}, "a.jdx", {}},
+      {{"--open"}, "", {}},
+      {{"--open", "a.jdx", "keep=1"},
+       "a.jdx",
+       {"keep=1: not taken with --open, which opens one file"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args.size());
+    const CommandLine cl = commandlinefromargs(r.args, "/nowhere");
+    EXPECT_TRUE(cl.open);
+    EXPECT_EQ(cl.openfile, r.file);
+    EXPECT_EQ(cl.unknown, r.unknown);
+    EXPECT_TRUE(cl.files.empty());
+    EXPECT_TRUE(cl.params.empty());
+  }
+  EXPECT_FALSE(commandlinefromargs({"a.jdx", "--open"}, "/nowhere").open);
+}
+
+TEST(BatchWindow, OpenShowsTheFileWithoutConvertingIt) {
+  testing::TestProgram t;
+  t.dir.write("a.jdx", kSmallIr);
+  formload(t.pg, std::vector<std::string>{"--open", "a.jdx", "XYY"});
+  // Nothing asked; only the argument that was not taken is said.
+  EXPECT_TRUE(t.svc.questions.empty());
+  EXPECT_EQ(t.svc.messages,
+            std::vector<std::string>{"XYY: not taken with --open, which opens one file"});
+  EXPECT_FALSE(t.pg.quit);
+  EXPECT_EQ(t.pg.form.txtFile.text, t.dir.file("a.jdx"));
+  EXPECT_TRUE(t.pg.form.Picture1.visible);
+  EXPECT_FALSE(t.pg.sp.tempfile.empty());  // previewed
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/a.jdx")));
+  EXPECT_EQ(t.pg.sp.logfile, t.dir.file("state/tarnbeck.log"));
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("tarnbeck.log")));
+}
+
 TEST(BatchWindow, CsvIsWhatTheCsvButtonWrites) {
   testing::TestProgram t;
   t.dir.write("a.jdx", kSmallIr);
   formload(t.pg, "a.jdx keep=1 csv");
   const std::string batchcsv = t.dir.file("new/a.csv");
   ASSERT_EQ(t.svc.opened, std::vector<std::string>{batchcsv}) << "opened as the button does";
-  // The window's button on the same conversion exports its temporary file.
+  const std::string exported = testing::readfile(batchcsv);
+  EXPECT_GT(exported.size(), 40u);
+  // The window's button on the same conversion writes the same file, beside
+  // the output (not in the private folder that goes at exit).
+  std::filesystem::remove(batchcsv);
   command(t.pg, Command::OpenCsv);
   ASSERT_EQ(t.svc.opened.size(), 2u);
-  EXPECT_EQ(t.svc.opened[1], t.dir.file("tmp/~a.csv"));
-  EXPECT_EQ(testing::readfile(batchcsv), testing::readfile(t.svc.opened[1]));
-  EXPECT_GT(testing::readfile(batchcsv).size(), 40u);
+  EXPECT_EQ(t.svc.opened[1], batchcsv);
+  EXPECT_EQ(testing::readfile(batchcsv), exported);
 }
 
 TEST(BatchWindow, AskSkipsADeclinedFile) {

@@ -319,7 +319,7 @@ TEST_F(ConversionEndToEnd, NmrIntegralInEveryFormAndLayout) {
         if (!compound) {
           extra +=
               "$$ the presence of integrals violates JCAMP-DX protocol. \n"
-              "$$ this is not a compound file and therefor may not be properly read by some "
+              "$$ this is not a compound file and therefore may not be properly read by some "
               "software. \n";
         }
         const std::string header = "##TITLE= test nmr\n" +
@@ -535,7 +535,7 @@ TEST_F(ConversionEndToEnd, NmrFractionsOfTheRawUnit) {
       crlfs(tableheader("$$ integrals are approximations only (values less than 0.001 were "
                         "ignored)\n"
                         "$$ the presence of integrals violates JCAMP-DX protocol. \n"
-                        "$$ this is not a compound file and therefor may not be properly read by "
+                        "$$ this is not a compound file and therefore may not be properly read by "
                         "some software. \n") +
             all +
             "##MINY= 0\n##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= 0.001\n##FIRSTY= 2.5\n"
@@ -1010,7 +1010,7 @@ TEST_F(ConversionEndToEnd, TableBoundaries) {
       {"range without a point", lines + "##END=\n", 20, 30, 1, Form::difdup, "",
        "##NPOINTS= 0\n##FIRSTX=1E-99\n##LASTX=1E-99\n##DELTAX= -100\n"
        "##MINX= 2000 $$ (20.00 ppm)\n##MAXX= 3000 $$ (30.00 ppm)\n##MINY= 0\n##MAXY= 10\n"
-       "##XFACTOR= 1\n##YFACTOR= -1E-08\n##FIRSTY= -1E-107\n"
+       "##XFACTOR= 1\n##YFACTOR= -1E-08\n"
        "##XYDATA= (X++(Y..Y))\n\n##END=\n"},
   };
   for (const auto& row : rows) {
@@ -1035,7 +1035,7 @@ TEST_F(ConversionEndToEnd, IntegralOverTableBoundaries) {
       "##MINX= 600 $$ (6.00 ppm)\n##MAXX= 1000 $$ (10.00 ppm)\n##MINY= 0\n##MAXY= 10\n";
   const std::string warnings =
       "$$ the presence of integrals violates JCAMP-DX protocol. \n"
-      "$$ this is not a compound file and therefor may not be properly read by some "
+      "$$ this is not a compound file and therefore may not be properly read by some "
       "software. \n";
   struct Row {
     const char* name;
@@ -1109,7 +1109,7 @@ TEST_F(ConversionEndToEnd, IntegralOverTableBoundaries) {
                                 "-1000000 were ignored)\n") +
                     "##NPOINTS= 0\n##FIRSTX=1E-99\n##LASTX=1E-99\n##DELTAX= -100\n"
                     "##MINX= 2000 $$ (20.00 ppm)\n##MAXX= 3000 $$ (30.00 ppm)\n##MINY= 0\n"
-                    "##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= -1E-08\n##FIRSTY= -1E-107\n"
+                    "##MAXY= 10\n##XFACTOR= 1\n##YFACTOR= -1E-08\n"
                     "##XYDATA= (X++(Y..Y))\n\n##END=\n"));
   }
   for (const auto& row : rows) {
@@ -1188,7 +1188,7 @@ TEST_F(ConversionEndToEnd, PpmAbscissasInTheThreeForms) {
           integral ? "$$ integrals are approximations only (values less than 0.004 were "
                      "ignored)\n"
                      "$$ the presence of integrals violates JCAMP-DX protocol. \n"
-                     "$$ this is not a compound file and therefor may not be properly read by "
+                     "$$ this is not a compound file and therefore may not be properly read by "
                      "some software. \n"
                    : "";
       const std::string gap = row.form == Form::difdup ? "" : "\n";
@@ -1278,11 +1278,15 @@ TEST_F(ConversionEndToEnd, HeaderCopyRules) {
 
 // Every conversion logs, when it reaches the data table, a separator, the
 // comment block and the rewritten records, each as one entry.
-TEST_F(ConversionEndToEnd, LogReceivesTheNewHeader) {
+TEST_F(ConversionEndToEnd, LogReceivesTheNewHeaderOfAFileWritten) {
   setform(Form::difdup);
   sp.logfile = t.dir.file("tarnbeck.log");
   input(kNmr);
+  // A preview writes nothing beside the input, and nothing into the log.
   run(3, 10);
+  EXPECT_FALSE(std::filesystem::exists(sp.logfile));
+  std::filesystem::create_directory(t.dir.file("new"));
+  ASSERT_TRUE(convertfile(t.pg, true, 3, 10));
   EXPECT_EQ(testing::readfile(sp.logfile),
             crlfs("\n-------------------2002-10-03 12:00:00\n\n" +
                   comments("4.24", " NMR SPECTRUM ARBITRARY UNITS", "") +

@@ -132,7 +132,7 @@ TEST_F(Conversion, NmrWithIntegralInTheSameBlock) {
   EXPECT_EQ(
       out, nmrheader("$$ integrals are approximations only (values less than 0.05 were ignored)\r\n"
                      "$$ the presence of integrals violates JCAMP-DX protocol. \r\n"
-                     "$$ this is not a compound file and therefor may not be properly read by "
+                     "$$ this is not a compound file and therefore may not be properly read by "
                      "some software. \r\n") +
                "##XFACTOR= 1\r\n##YFACTOR= 0.2\r\n##FIRSTY= 2\r\n##XYDATA= (X++(Y..Y))\r\n"
                "1000A0J0Vj0U\r\n"

@@ -43,7 +43,7 @@ TEST(JcampHeader, CommentLinesPerKind) {
       "$$ integrals are approximations only (values less than 0.25 were ignored)\r\n";
   const std::string warnings =
       "$$ the presence of integrals violates JCAMP-DX protocol. \r\n"
-      "$$ this is not a compound file and therefor may not be properly read by some software. "
+      "$$ this is not a compound file and therefore may not be properly read by some software. "
       "\r\n";
   struct Row {
     const char* why;

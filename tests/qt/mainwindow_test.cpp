@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -33,6 +34,7 @@
 #include "ui/qt/plotwidget.h"
 #include "ui/qt/qtservices.h"
 #include "ui/qt/windowcalls.h"
+#include "ui/zoom.h"
 
 using namespace tarnbeck;
 
@@ -60,6 +62,7 @@ class RecordingCalls : public WindowCalls {
   void filedropped(Program&, const std::string& path) override {
     calls.push_back("filedropped " + path);
   }
+  void filenameenter(Program&) override { calls.push_back("filenameenter"); }
 
  private:
   void mouse(const char* what, int b, double x, double y) {
@@ -194,11 +197,14 @@ class MainWindowTest : public QObject {
   void startUpShowsTheEmptyWindow();
   void typingAFileNameChecksAndPreviews();
   void leftDragSetsTheRangeAndConverts();
+  void aDragFromTheStatusTextZooms();
   void rightDragChangesNoRange();
   void presetLabelsFillTheRangeBoxes();
   void helpEntriesShowTheirTexts();
   void batchRunWithOneFileConvertsAndStaysOpen();
+  void batchNotesGoToTheMessageListAndTheEndWaitsForIt();
   void buttonsAndMenusRunTheirCommands();
+  void openingAFileFromTheDesktopShowsItWithoutConverting();
   void saveAsOntoTheInputKeepsItWhenEnterIsPressed();
   void batchConfirmationShowsTheEmptyWindow();
   void afterABatchTheWindowShowsItsOptionsAndAnotherNameClearsIt();
@@ -267,7 +273,7 @@ void MainWindowTest::everyControlIsNamedAndPlaced() {
   // Spot checks against the documented numbers: txtFile 1320, 240, 5175, 285.
   QCOMPARE(r.find("txtFile")->geometry(), QRect(88, 16, 345, 19));
   QCOMPARE(r.find<QPushButton>("command1_5")->text(), QStringLiteral("&Save as..."));
-  QCOMPARE(r.find<QComboBox>("lstKeep")->itemText(2), QStringLiteral("every thrid point"));
+  QCOMPARE(r.find<QComboBox>("lstKeep")->itemText(2), QStringLiteral("every third point"));
   QCOMPARE(r.find<QLabel>("lblmax_0")->text(), QStringLiteral("13.0"));
   QVERIFY(r.find<QLabel>("lblmax_0")->font().underline());
 }
@@ -308,6 +314,19 @@ void MainWindowTest::mirroringShowsTheModelAndRunsNoHandler() {
   QCOMPARE(r.find<QComboBox>("lstBlock")->currentText(), QStringLiteral("1 NMR SPECTRUM"));
   QVERIFY(r.find<QCheckBox>("chkInt")->isChecked());
   QCOMPARE(r.find<QLineEdit>("txtminx")->text(), QStringLiteral("1.25"));
+  QCOMPARE(r.find<QLineEdit>("txtminx")->toolTip(), QString());
+  // A box marked by the model shows it.
+  f.txtminx.marked = true;
+  r.w->mirror();
+  QCOMPARE(r.find<QLineEdit>("txtminx")->toolTip(), QStringLiteral("Not a number"));
+  QVERIFY(r.find<QLineEdit>("txtminx")->styleSheet().contains("color"));
+  f.txtminx.marked = false;
+  r.w->mirror();
+  QCOMPARE(r.find<QLineEdit>("txtminx")->styleSheet(), QString());
+  // Options the model greys are greyed.
+  f.txtCutOff.enabled = false;
+  r.w->mirror();
+  QVERIFY(!r.find("txtCutOff")->isEnabled());
   QVERIFY(r.find("FraCompound")->isHidden());
   QVERIFY(r.find("Frame1_2")->isVisible());
   QCOMPARE(r.find<QGroupBox>("Frame1_2")->title(), QStringLiteral("1H && more"));
@@ -438,6 +457,8 @@ void MainWindowTest::enterIsSwallowedInTheFileNameBox() {
   QTest::keyClick(file, Qt::Key_Enter);
   QCOMPARE(counter.keys, 0);
   QCOMPARE(changes, 0);
+  // Each of them ends the name: the model checks it.
+  QCOMPARE(r.calls.calls, (std::vector<std::string>{"filenameenter", "filenameenter"}));
   // Other keys pass: Escape is not taken by a line edit and goes on.
   QTest::keyClick(file, Qt::Key_Escape);
   QCOMPARE(counter.keys, 1);
@@ -585,6 +606,10 @@ void MainWindowTest::messageBoxesAreAnsweredThroughTheHook() {
   QCOMPARE(seen.back().text,
            QStringLiteral("Session log is saved as /x/<b>tarnbeck.log</b>\nsecond line"));
   QCOMPARE(seen.back().icon, QMessageBox::NoIcon);
+  QCOMPARE(seen.back().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  // A warning is told apart from a report of success.
+  r.svc.warning("No point of /x/a.jdx was converted in the range 10 to 0 ppm.");
+  QCOMPARE(seen.back().icon, QMessageBox::Warning);
   QCOMPARE(seen.back().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
   struct Row {
@@ -833,6 +858,41 @@ void MainWindowTest::leftDragSetsTheRangeAndConverts() {
   QCOMPARE(r.pg.sp.tox / mhz, r.find<QLineEdit>("txtmaxx")->text().toDouble());
 }
 
+void MainWindowTest::aDragFromTheStatusTextZooms() {
+  LiveRig r;
+  r.w->start({});
+  r.pg.form.txtFile.settext(r.write("small.jdx", smallnmr()));
+  r.w->mirror();
+  // An option changed: the plot shows "Click here to see data." mid-plot.
+  QTest::mouseClick(r.find("lblmax_1"), Qt::LeftButton);
+  auto* status = r.find<QLabel>("lblStatus");
+  QVERIFY(status->isVisible());
+  QCOMPARE(status->text(), QStringLiteral("Click here to see data."));
+  QWindow* win = r.w->windowHandle();
+  auto at = [&](QPoint p) { return status->mapTo(r.w.get(), p); };
+  // Pressed on the text, dragged across the plot and released there: the
+  // box follows from the press, and the release zooms.
+  const QPoint start = at(QPoint(40, status->height() / 2));
+  QTest::mousePress(win, Qt::LeftButton, {}, start);
+  QTest::mouseMove(win, start + QPoint(60, 20));
+  QTest::mouseMove(win, start + QPoint(150, 40));
+  QVERIFY(r.find("Shape1")->isVisible());
+  QCOMPARE(r.find("Shape1")->geometry().topLeft(), r.w->plot()->mapFrom(r.w.get(), start));
+  const double x0 = r.w->plot()->toplot(r.w->plot()->mapFrom(r.w.get(), start)).x();
+  const std::string upper = cvttouserx(r.pg, x0);
+  QTest::mouseRelease(win, Qt::LeftButton, {}, start + QPoint(150, 40));
+  QVERIFY(r.find("Shape1")->isHidden());
+  QCOMPARE(r.pg.form.txtmaxx.text, upper);
+  QVERIFY(!r.pg.sp.tempfile.empty());  // the new range was converted
+  QVERIFY(status->isHidden());
+
+  // A plain click on the text still shows the data.
+  QTest::mouseClick(r.find("lblmax_1"), Qt::LeftButton);
+  QVERIFY(r.pg.sp.tempfile.empty());
+  QTest::mouseClick(win, Qt::LeftButton, {}, at(QPoint(40, status->height() / 2)));
+  QVERIFY(!r.pg.sp.tempfile.empty());
+}
+
 void MainWindowTest::rightDragChangesNoRange() {
   LiveRig r;
   r.w->start({});
@@ -926,6 +986,65 @@ void MainWindowTest::batchRunWithOneFileConvertsAndStaysOpen() {
     QVERIFY2(text.rfind("Session log is saved as", 0) != 0, text.c_str());
 }
 
+void MainWindowTest::batchNotesGoToTheMessageListAndTheEndWaitsForIt() {
+  std::string lf = smallnmr();
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  {
+    // Two files with line feeds only: one box, the list's confirmation; the
+    // notes of the repairs are listed, and the program ends only when the
+    // list has been read and closed.
+    LiveRig r;
+    const std::string a = r.write("a.jdx", lf), b = r.write("b.jdx", lf);
+    QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+    r.w->start({a, "nosuch.jdx", b, "keep=1"});
+    QCOMPARE(r.boxes.size(), size_t(1));
+    QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("The following files will be processed"));
+    QVERIFY(QFileInfo::exists(QString::fromStdString(r.path("work/new/b.jdx"))));
+    QDialog* list = r.svc.messagelist();
+    QVERIFY(list && list->isVisible());
+    const QString notes =
+        list->findChild<QPlainTextEdit*>(QStringLiteral("messageText"))->toPlainText();
+    for (const std::string& f : {a, b})
+      QVERIFY2(notes.contains(QString::fromStdString("File " + f +
+                                                     " was treated for line terminations "
+                                                     "successfully.")),
+               qPrintable(notes));
+    QVERIFY2(notes.startsWith(QStringLiteral("nosuch.jdx: no such file\n")), qPrintable(notes));
+    QCOMPARE(quit.count(), 0);
+    QTest::mouseClick(list->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
+                      Qt::LeftButton);
+    QCOMPARE(quit.count(), 1);
+  }
+  {
+    // A pattern that matches nothing ends the program, but not before the
+    // note has been read.
+    LiveRig r;
+    QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+    r.w->start({"*.nothing"});
+    QVERIFY(r.boxes.empty());
+    QDialog* list = r.svc.messagelist();
+    QVERIFY(list && list->isVisible());
+    QVERIFY(list->findChild<QPlainTextEdit*>(QStringLiteral("messageText"))
+                ->toPlainText()
+                .startsWith(QStringLiteral("No files matching ")));
+    QCOMPARE(quit.count(), 0);
+    list->close();
+    QCOMPARE(quit.count(), 1);
+  }
+  {
+    // One file: the window stays, and afterwards a message is a box again.
+    LiveRig r;
+    const std::string a = r.write("a.jdx", lf);
+    QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+    r.w->start({a, "keep=1"});
+    QCOMPARE(r.boxes.size(), size_t(1));
+    QVERIFY(r.svc.messagelist() && r.svc.messagelist()->isVisible());
+    r.svc.message("a box of its own");
+    QCOMPARE(r.boxes.size(), size_t(2));
+    QCOMPARE(quit.count(), 0);
+  }
+}
+
 void MainWindowTest::buttonsAndMenusRunTheirCommands() {
   LiveRig r;
   r.w->start({});
@@ -985,12 +1104,42 @@ void MainWindowTest::buttonsAndMenusRunTheirCommands() {
   QTest::mouseClick(r.find("command1_5"), Qt::LeftButton);
   QVERIFY(r.boxes.empty());
 
-  // "E&xit": the log's place is shown, and the program ends.
+  // "E&xit": the program ends without a box; the log's place has stood in
+  // the status line all along.
+  QCOMPARE(r.find<QLabel>("statusLine")->text(),
+           QString::fromStdString("Session log: " + r.path("state") + "/tarnbeck.log"));
   QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+  r.boxes.clear();
   r.find<QAction>("mnuFile_2")->trigger();
-  QCOMPARE(r.boxes.size(), size_t(1));
-  QVERIFY(QString::fromStdString(r.boxes[0]).startsWith("Session log is saved as "));
+  QVERIFY(r.boxes.empty());
   QCOMPARE(quit.count(), 1);
+}
+
+void MainWindowTest::openingAFileFromTheDesktopShowsItWithoutConverting() {
+  LiveRig r;
+  const std::string file = r.write("small.jdx", smallnmr());
+  QSignalSpy quit(r.w.get(), &MainWindow::quitrequested);
+  r.w->start({"--open", file});
+  // No question, nothing written beside the input, the file on show.
+  QVERIFY(r.boxes.empty());
+  QCOMPARE(quit.count(), 0);
+  QCOMPARE(r.find<QLineEdit>("txtFile")->text(), QString::fromStdString(file));
+  QVERIFY(r.find("Picture1")->isVisible());
+  QVERIFY(!r.pg.form.Picture1.curves.empty());
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(r.path("work/new/small.jdx"))));
+  // An interactive session: its log in the state folder, none in the
+  // current one.
+  QVERIFY(QFileInfo::exists(QString::fromStdString(r.path("state/tarnbeck.log"))));
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(r.path("work/tarnbeck.log"))));
+
+  // A file that is not JCAMP-DX is said to be so.
+  LiveRig other;
+  const std::string notes = other.write("notes.txt", "measured on Monday\n");
+  other.w->start({"--open", notes});
+  QCOMPARE(other.boxes.size(), size_t(1));
+  QCOMPARE(QString::fromStdString(other.boxes[0]),
+           QString::fromStdString(notes + " is not a JCAMP-DX file: it does not begin with a "
+                                          "labelled record (##LABEL=)."));
 }
 
 void MainWindowTest::saveAsOntoTheInputKeepsItWhenEnterIsPressed() {

@@ -13,6 +13,11 @@ namespace tarnbeck {
 class RecordingServices : public Services {
  public:
   void message(const std::string& text) override { messages.push_back(text); }
+  void warning(const std::string& text) override {
+    messages.push_back(text);
+    warnings.push_back(text);
+  }
+  void collectmessages(bool on) override { collecting = on; }
   Answer ask(const std::string& text, Buttons buttons) override;
   void setbusy(bool busy) override {
     busy_ = busy;
@@ -29,6 +34,8 @@ class RecordingServices : public Services {
   bool busy() const { return busy_; }
 
   std::vector<std::string> messages;   // every message box text, in order
+  std::vector<std::string> warnings;   // those of them that warn
+  bool collecting = false;             // messages are being collected (a batch runs)
   std::vector<std::string> questions;  // every question text, in order
   std::deque<Answer> answers;          // scripted answers; when empty, defaultanswer
   Answer defaultanswer = Answer::Ok;   // Ok/Yes for the button set in use

@@ -78,6 +78,62 @@ TEST_F(Commands, ConvertReportsAndShowsTheNewHeader) {
   EXPECT_NE(t.pg.sp.tempfile, "");
 }
 
+TEST_F(Commands, ConvertWithoutAPointWarnsAndSaysWhichLimitIsWhich) {
+  struct Row {
+    const char* lower;  // txtminx, the right-hand box
+    const char* upper;  // txtmaxx, the left-hand box
+    const char* says;
+    const char* why;
+  } rows[] = {
+      {"470", "400",
+       "in the range 470 to 400 1/CM (the right-hand box under the plot holds the lower limit, "
+       "the left-hand box the upper)",
+       "the boxes turned round"},
+      {"500", "600", "in the range 500 to 600 1/CM", "beyond the data"},
+  };
+  const std::string out = t.dir.file("new/ir.jdx");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    t.svc.messages.clear();
+    t.svc.warnings.clear();
+    t.pg.form.txtminx.settext(r.lower);
+    t.pg.form.txtmaxx.settext(r.upper);
+    command(t.pg, Command::Convert);
+    const std::string want = "No point of " + in + " was converted " + r.says + ": " + out +
+                             " holds an empty data table.";
+    // A warning, and no word of a file "created".
+    EXPECT_EQ(t.svc.warnings, std::vector<std::string>{want});
+    EXPECT_EQ(t.svc.messages, std::vector<std::string>{want});
+    EXPECT_NE(readfile(t.pg.sp.logfile).find(want + "\r\n"), std::string::npos);
+    const std::string text = readfile(out);
+    EXPECT_NE(text.find("##NPOINTS= 0\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("##FIRSTY="), std::string::npos);
+    // The empty plot says why it is empty.
+    EXPECT_TRUE(t.pg.form.lblStatus.visible);
+    EXPECT_EQ(t.pg.form.lblStatus.caption, "No point in this range.");
+  }
+}
+
+TEST_F(Commands, APeakTableIsCheckedButNotConverted) {
+  const std::string peaks = t.dir.write(
+      "peaks.jdx",
+      "##TITLE= peaks\r\n##JCAMP-DX= 5\r\n##DATA TYPE= MASS SPECTRUM\r\n##XUNITS= M/Z\r\n"
+      "##YUNITS= RELATIVE ABUNDANCE\r\n##NPOINTS= 2\r\n##PEAK TABLE= (XY..XY)\r\n41,100\r\n"
+      "43,50\r\n##END=\r\n");
+  t.pg.form.txtFile.settext(peaks);
+  EXPECT_EQ(t.svc.messages,
+            std::vector<std::string>{"Probably can't read file " + peaks + " of type UNKNOWN"});
+  EXPECT_EQ(t.pg.form.lblStatus.caption, "No table to show.");
+  t.svc.messages.clear();
+  command(t.pg, Command::Convert);
+  EXPECT_EQ(t.svc.warnings,
+            std::vector<std::string>{"No point of " + peaks +
+                                     " was converted: it holds no table that is converted "
+                                     "(##XYDATA=, ##XYPOINTS= or NTUPLES pages of spectrum "
+                                     "data; peak tables are not): " +
+                                     t.dir.file("new/peaks.jdx") + " was written without data."});
+}
+
 TEST_F(Commands, ViewTxtCsvAndHtml) {
   t.pg.form.txtminx.settext("410");  // out of date: each command converts first
   ASSERT_EQ(t.pg.sp.tempfile, "");
@@ -88,7 +144,8 @@ TEST_F(Commands, ViewTxtCsvAndHtml) {
 
   command(t.pg, Command::OpenCsv);
   ASSERT_EQ(t.svc.opened.size(), 2u);
-  EXPECT_EQ(t.svc.opened[1], t.dir.path() + "/tmp/~ir.csv");
+  EXPECT_EQ(t.svc.opened[1], t.dir.file("new/ir.csv"));  // beside the output, which is not written
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/ir.jdx")));
 
   t.pg.form.txtmaxx.settext("460");
   t.svc.answers = {Answer::No};  // the page without the original
@@ -98,6 +155,18 @@ TEST_F(Commands, ViewTxtCsvAndHtml) {
   ASSERT_EQ(t.svc.opened.size(), 3u);
   EXPECT_EQ(t.svc.opened[2], t.dir.file("new/ir.htm"));
   EXPECT_EQ(readfile(t.dir.file("new/ir.htm")).find("../ir.jdx"), std::string::npos);
+}
+
+TEST_F(Commands, OpenCsvAfterSaveAsWritesBesideTheChosenFile) {
+  const std::string chosen = t.dir.file("kept/spectrum.jdx");
+  std::filesystem::create_directory(t.dir.file("kept"));
+  t.svc.dialogresults = {chosen};
+  command(t.pg, Command::SaveAs);
+  ASSERT_TRUE(std::filesystem::exists(chosen));
+  command(t.pg, Command::OpenCsv);
+  ASSERT_EQ(t.svc.opened.size(), 1u);
+  EXPECT_EQ(t.svc.opened[0], t.dir.file("kept/spectrum.csv"));
+  EXPECT_EQ(readfile(t.svc.opened[0]).rfind("XYDATA(X),XYDATA(Y),real(X),real(Y)\r\n", 0), 0u);
 }
 
 TEST_F(Commands, TextCopyReplacesALinkPlantedAtItsName) {

@@ -22,25 +22,39 @@ std::vector<std::string> splitcrlf(const std::string& s) {
 
 TEST(HelpText, CommandLineOptionsLineByLine) {
   const std::vector<std::string> lines = splitcrlf(helptext(0));
-  ASSERT_EQ(lines.size(), 25u);  // 24 lines, each ending with CR LF
-  EXPECT_EQ(lines[24], "");
+  ASSERT_EQ(lines.size(), 32u);  // 31 lines, each ending with CR LF
+  EXPECT_EQ(lines[31], "");
   EXPECT_EQ(lines[0],
             "Command line options include the filename to process (which may contain wildcard "
-            "characters)followed by one or more optional numerical parameters: (default value in "
+            "characters) followed by one or more optional parameters: (default value in "
             "parentheses)");
   EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(lines[3], "ntuple=[R,I] (R; the ntuple data set to use: R=real, I=imaginary");
-  EXPECT_EQ(lines[10], "outname=[a filename] (output file name)");
+  EXPECT_EQ(lines[2],
+            "block=[1,2,3,...] (the first block with a data table; the block of a compound file to "
+            "open)");
+  EXPECT_EQ(lines[3], "ntuple=[R,I] (R; the ntuple data set to use: R=real, I=imaginary)");
+  EXPECT_EQ(lines[5],
+            "from=[some number] (original; the lower limit of the range, in ppm for NMR)");
+  EXPECT_EQ(lines[10],
+            "outfile=[a filename] (new/ and the input's name; a relative name is taken beside "
+            "the input)");
   EXPECT_EQ(lines[11], "");
   EXPECT_EQ(lines[12], "and one or more optional keywords:");
-  EXPECT_EQ(lines[18], "[XYY or X,Y] (\"real X Y Y\" XYDATA format or \"real X,Y\" XYPOINTS)");
-  EXPECT_EQ(lines[20], "noauto (don't use autoconvert.txt--see below)");
-  EXPECT_EQ(lines[21], "ask (ask before processing)");
-  EXPECT_EQ(lines[22], "");
-  EXPECT_EQ(lines[23],
+  EXPECT_EQ(lines[13], "");
+  EXPECT_EQ(lines[14], "trans (force IR transmittance)");
+  EXPECT_EQ(lines[19], "XYY (\"real X Y Y\" XYDATA format)");
+  EXPECT_EQ(lines[20], "X,Y (\"real X,Y\" XYPOINTS format)");
+  EXPECT_EQ(lines[22], "csv (also export the converted points as CSV beside the output)");
+  EXPECT_EQ(lines[24], "ask (ask before processing)");
+  EXPECT_EQ(lines[25], "");
+  EXPECT_EQ(lines[26],
             "If you wish, you can put these optional parameters in a file \"autoconvert.txt\" in "
             "the current directory from which TARNBECK was executed. In that case, use "
-            "\"noauto\" as a parameter on the command line to NOT load this file.");
+            "\"noauto\" as a parameter on the command line to NOT load this file. Its "
+            "parameters come after those of the command line; where a parameter is given twice, "
+            "or both XYY and X,Y, the first one counts, so the command line wins.");
+  EXPECT_EQ(lines[28], "Patterns match extensions in any case: *.dx also finds BRUKDIF.DX.");
+  EXPECT_EQ(lines[30], "tarnbeck --open FILE opens FILE in the window without converting it.");
 }
 
 TEST(HelpText, HowItWorksIsTwoParagraphsWithoutTrailingLineEnd) {
@@ -66,7 +80,7 @@ TEST(HelpText, AboutNamesVersionMakersAndAcknowledgements) {
   const std::string tail =
       " It can be used to create compact NMR and IR spectrum files based on the JCAMP-DX "
       "protocol. A standard JCAMP-DX NMR or IR file is used as input. Output is to the same "
-      "filename in the subdiretory \"new\" in the directory containing the original file.";
+      "filename in the subdirectory \"new\" in the directory containing the original file.";
   ASSERT_GE(lines[0].size(), tail.size());
   EXPECT_EQ(lines[0].substr(lines[0].size() - tail.size()), tail);
   EXPECT_EQ(lines[1], "");

@@ -82,7 +82,7 @@ TEST(StartUp, KeepWithoutMatchingEntryLeavesEveryOtherPoint) {
   } rows[] = {
       {"keep=5", "every other point", "DIFDUP"},
       {"", "every other point", "DIFDUP"},
-      {"keep=3 X,Y", "every thrid point", "real X,Y"},
+      {"keep=3 X,Y", "every third point", "real X,Y"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -260,17 +260,35 @@ TEST(Window, SaveAsSuggestsTheLastNameForTheSameInput) {
   EXPECT_EQ(t.svc.dialogs[2].filename, "b.jdx");
 }
 
-TEST(Window, UnloadTellsWhereTheLogIs) {
+TEST(Window, SaveAsOntoTheInputDeclinedNamesNoOutput) {
   TestProgram t;
   formload(t.pg, "");
+  const std::string in = t.dir.write("a.jdx", kNmr);
+  t.pg.form.txtFile.settext(in);
+  t.svc.dialogresults.push_back(in);
+  t.svc.answers = {Answer::Cancel};  // "This will overwrite the original file"
+  command(t.pg, Command::SaveAs);
+  ASSERT_EQ(t.svc.questions.size(), 1u);
+  EXPECT_EQ(t.pg.form.lblOutfile.caption, "");
+  EXPECT_EQ(readfile(in), kNmr);
+}
+
+TEST(Window, TheStatusLineSaysWhereTheLogIsAndExitAsksNothing) {
+  TestProgram t;
+  formload(t.pg, "");
+  EXPECT_EQ(t.pg.form.statusline, "Session log: " + t.dir.path() + "/state/tarnbeck.log");
   t.svc.messages.clear();
   menufile(t.pg, 1);  // "&Translate to CSV" does nothing
-  EXPECT_TRUE(t.svc.messages.empty());
   EXPECT_FALSE(t.pg.quit);
   menufile(t.pg, 2);
-  ASSERT_EQ(t.svc.messages.size(), 1u);
-  EXPECT_EQ(t.svc.messages[0], "Session log is saved as " + t.dir.path() + "/state/tarnbeck.log");
+  EXPECT_TRUE(t.svc.messages.empty());
   EXPECT_TRUE(t.pg.quit);
+
+  // A batch run logs into the current folder, and says so.
+  TestProgram batch;
+  batch.svc.answers = {Answer::Cancel};
+  formload(batch.pg, "*.jdx");
+  EXPECT_EQ(batch.pg.form.statusline, "Session log: " + batch.dir.path() + "/tarnbeck.log");
 }
 
 TEST(Window, OpenAsTextWarnsThenAsks) {
@@ -361,7 +379,7 @@ TEST(BatchWindow, TheWindowShowsTheOptionsTheBatchApplied) {
     int integral;  // chkInt
   } rows[] = {
       {"keep=1", kNmr, "keep=1", "every point", "DIFDUP", 0, 1},
-      {"keep=3, real X Y Y, no integral", kNmr, "keep=3 XYY nointegral", "every thrid point",
+      {"keep=3, real X Y Y, no integral", kNmr, "keep=3 XYY nointegral", "every third point",
        "real X Y Y", 0, 0},
       {"keep=5 has no entry", kNmr, "keep=5 X,Y", "every other point", "real X,Y", 0, 1},
       {"IR as transmittance", ir("ABSORBANCE"), "trans", "every other point", "DIFDUP", 1, 1},
@@ -402,6 +420,190 @@ TEST(Window, EnterIsSwallowedAndRangeBoxesSelectAll) {
   rangeboxfocus(b);
   EXPECT_EQ(b.selstart, 0);
   EXPECT_EQ(b.sellength, 1000);
+}
+
+}  // namespace
+}  // namespace tarnbeck
+
+namespace tarnbeck {
+namespace {
+
+using testing::readfile;
+using testing::TestProgram;
+
+// An NMR spectrum of the given nucleus, eleven points from 10 to 0 ppm.
+std::string nmrof(const std::string& nucleus) {
+  return "##TITLE= nmr\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n"
+         "##.OBSERVE FREQUENCY= 100\r\n##.OBSERVE NUCLEUS= " +
+         nucleus +
+         "\r\n##XUNITS= HZ\r\n##YUNITS= ARBITRARY UNITS\r\n##FIRSTX= 1000\r\n##LASTX= 0\r\n"
+         "##DELTAX= -100\r\n##NPOINTS= 11\r\n##XYDATA= (X++(Y..Y))\r\n"
+         "1000 10 20 30 400 50 60\r\n400 70 800 90 100 110\r\n##END=\r\n";
+}
+
+std::string irof(const std::string& yunits) {
+  return "##TITLE= ir\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+         "##XUNITS= 1/CM\r\n##YUNITS= " +
+         yunits +
+         "\r\n##YFACTOR= 0.01\r\n##FIRSTX= 4000\r\n##LASTX= 3995\r\n##DELTAX= -1\r\n"
+         "##NPOINTS= 6\r\n##XYDATA= (X++(Y..Y))\r\n4000 90 50 10 1\r\n3996 100 25\r\n##END=\r\n";
+}
+
+TEST(OpenedFile, TheIrChoiceShowsTheFilesOwnKindSoConvertKeepsIt) {
+  struct Row {
+    const char* defaults;  // autoconvert.txt of the settings folder
+    const char* yunits;
+    int trans;            // chkTrans after the file is opened
+    const char* written;  // ##YUNITS= of the output of a first Convert
+  } rows[] = {
+      {"", "TRANSMITTANCE", 1, "##YUNITS= TRANSMITTANCE\r\n"},
+      {"", "ABSORBANCE", 0, "##YUNITS= ABSORBANCE\r\n"},
+      {"trans", "ABSORBANCE", 1, "##YUNITS= TRANSMITTANCE $$ by TARNBECK\r\n"},
+      {"abs", "TRANSMITTANCE", 0, "##YUNITS= ABSORBANCE $$ by TARNBECK\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.defaults) + " / " + r.yunits);
+    TestProgram t;
+    t.dir.write("config/autoconvert.txt", r.defaults);
+    formload(t.pg, "");
+    // The box starts the other way round, as a previous file may leave it.
+    t.pg.form.chkTrans.value = 1 - r.trans;
+    t.pg.form.txtFile.settext(t.dir.write("ir.jdx", irof(r.yunits)));
+    EXPECT_EQ(t.pg.form.chkTrans.value, r.trans);
+    EXPECT_TRUE(t.svc.messages.empty());
+    command(t.pg, Command::Convert);
+    EXPECT_NE(readfile(t.dir.file("new/ir.jdx")).find(r.written), std::string::npos);
+  }
+}
+
+TEST(OpenedFile, PresetsAndTheIntegralAreOfferedForProtonsOnly) {
+  struct Row {
+    const char* defaults;
+    const char* nucleus;
+    bool presets;
+    int integral;
+  } rows[] = {
+      {"", "^1H", true, 1},   {"", " 1H", true, 1},   {"", "", true, 1},
+      {"", "^13C", false, 0}, {"", "^31P", false, 0}, {"nointegral", "^1H", true, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.defaults) + " / " + r.nucleus);
+    TestProgram t;
+    t.dir.write("config/autoconvert.txt", r.defaults);
+    formload(t.pg, "");
+    // The box starts the other way round, as a previous file may leave it.
+    t.pg.form.chkInt.setvalue(1 - r.integral);
+    t.pg.form.txtFile.settext(t.dir.write("nmr.jdx", nmrof(r.nucleus)));
+    for (const Label& l : t.pg.form.lblmax) EXPECT_EQ(l.visible, r.presets);
+    EXPECT_EQ(t.pg.form.chkInt.value, r.integral);
+    EXPECT_EQ(t.pg.form.txtCutOff.enabled, r.integral != 0);
+  }
+}
+
+TEST(Options, TheIntegralsOwnOptionsAreGreyedWithoutTheIntegral) {
+  TestProgram t;
+  formload(t.pg, "");
+  Form& f = t.pg.form;
+  const std::vector<const Control*> options = {&f.Label6,       &f.txtCutOff,  &f.Label5,
+                                               &f.txtIntFactor, &f.Label3,     &f.txtIntOffset,
+                                               &f.chkFixInt,    &f.chkSaveCmpd};
+  for (int v : {0, 1, 0}) {
+    f.chkInt.setvalue(v);
+    for (const Control* c : options) EXPECT_EQ(c->enabled, v == 1) << c->name;
+    EXPECT_TRUE(f.chkInt.enabled);
+  }
+}
+
+TEST(Options, NumberBoxesMarkTextsThatAreNoNumberAndConversionRefusesThem) {
+  TestProgram t;
+  formload(t.pg, "");
+  Form& f = t.pg.form;
+  const std::string nmr = t.dir.write("nmr.jdx", nmrof("^1H"));
+  f.txtFile.settext(nmr);
+  ASSERT_TRUE(t.svc.messages.empty());
+  for (const char* text : {"abc", "x5", "", "-"}) {
+    SCOPED_TRACE(text);
+    f.txtIntFactor.settext(text);
+    EXPECT_TRUE(f.txtIntFactor.marked);
+  }
+  for (const char* text : {"50", " 12.5", ".5", "5x", "-3"}) {
+    SCOPED_TRACE(text);
+    f.txtIntFactor.settext(text);
+    EXPECT_FALSE(f.txtIntFactor.marked);
+  }
+
+  struct Row {
+    TextBox Form::*box;
+    const char* text;
+    int integral;
+    const char* says;  // "" converts
+  } rows[] = {
+      {&Form::txtIntFactor, "abc", 1,
+       "The box \"integral factor (%)\" holds \"abc\", which is not a number: nothing was "
+       "converted."},
+      {&Form::txtIntFactor, "abc", 0, ""},  // the integral is off: the box is not read
+      {&Form::txtminx, "x5", 0,
+       "The lower limit (the right-hand box under the plot) holds \"x5\", which is not a "
+       "number: nothing was converted."},
+      {&Form::txtmaxx, "", 0,
+       "The upper limit (the left-hand box under the plot) holds \"\", which is not a number: "
+       "nothing was converted."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.text) + " " + std::to_string(r.integral));
+    f.txtFile.settext("");
+    f.txtFile.settext(nmr);
+    f.chkInt.setvalue(r.integral);
+    (f.*r.box).settext(r.text);
+    std::filesystem::remove(t.dir.file("new/nmr.jdx"));
+    t.svc.messages.clear();
+    command(t.pg, Command::Convert);
+    if (*r.says) {
+      EXPECT_EQ(t.svc.messages, std::vector<std::string>{r.says});
+      EXPECT_FALSE(std::filesystem::exists(t.dir.file("new/nmr.jdx")));
+    } else {
+      EXPECT_TRUE(std::filesystem::exists(t.dir.file("new/nmr.jdx")));
+    }
+  }
+}
+
+TEST(OpenedFile, AFileThatIsNotJcampDxIsReportedWhenItsNameIsWhole) {
+  const std::string text = "measured on Monday\r\n";
+  TestProgram t;
+  formload(t.pg, "");
+  Form& f = t.pg.form;
+  const std::string notes = t.dir.write("notes.txt", text);
+  const std::string says =
+      notes + " is not a JCAMP-DX file: it does not begin with a labelled record (##LABEL=).";
+  // Typed: the information box says it, no box stops the typing.
+  f.txtFile.settext(notes);
+  EXPECT_EQ(f.txtInfo.text, says);
+  EXPECT_TRUE(t.svc.messages.empty());
+  // Enter ends the name: checked as the button checks.
+  filenameenter(t.pg);
+  EXPECT_EQ(t.svc.messages, std::vector<std::string>{says});
+  // Browsed or dropped: the same at once.
+  t.svc.messages.clear();
+  t.svc.dialogresults = {notes};
+  browse(t.pg);
+  EXPECT_EQ(t.svc.messages, std::vector<std::string>{says});
+  t.svc.messages.clear();
+  filedropped(t.pg, notes);
+  EXPECT_EQ(t.svc.messages, std::vector<std::string>{says});
+  EXPECT_EQ(readfile(notes), text);
+  EXPECT_FALSE(f.Picture1.visible);
+  // A JCAMP-DX file that does not begin with ##TITLE= is checked when
+  // browsed, though typing it does not check it.
+  t.svc.messages.clear();
+  const std::string late = t.dir.write("late.jdx", "##JCAMP-DX= 4.24\r\n" + nmrof("^1H"));
+  filedropped(t.pg, late);
+  EXPECT_TRUE(t.svc.messages.empty());
+  EXPECT_TRUE(f.Picture1.visible);
+  EXPECT_FALSE(t.pg.sp.tempfile.empty());
+  // An empty box and Enter: nothing.
+  f.txtFile.settext("");
+  filenameenter(t.pg);
+  EXPECT_TRUE(t.svc.messages.empty());
 }
 
 }  // namespace

@@ -47,6 +47,51 @@ TEST_F(Zoom, UserXAtPlotPositions) {
   EXPECT_EQ(t.pg.form.txtCursor.text, "600.00");
 }
 
+TEST_F(Zoom, TheStatusTextOnThePlotZoomsLikeThePlotAndTakesOnlyClicks) {
+  nmrrange(t.pg);
+  Form& f = t.pg.form;
+  f.lblStatus.caption = "Click here to see data.";
+  f.lblStatus.visible = true;
+  int clicks = 0;
+  f.lblStatus.onclick = [&] { ++clicks; };
+  const Geometry g = f.lblStatus.place;  // 720, 960, 4815, 735
+  const double left = g.left;
+  const double y = g.top + g.height / 2.0;
+
+  // A drag that starts on the text zooms, and is no click.
+  const std::string upper = cvttouserx(t.pg, g.left + 300);  // before the preview reads anew
+  drag(g.left + 300, w / 2, y, y + 300);
+  EXPECT_EQ(f.txtmaxx.text, upper);
+  EXPECT_EQ(f.txtminx.text, "6.00");
+  EXPECT_FALSE(f.Shape1.visible);
+  EXPECT_EQ(clicks, 0);
+
+  struct Row {
+    double down, up;  // x of the press and of the release, at the text's height
+    int clicks;
+    const char* why;
+  } rows[] = {
+      {left + 100, left + 110, 1, "pressed and released on the text"},
+      {left - 200, left + 100, 0, "pressed beside the text"},
+      {left + 100, left - 20, 0, "released beside the text"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    nmrrange(t.pg);
+    f.lblStatus.visible = true;
+    clicks = 0;
+    plotmousedown(t.pg, 1, r.down, y);
+    plotmouseup(t.pg, 1, r.up, y);
+    EXPECT_EQ(clicks, r.clicks);
+  }
+  // A hidden text takes nothing.
+  f.lblStatus.visible = false;
+  clicks = 0;
+  plotmousedown(t.pg, 1, g.left + 100, y);
+  plotmouseup(t.pg, 1, g.left + 100, y);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(Zoom, DragSetsTheRangeEitherDirection) {
   nmrrange(t.pg);
   Form& f = t.pg.form;

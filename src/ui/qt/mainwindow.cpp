@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -157,6 +159,8 @@ MainWindow::MainWindow(Program& pg, QtServices& svc, WindowCalls& calls, QWidget
   big.setPointSize(18);
   status->setFont(big);
   status->setWordWrap(true);
+  // The plot beneath gets its presses: the model tells a zoom from a click.
+  status->setAttribute(Qt::WA_TransparentForMouseEvents);
   shape_ = new ShapeWidget(plot_);
   shape_->setObjectName(qtext(f.Shape1.name));
   place(f.Shape1, shape_, plot_->origin());
@@ -207,6 +211,12 @@ MainWindow::MainWindow(Program& pg, QtServices& svc, WindowCalls& calls, QWidget
     connect(a, &QAction::triggered, this, [this, i] { run([&] { calls_.menuhelp(pg_, i); }); });
   }
 
+  statusline_ = new QLabel(this);
+  statusline_->setObjectName(QStringLiteral("statusLine"));
+  statusline_->setTextFormat(Qt::PlainText);
+  statusBar()->addWidget(statusline_, 1);
+  statusBar()->setSizeGripEnabled(false);
+
   // Typing can start at once: the file name is what the window asks first.
   file->setFocus(Qt::OtherFocusReason);
 
@@ -244,6 +254,14 @@ void MainWindow::run(F&& f) {
   mirror();
   if (pg_.quit && !quitting_) {
     quitting_ = true;
+    // The notes a batch collected would go with the window: the program
+    // ends once their list is closed.
+    QDialog* list = svc_.messagelist();
+    if (list && list->isVisible()) {
+      list->setWindowTitle(QStringLiteral("Tarnbeck - messages (close this list to end)"));
+      connect(list, &QDialog::finished, this, [this] { emit quitrequested(pg_.exitcode); });
+      return;
+    }
     emit quitrequested(pg_.exitcode);
   }
 }
@@ -344,6 +362,8 @@ void MainWindow::mirror() {
   const Form& f = pg_.form;
   const QString title = qtext(f.caption);
   if (windowTitle() != title) setWindowTitle(title);
+  const QString status = qtext(f.statusline);
+  if (statusline_->text() != status) statusline_->setText(status);
 
   for (const Placed& p : placed_) {
     const QSignalBlocker block(p.widget);
@@ -360,6 +380,12 @@ void MainWindow::mirror() {
   }
   for (auto& [c, w] : lines_) {
     const QSignalBlocker block(w);
+    // A text the box does not take (no number in a number box) shows red.
+    if (w->property("marked").toBool() != c->marked) {
+      w->setProperty("marked", c->marked);
+      w->setStyleSheet(c->marked ? QStringLiteral("QLineEdit { color: #c00000; }") : QString());
+      w->setToolTip(c->marked ? QStringLiteral("Not a number") : QString());
+    }
     const QString t = qtext(c->text);
     if (w->text() != t) {
       w->setText(t);
@@ -445,7 +471,10 @@ bool MainWindow::eventFilter(QObject* o, QEvent* e) {
   if (name == pg_.form.txtFile.name && e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     // The model knows keys by their character codes: Enter is 13.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !filenamekeypress(13)) return true;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !filenamekeypress(13)) {
+      run([&] { calls_.filenameenter(pg_); });
+      return true;
+    }
   }
   if ((name == pg_.form.txtminx.name || name == pg_.form.txtmaxx.name) &&
       e->type() == QEvent::FocusIn && !inmodel()) {

@@ -47,7 +47,7 @@ class MainWindow : public QMainWindow {
 
  signals:
   // The model set pg.quit: the program is to end now, without further
-  // messages.
+  // messages; when the message list holds notes, once it has been closed.
   void quitrequested(int exitcode);
 
  protected:
@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* info_ = nullptr;
   std::string infoshown_;  // model text last shown in txtInfo
   PlotWidget* plot_ = nullptr;
+  QLabel* statusline_ = nullptr;
   QWidget* shape_ = nullptr;
   QPointer<QWidget> refocus_;  // had the focus when input was disabled
 };

@@ -109,7 +109,8 @@ void QtServices::logmessage(const std::string& text) {
     logtext_->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(logtext_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dlg);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::hide);
+    // Closed with finished(), which a window that waits for the list hears.
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
     layout->addWidget(buttons);
     dlg->resize(560, 300);
     log_ = dlg;
@@ -121,14 +122,23 @@ void QtServices::logmessage(const std::string& text) {
   }
 }
 
-void QtServices::message(const std::string& text) {
-  if (busy_) {
+void QtServices::show(const std::string& text, int icon) {
+  if (busy_ || collecting_) {
     logmessage(text);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok, window_);
+  QMessageBox box(static_cast<QMessageBox::Icon>(icon), QString(), QString(), QMessageBox::Ok,
+                  window_);
   preparebox(box, text);
   runbox(box);
+}
+
+void QtServices::message(const std::string& text) {
+  show(text, QMessageBox::NoIcon);
+}
+
+void QtServices::warning(const std::string& text) {
+  show(text, QMessageBox::Warning);
 }
 
 Answer QtServices::ask(const std::string& text, Buttons buttons) {

@@ -3,10 +3,11 @@
 // dialog, all on Qt.
 //
 // Messages that arrive while the window is busy (a conversion reading its
-// data, where a damaged file can raise one message per damaged number) do
-// not stop the reading with modal boxes: they are appended to a non-modal
-// message list that stays open and keeps every text visible. Messages at any
-// other time, and every question, are modal boxes.
+// data, where a damaged file can raise one message per damaged number) or
+// while a batch converts its files do not stop the work with modal boxes:
+// they are appended to a non-modal message list that stays open and keeps
+// every text visible. Messages at any other time, and every question, are
+// modal boxes; a warning carries the warning icon.
 #pragma once
 
 #include <QDialog>
@@ -32,6 +33,8 @@ class QtServices : public Services {
   QtServices& operator=(const QtServices&) = delete;
 
   void message(const std::string& text) override;
+  void warning(const std::string& text) override;
+  void collectmessages(bool on) override { collecting_ = on; }
   Answer ask(const std::string& text, Buttons buttons) override;
   void setbusy(bool busy) override;
   void doevents() override;
@@ -63,6 +66,8 @@ class QtServices : public Services {
 
  private:
   int runbox(QMessageBox& box);
+  // A box with a QMessageBox::Icon, or the text in the message list.
+  void show(const std::string& text, int icon);
   void logmessage(const std::string& text);
   bool launch(const QString& launcher, const std::string& path);
 
@@ -70,6 +75,7 @@ class QtServices : public Services {
   std::function<void(bool)> setinputenabled_;
   std::function<void()> refresh_;
   bool busy_ = false;
+  bool collecting_ = false;
   QPointer<QDialog> log_;
   QPlainTextEdit* logtext_ = nullptr;
   QObject watchers_;  // parent of the timers that watch started launchers

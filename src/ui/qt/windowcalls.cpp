@@ -2,6 +2,7 @@
 
 #include "batch/batch.h"
 #include "ui/window.h"
+#include "ui/windowops.h"
 
 namespace tarnbeck {
 
@@ -31,6 +32,9 @@ void ModelWindowCalls::formmousemove(Program& pg) {
 }
 void ModelWindowCalls::filedropped(Program& pg, const std::string& path) {
   tarnbeck::filedropped(pg, path);
+}
+void ModelWindowCalls::filenameenter(Program& pg) {
+  tarnbeck::filenameenter(pg);
 }
 
 }  // namespace tarnbeck

@@ -24,6 +24,8 @@ class WindowCalls {
   virtual void plotmouseup(Program& pg, int button, double x, double y) = 0;
   virtual void formmousemove(Program& pg) = 0;
   virtual void filedropped(Program& pg, const std::string& path) = 0;
+  // Enter in the file-name box.
+  virtual void filenameenter(Program& pg) = 0;
 };
 
 // The real thing: forwards every call to the window logic.
@@ -38,6 +40,7 @@ class ModelWindowCalls : public WindowCalls {
   void plotmouseup(Program& pg, int button, double x, double y) override;
   void formmousemove(Program& pg) override;
   void filedropped(Program& pg, const std::string& path) override;
+  void filenameenter(Program& pg) override;
 };
 
 }  // namespace tarnbeck
