@@ -74,6 +74,15 @@ void InputFile::seek(std::int64_t pos) {
   bufpos_ = buflen_ = 0;
 }
 
+const char* findlineend(const char* from, const char* end) {
+  const auto n = static_cast<std::size_t>(end - from);
+  const char* cr = static_cast<const char*>(std::memchr(from, '\r', n));
+  const char* stop = cr ? cr : end;
+  const char* lf =
+      static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(stop - from)));
+  return lf ? lf : stop;
+}
+
 void InputFile::readline(std::string& line) {
   line.clear();
   const std::int64_t start = pos();
@@ -96,16 +105,16 @@ void InputFile::readline(std::string& line) {
     if (bufpos_ >= buflen_ && !fill()) return;
     const char* from = buf_ + bufpos_;
     const char* end = buf_ + buflen_;
-    const char* cr =
-        static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-    if (!cr) {
-      take(from, end);
+    const char* at = findlineend(from, end);
+    take(from, at);
+    if (at == end) {
       bufpos_ = buflen_;
       continue;
     }
-    take(from, cr);
-    bufpos_ = static_cast<std::size_t>(cr - buf_) + 1;
-    // A line feed right after the carriage return belongs to the line end.
+    bufpos_ = static_cast<std::size_t>(at - buf_) + 1;
+    if (*at == '\n') return;
+    // A line feed right after the carriage return belongs to the line end,
+    // also when it is the first byte of the next buffer.
     if (bufpos_ >= buflen_ && !fill()) return;
     if (buf_[bufpos_] == '\n') ++bufpos_;
     return;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/fileio.h"
+#include "core/inputfile.h"
 
 namespace tarnbeck {
 
@@ -116,55 +117,62 @@ bool rewritefile(const std::string& src, const std::string& target, char termina
   return out.commit(reason);
 }
 
-// The line end the file's first 1000 bytes show when they are not all
-// CR LF: CR or LF; 0 when the file needs no repair (or cannot be read).
+// What one pass over a file shows of its line ends.
+struct LineEndScan {
+  bool outoforder = false;  // a CR without its LF, or an LF without its CR, somewhere
+  bool samplecr = false;    // the first kPiece bytes hold a CR
+  bool samplelf = false;    // and an LF
+  char first = 0;           // the first CR or LF of the file; 0 none
+};
+
+// Reads the whole file once, in pieces, and stops as soon as the answer is
+// known: a file is in order only when every CR is followed by an LF and every
+// LF follows a CR, however far in the first exception lies. false when the
+// file cannot be read.
+bool scanlineends(int fd, LineEndScan& scan) {
+  std::string chunk(std::size_t{1} << 16, '\0');
+  std::int64_t offset = 0;  // of chunk[0] in the file
+  char before = 0;          // the last byte of the previous piece
+  for (;;) {
+    std::size_t n = 0;
+    if (!readall(fd, chunk.data(), chunk.size(), n)) return false;
+    if (n == 0) break;
+    const char* data = chunk.data();
+    const char* end = data + n;
+    // A CR that ended the previous piece needs this piece's first byte.
+    if (before == kCR && data[0] != kLF) scan.outoforder = true;
+    for (const char* p = findlineend(data, end); p != end; p = findlineend(p + 1, end)) {
+      if (scan.first == 0) scan.first = *p;
+      if (offset + (p - data) < static_cast<std::int64_t>(kPiece))
+        (*p == kCR ? scan.samplecr : scan.samplelf) = true;
+      if (*p == kCR) {
+        if (p + 1 < end && p[1] != kLF) scan.outoforder = true;
+      } else if ((p > data ? p[-1] : before) != kCR) {
+        scan.outoforder = true;
+      }
+    }
+    before = end[-1];
+    offset += static_cast<std::int64_t>(n);
+    if (scan.outoforder && offset >= static_cast<std::int64_t>(kPiece)) return true;
+  }
+  if (before == kCR) scan.outoforder = true;  // the file ends with a CR without its LF
+  return true;
+}
+
+// The line end a repair converts (CR or LF), or 0 when the file needs no
+// repair (or cannot be read). The file's first 1000 bytes choose it: CR when
+// they hold one, otherwise LF when they hold one; a file whose first line is
+// longer than that takes its first line end.
 char repairterminator(const std::string& sfile) {
   Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.fd < 0) return 0;
   struct stat st {};
   if (::fstat(in.fd, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size == 0) return 0;
-
-  char buf[kPiece];
-  std::size_t got = 0;
-  if (!readall(in.fd, buf, kPiece, got)) return 0;
-  std::string_view sample(buf, got);
-
-  const std::size_t firstlf = sample.find(kLF);
-  const std::size_t firstcr = sample.find(kCR);
-  const std::size_t firstcrlf = sample.find(crlf);
-  bool inorder = firstlf != std::string_view::npos && firstlf > 0 && firstcrlf == firstlf - 1 &&
-                 firstcr == firstcrlf;
-  // A sample that ends between the CR and the LF of its first line end: the
-  // file's next byte decides, or a CR LF file would be rewritten, unchanged,
-  // at every check.
-  if (!inorder && firstlf == std::string_view::npos && got == kPiece && firstcr == got - 1) {
-    char next = 0;
-    std::size_t more = 0;
-    inorder = readall(in.fd, &next, 1, more) && more == 1 && next == kLF;
-  }
-  if (inorder) return 0;
-  if (firstcr != std::string_view::npos) return kCR;
-  if (firstlf != std::string_view::npos) return kLF;
-  if (got < kPiece) return 0;
-  // A first line longer than the sample: the file's line end is the first
-  // one met, however far in (read piecewise, so memory stays small).
-  std::string chunk(1 << 16, '\0');
-  for (;;) {
-    std::size_t n = 0;
-    if (!readall(in.fd, chunk.data(), chunk.size(), n) || n == 0) return 0;
-    const std::string_view c(chunk.data(), n);
-    const std::size_t at = c.find_first_of("\r\n");
-    if (at == std::string_view::npos) continue;
-    if (c[at] == kLF) return kLF;
-    char next = 0;
-    if (at + 1 < n) {
-      next = c[at + 1];
-    } else {
-      std::size_t one = 0;
-      if (!readall(in.fd, &next, 1, one) || one == 0) next = 0;
-    }
-    return next == kLF ? 0 : kCR;
-  }
+  LineEndScan scan;
+  if (!scanlineends(in.fd, scan) || !scan.outoforder) return 0;
+  if (scan.samplecr) return kCR;
+  if (scan.samplelf) return kLF;
+  return scan.first;
 }
 
 // Size and modification time: a private copy stands for its original only

@@ -8,9 +8,9 @@
 
 namespace tarnbeck {
 
-// When the first 1000 bytes show line ends other than CR LF, rewrites the
-// file (or writes sout, when not "") with CR LF line ends, replacing it
-// atomically, and shows "File <sfile> was treated for line terminations
+// When any line end of the file is not CR LF (a lone CR or LF, wherever it
+// lies), rewrites the file (or writes sout, when not "") with CR LF line
+// ends, replacing it atomically, and shows "File <sfile> was treated for line terminations
 // successfully." A file that cannot be replaced (read-only folder, mount or
 // file) is left as it is: its repaired copy goes into the program's
 // temporary folder, becomes the file readablepath() gives for sfile, and a
@@ -22,8 +22,8 @@ void fixlineends(Engine& en, const std::string& sfile, const std::string& sout);
 // sfile itself.
 std::string readablepath(const Engine& en, const std::string& sfile);
 
-// True when the file's first 1000 bytes show line ends other than CR LF:
-// read as it is, the file would be one long line.
+// True when any line end of the file is not CR LF: a lone CR or LF anywhere,
+// or a CR as its last byte. Such a file is repaired before it is read.
 bool needsrepair(const std::string& sfile);
 
 // The bytes of the file from offset start (0 or more) to its end, or, with a

@@ -673,6 +673,56 @@ std::string largespectrum(int lines) {
   return text + "##END=\r\n";
 }
 
+// The text with each CR LF replaced by the line end endof gives for its
+// line (counted from 0).
+std::string withlineends(const std::string& crlftext,
+                         const std::function<const char*(int)>& endof) {
+  std::string out;
+  int line = 0;
+  std::size_t at = 0;
+  for (std::size_t next; (next = crlftext.find("\r\n", at)) != std::string::npos; at = next + 2)
+    out += crlftext.substr(at, next - at) + endof(line++);
+  return out + crlftext.substr(at);
+}
+
+TEST_F(Cli, MixedLineEndsConvertToTheOutputOfTheCleanFile) {
+  const std::string clean = largespectrum(100);
+  put("a.jdx", clean);
+  ASSERT_EQ(run({"a.jdx", "keep=1", "XYY"}).status, 0);
+  const std::string want = withoutdate(readfile(work() + "/new/a.jdx"));
+  ASSERT_NE(want.find("##NPOINTS= 1000\r\n"), std::string::npos) << want;
+  struct Row {
+    const char* why;
+    std::string bytes;
+  } rows[] = {
+      {"40 lines CR LF, then LF",
+       withlineends(clean, [](int i) { return i < 40 ? "\r\n" : "\n"; })},
+      {"40 lines CR LF, then CR",
+       withlineends(clean, [](int i) { return i < 40 ? "\r\n" : "\r"; })},
+      {"40 lines CR LF, then CR LF, LF and CR in turn",
+       withlineends(clean,
+                    [](int i) {
+                      return i < 40 ? "\r\n" : i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+                    })},
+      {"40 lines LF, then CR LF",
+       withlineends(clean, [](int i) { return i < 40 ? "\n" : "\r\n"; })},
+      {"one lone LF, at the end of the last data line",
+       withlineends(clean, [](int i) { return i == 112 ? "\n" : "\r\n"; })},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::string in = put("a.jdx", row.bytes);
+    ASSERT_NE(row.bytes, clean);
+    const Outcome r = run({"a.jdx", "keep=1", "XYY"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("File " + in + " was treated for line terminations successfully.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readfile(in), clean) << "repaired in place";
+    EXPECT_EQ(withoutdate(readfile(work() + "/new/a.jdx")), want);
+  }
+}
+
 // The entries of the private folders of runs under folder.
 std::vector<std::filesystem::path> privateentries(const std::string& folder) {
   std::vector<std::filesystem::path> found;

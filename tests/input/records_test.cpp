@@ -149,7 +149,7 @@ TEST(ReadJdxLine, NoticesBrukerMarker) {
   EXPECT_EQ(sp.isbruker, kTrue);
 }
 
-TEST(ReadJdxLine, ReadsLinesEndingAtCarriageReturn) {
+TEST(ReadJdxLine, ReadsLinesEndingAtEveryLineEnd) {
   testing::TempDir dir;
   std::string path = dir.write("f.jdx", "##TITLE= a\r\n##X= b\nc\r\r\n##END=");
   InputFile f;
@@ -160,12 +160,13 @@ TEST(ReadJdxLine, ReadsLinesEndingAtCarriageReturn) {
   EXPECT_EQ(readjdxline(sp, &f, label, true), "##TITLE= a");
   std::int64_t second = f.pos();
   EXPECT_EQ(second, 13);
-  EXPECT_EQ(readjdxline(sp, &f, label, false), "##X= b\nc");  // a lone LF does not end a line
-  EXPECT_EQ(readjdxline(sp, &f, label, false), "");           // CR then CR LF: an empty line
+  EXPECT_EQ(readjdxline(sp, &f, label, false), "##X= b");  // a lone LF ends a line
+  EXPECT_EQ(readjdxline(sp, &f, label, false), "c");       // as does a lone CR
+  EXPECT_EQ(readjdxline(sp, &f, label, false), "");        // CR LF after it: an empty line
   EXPECT_EQ(readjdxline(sp, &f, label, true), "##END=");
   EXPECT_TRUE(f.eof());
   f.seek(second);
-  EXPECT_EQ(readjdxline(sp, &f, label, true), "##X= b\nc");
+  EXPECT_EQ(readjdxline(sp, &f, label, true), "##X= b");
   EXPECT_EQ(label, "X");
 }
 
