@@ -233,6 +233,18 @@ const std::vector<Damage>& damages() {
          return s;
        }},
       {"line ends mixed", mixlineends},
+      {"bare line feeds after the first lines",
+       [](std::string s, std::mt19937& g) {
+         // CR LF for a while (past the first 1000 bytes when the file is
+         // long enough), then LF alone: the first lines do not show the rest.
+         std::size_t at = s.size() > 2000 ? 1000 + pick(g, 200) : s.size() / 2;
+         while (at < s.size()) {
+           at = s.find("\r\n", at);
+           if (at == std::string::npos) break;
+           s.erase(at, 1);
+         }
+         return s;
+       }},
       {"bare line feeds",
        [](std::string s, std::mt19937&) {
          std::erase(s, '\r');
