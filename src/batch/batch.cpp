@@ -111,10 +111,34 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
   return cl;
 }
 
-FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd) {
+std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const std::string& scmd) {
+  std::vector<PlannedOutput> planned;
+  const std::string out = outputpath(sfile, getparstring(scmd, "outfile", ""));
+  planned.push_back({out, OutputKind::Output});
+  if (haskeyword(scmd, "htm")) {
+    planned.push_back({htmlpagepath(sfile), OutputKind::HtmlPage});
+    // The page's copy of the output is not made when it is the output.
+    const std::string copy = htmlcopypath(sfile);
+    if (normalpath(copy) != normalpath(out)) planned.push_back({copy, OutputKind::HtmlCopy});
+  }
+  if (haskeyword(scmd, "csv"))
+    planned.push_back({withextension(out, ".csv"), OutputKind::CsvExport});
+  return planned;
+}
+
+FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd,
+                           RunFiles* run) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
   const bool named = !sfile.empty();
+
+  if (named && run) {
+    // Before anything is checked, repaired or written for the file.
+    if (const std::string why = run->conflict(sfile, plannedoutputs(sfile, scmd)); !why.empty()) {
+      pg.svc.message(sfile + " was not converted: " + why + "; nothing was written for it.");
+      return FileResult::Failed;
+    }
+  }
 
   if (named) {
     // As typing the name would: the box's change handling may check the file
@@ -154,6 +178,7 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   setoutfile(pg, getparstring(scmd, "outfile", ""));
   const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
   if (!convertfile(pg, true, lo, hi)) return FileResult::Failed;
+  if (run) run->written(sp.outfile, OutputKind::Output, sfile);
   // Written as asked, but a script must be able to tell it from a result.
   // Told before the exports, which read the output into the record.
   const bool empty = sp.nkept == 0 || sp.datastart == 0;
@@ -163,13 +188,21 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
                    numtext(hi) + (units.empty() ? "" : " " + units) + ": " + sp.outfile +
                    " holds an empty data table.");
   }
-  if (haskeyword(scmd, "htm")) makehtml(pg);
+  if (haskeyword(scmd, "htm")) {
+    const PageResult page = makehtml(pg);
+    if (page == PageResult::Failed) return FileResult::ExportFailed;
+    if (page == PageResult::Written && run) {
+      run->written(htmlcopypath(sfile), OutputKind::HtmlCopy, sfile);
+      run->written(htmlpagepath(sfile), OutputKind::HtmlPage, sfile);
+    }
+  }
   if (haskeyword(scmd, "csv")) {
     // As the window's CSV button, on the output file: the converted points.
     const std::string current = sp.tempfile;
     const bool exported = savecsv(pg, sp.outfile);
     sp.tempfile = current;
     if (!exported) return FileResult::ExportFailed;
+    if (run) run->written(withextension(sp.outfile, ".csv"), OutputKind::CsvExport, sfile);
   }
   return empty ? FileResult::Empty : FileResult::Converted;
 }
@@ -191,10 +224,17 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   bool named = cl.unknown.empty();
   for (const auto& why : cl.unknown) pg.svc.message(why);
 
+  // A file named twice (a.jdx and ./a.jdx, or a name and a pattern) is
+  // converted once.
   std::vector<std::string> files;
-  const auto addfiles = [&files](const std::vector<std::string>& found) {
-    for (const auto& name : found)
-      if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+  std::vector<std::string> normalfiles;
+  const auto addfiles = [&files, &normalfiles](const std::vector<std::string>& found) {
+    for (const auto& name : found) {
+      std::string normal = normalpath(name);
+      if (std::find(normalfiles.begin(), normalfiles.end(), normal) != normalfiles.end()) continue;
+      normalfiles.push_back(std::move(normal));
+      files.push_back(name);
+    }
   };
   std::vector<std::string> given;
   for (const auto& name : cl.files) given.push_back(infolder(name, pg.folders.current));
@@ -242,10 +282,11 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   }
 
   bool anyfailed = !named;
+  RunFiles run(files);
   for (const auto& name : files) {
     FileResult r = FileResult::Failed;
     try {
-      r = autoconvertfile(pg, name, scmd);
+      r = autoconvertfile(pg, name, scmd, &run);
     } catch (const std::exception& e) {
       // One file that cannot be converted (a table too large for the memory,
       // say) fails alone; what it left half done is cleaned up as the stack

@@ -89,27 +89,38 @@ std::string plotblock(Services& svc, const PlotRequest& request) {
 
 }  // namespace
 
-void makehtml(Engine& en) {
+std::string htmlpagepath(const std::string& infile) {
+  return inputfolder(infile) + "/new" + kSep + withextension(namepart(infile), ".htm");
+}
+
+std::string htmlcopypath(const std::string& infile) {
+  return inputfolder(infile) + "/new" + kSep + namepart(infile);
+}
+
+PageResult makehtml(Engine& en) {
   const Spectrum& sp = en.sp;
   std::string name = namepart(sp.infile);
-  if (name.empty()) return;  // no input file: nothing to embed
+  if (name.empty()) return PageResult::Cancelled;  // no input file: nothing to embed
   std::string folder = inputfolder(sp.infile) + "/new";
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
 
   // The page embeds the converted file under the input's name beside it,
   // wherever the output was saved. Copying a file onto itself is skipped.
-  std::string copy = folder + kSep + name;
+  const std::string copy = htmlcopypath(sp.infile);
   std::string reason;
-  if (!replacesfile(copy, sp.outfile))
-    (void)copyfileatomic(sp.outfile, copy, reason, LinkTarget::Replace);
+  if (!replacesfile(copy, sp.outfile) &&
+      !copyfileatomic(sp.outfile, copy, reason, LinkTarget::Replace)) {
+    en.svc.message(reason + " writing " + copy);
+    return PageResult::Failed;
+  }
 
   std::string embed = embedline(srcvalue(name));
   std::string page =
       std::string("<center>") + crlf + embed + "<p>" + crlf + showntag(embed) + "</center>" + crlf;
 
   Answer a = en.svc.ask(includeoriginalquestion(name), Buttons::YesNoCancel);
-  if (a == Answer::Cancel) return;
+  if (a == Answer::Cancel) return PageResult::Cancelled;
   if (a == Answer::Yes) {
     std::string original = embedline(srcvalue("../" + name));
     page += std::string("<hr><center>") + crlf + original + "<p>" + crlf + showntag(original) +
@@ -137,10 +148,15 @@ void makehtml(Engine& en) {
     page += plotblock(en.svc, original);
   }
 
-  const std::string pagefile = folder + kSep + withextension(name, ".htm");
-  // Nothing is shown when the page cannot be written.
-  if (!writefileatomic(pagefile, page, reason, LinkTarget::Replace)) return;
+  const std::string pagefile = htmlpagepath(sp.infile);
+  // A page that was asked for and not written is a failure to tell: a
+  // script would otherwise take the old page, or none, for this one.
+  if (!writefileatomic(pagefile, page, reason, LinkTarget::Replace)) {
+    en.svc.message(reason + " writing " + pagefile);
+    return PageResult::Failed;
+  }
   shellopen(en, pagefile, 3);
+  return PageResult::Written;
 }
 
 void shellopen(Engine& en, const std::string& sfile, int nshow) {

@@ -8,15 +8,15 @@ namespace tarnbeck {
 
 namespace fs = std::filesystem;
 
+std::string outputpath(const std::string& infile, const std::string& wish) {
+  if (wish.empty()) return inputfolder(infile) + "/new/" + namepart(infile);
+  // A relative wish is taken beside the input, not in the current folder.
+  return isabsolute(wish) ? wish : inputfolder(infile) + kSep + wish;
+}
+
 void setoutfile(Engine& en, const std::string& sfile) {
   Spectrum& sp = en.sp;
-  sp.outfile = sfile;
-  if (sp.outfile.empty()) {
-    sp.outfile = inputfolder(sp.infile) + "/new/" + namepart(sp.infile);
-  } else {
-    // A relative wish is taken beside the input, not in the current folder.
-    if (!isabsolute(sp.outfile)) sp.outfile = inputfolder(sp.infile) + kSep + sp.outfile;
-  }
+  sp.outfile = outputpath(sp.infile, sfile);
   en.display->outputpath(sfile.empty() ? std::string() : sp.outfile);
   // Only the last level is made: a wish into a folder whose parent is
   // missing is most likely a typing error, and the copy then says so.

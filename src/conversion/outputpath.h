@@ -9,6 +9,10 @@
 
 namespace tarnbeck {
 
+// The output path for an input and a wish: "" gives new/<name> beside the
+// input, a relative wish is taken beside the input, an absolute one as it is.
+std::string outputpath(const std::string& infile, const std::string& wish);
+
 // Sets sp.outfile from a wish ("" for new/<name> beside the input; a relative
 // wish is taken beside the input), shows it on the display, creates its
 // folder.

@@ -36,7 +36,7 @@ std::string inputfolder(std::string_view infile) {
 
 std::string withextension(std::string_view path, std::string_view ext) {
   const std::string name = namepart(path);
-  std::string stem = trim(std::string_view(name).substr(0, name.find('.')));
+  std::string stem = trim(std::string_view(name).substr(0, name.rfind('.')));
   stem += ext;
   if (lastcharpos(trimview(path), kSep) == 0) return stem;
   return dirpart(path) + kSep + stem;

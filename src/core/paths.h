@@ -24,10 +24,12 @@ bool isabsolute(std::string_view s);
 // folder, not the root).
 std::string inputfolder(std::string_view infile);
 
-// The trimmed path with its file name cut at its first "." and ext appended:
-// "/data/h1.v2.jdx" with ".csv" gives "/data/h1.csv". Only the file name
-// is cut: a "." in a folder name ("/home/j.doe/...") must not send a file
-// into another folder.
+// The trimmed path with the extension of its file name (from the name's last
+// ".") replaced by ext, or ext appended to a name without one:
+// "/data/h1.v2.jdx" with ".csv" gives "/data/h1.v2.csv". Only the last
+// extension goes, so that "run.1.jdx" and "run.2.jdx" keep names of their
+// own; only the file name is looked at: a "." in a folder name
+// ("/home/j.doe/...") must not send a file into another folder.
 std::string withextension(std::string_view path, std::string_view ext);
 
 }  // namespace tarnbeck

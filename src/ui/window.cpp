@@ -272,7 +272,7 @@ void command(Program& pg, Command cmd) {
       if (sp.tempfile.empty()) command(pg, Command::Convert);
       if (sp.tempfile.empty()) return;
       if (!copyoutput(pg)) return;
-      makehtml(pg);
+      (void)makehtml(pg);  // a page not written is reported there
       break;
     case Command::Check:
       sp.iblock = -1;

@@ -363,6 +363,128 @@ TEST_F(Cli, OverwritingTheInputIsRefusedWithoutAnswer) {
   EXPECT_EQ(r.out, "");
 }
 
+// kIr under another title, so an output shows which input it came from.
+std::string titled(const std::string& title) {
+  std::string text = kIr;
+  return text.replace(text.find("test IR"), 7, title);
+}
+
+TEST_F(Cli, NoOutputReplacesAnInputOfTheRun) {
+  struct Row {
+    const char* why;
+    std::vector<std::string> args;
+    const char* parameterfile;  // autoconvert.txt, "" none
+  } rows[] = {
+      {"outfile= on the command line", {"b.jdx", "a.jdx", "outfile=a.jdx"}, ""},
+      {"outfile= in autoconvert.txt", {"b.jdx", "a.jdx"}, "outfile=a.jdx\r\n"},
+      {"a pattern", {"*.jdx", "outfile=a.jdx"}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directories(work());
+    const std::string a = put("a.jdx", titled("file a")), b = put("b.jdx", titled("file b"));
+    if (*row.parameterfile) put("autoconvert.txt", row.parameterfile);
+    const Outcome r = run(row.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(b + " was not converted: its output " + a + " would replace " + a +
+                         ", an input of this run; nothing was written for it.\n"),
+              std::string::npos)
+        << r.err;
+    // a.jdx itself as its own output: the overwrite question, unanswered.
+    EXPECT_NE(r.err.find("This will overwrite the original file, " + a), std::string::npos);
+    EXPECT_EQ(readfile(a), titled("file a"));
+    EXPECT_EQ(readfile(b), titled("file b"));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(Cli, OutputsThatWouldCollideFailTheLaterFile) {
+  struct Row {
+    const char* why;
+    std::vector<std::string> inputs;
+    std::vector<std::string> params;
+    std::vector<std::string> written;  // in work/, in the order printed
+    const char* refused;               // the input that fails; "" none
+    const char* conflict;              // its message after "was not converted: its "
+  } rows[] = {
+      {"one name, two extensions, CSV and page",
+       {"spec.jdx", "spec.dx"},
+       {"csv", "htm"},
+       {"new/spec.htm", "new/spec.csv", "new/spec.jdx"},
+       "spec.dx",
+       "HTML page W/new/spec.htm would replace the HTML page written for W/spec.jdx in this run"},
+      {"one name, two extensions, CSV",
+       {"spec.jdx", "spec.dx"},
+       {"csv"},
+       {"new/spec.csv", "new/spec.jdx"},
+       "spec.dx",
+       "CSV export W/new/spec.csv would replace the CSV export written for W/spec.jdx in this run"},
+      {"names that differ before the last dot keep their own exports",
+       {"run.1.jdx", "run.2.jdx"},
+       {"csv", "htm"},
+       {"new/run.1.htm", "new/run.1.csv", "new/run.2.htm", "new/run.2.csv", "new/run.1.jdx",
+        "new/run.2.jdx"},
+       "",
+       ""},
+      {"the CSV export at the output",
+       {"a.jdx"},
+       {"outfile=result.csv", "csv"},
+       {},
+       "a.jdx",
+       "CSV export W/result.csv would replace its own output"},
+      {"a name with a trailing blank",
+       {"x.jdx", "x.jdx "},
+       {},
+       {"new/x.jdx"},
+       "x.jdx ",
+       "output W/new/x.jdx would replace the output written for W/x.jdx in this run"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directories(work());
+    std::vector<std::string> args;
+    for (const std::string& in : row.inputs) {
+      put(in, titled("from " + in));
+      args.push_back(in);
+    }
+    args.insert(args.end(), row.params.begin(), row.params.end());
+    const Outcome r = run(args);
+    std::string printed;
+    for (const std::string& w : row.written) printed += work() + "/" + w + "\n";
+    EXPECT_EQ(r.out, printed) << "each path once";
+    if (!*row.refused) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    std::string conflict = row.conflict;
+    for (std::size_t at; (at = conflict.find("W/")) != std::string::npos;)
+      conflict.replace(at, 1, work());
+    EXPECT_NE(r.err.find(work() + "/" + row.refused + " was not converted: its " + conflict +
+                         "; nothing was written for it.\n"),
+              std::string::npos)
+        << r.err;
+    // What was written is the first input's, whole.
+    for (const std::string& w : row.written) {
+      if (!w.ends_with(".jdx")) continue;
+      EXPECT_NE(readfile(work() + "/" + w).find("from " + row.inputs[0]), std::string::npos);
+    }
+    for (const std::string& in : row.inputs) {
+      EXPECT_EQ(readfile(work() + "/" + in), titled("from " + in));
+    }
+    EXPECT_FALSE(std::filesystem::exists(work() + "/result.csv"));
+  }
+}
+
+TEST_F(Cli, AFileNamedTwiceIsConvertedOnce) {
+  put("a.jdx");
+  const Outcome r = run({"a.jdx", "./a.jdx", "*.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+}
+
 TEST_F(Cli, AnswersAreReadFromStandardInput) {
   put("a.jdx");
   Outcome r = run({"a.jdx"}, "maybe\ncancel\n");
@@ -542,8 +664,8 @@ TEST_F(Cli, CsvWithOtherKeywordsAndForms) {
   const std::string plain = readfile(work() + "/new/n.csv");
   Outcome r = run({"n.jdx", "keep=1", "compound", "csv", "htm", "outfile=out.v2.jdx"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, work() + "/new/n.htm\n" + work() + "/out.csv\n" + work() + "/out.v2.jdx\n");
-  EXPECT_EQ(readfile(work() + "/out.csv"), plain);
+  EXPECT_EQ(r.out, work() + "/new/n.htm\n" + work() + "/out.v2.csv\n" + work() + "/out.v2.jdx\n");
+  EXPECT_EQ(readfile(work() + "/out.v2.csv"), plain);
   EXPECT_NE(plain.find("\r\n 4000 , 10 , 4000 , 1.25 , 1 \r\n"), std::string::npos) << plain;
 
   // Each plain form: one line per stored point, the same points.

@@ -44,6 +44,24 @@ TEST(PathParts, SplitAtLastSeparatorKeepingCase) {
   EXPECT_EQ(inputfolder("/a/h1.jdx"), "/a");
 }
 
+TEST(PathParts, DerivedNamesReplaceOnlyTheLastExtension) {
+  struct Row {
+    const char* path;
+    const char* csv;
+    const char* why;
+  } rows[] = {
+      {"/data/h1.jdx", "/data/h1.csv", "the extension replaced"},
+      {"/data/run.1.jdx", "/data/run.1.csv", "run.1 and run.2 keep names of their own"},
+      {"/data/h1", "/data/h1.csv", "no extension: appended"},
+      {"/home/j.doe/h1", "/home/j.doe/h1.csv", "a dot in a folder name stays"},
+      {"h1.v2.jdx", "h1.v2.csv", "no folder"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    EXPECT_EQ(withextension(r.path, ".csv"), r.csv);
+  }
+}
+
 struct OutputFixture : ::testing::Test {
   TestProgram t;
   std::string spectra = t.dir.path() + "/Spectra";
