@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 namespace tarnbeck {
 
@@ -306,6 +308,18 @@ bool appendtofile(const std::string& path, std::string_view bytes, std::string& 
   }
   if (!ok) reason = errortext(err);
   return ok;
+}
+
+bool modeallowswrite(unsigned mode, unsigned uid, unsigned gid) {
+  if (uid == ::geteuid()) return (mode & S_IWUSR) != 0;
+  bool ingroup = gid == ::getegid();
+  if (!ingroup) {
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n > 0 && ::getgroups(n, groups.data()) == n)
+      ingroup = std::find(groups.begin(), groups.end(), gid) != groups.end();
+  }
+  return (mode & (ingroup ? S_IWGRP : S_IWOTH)) != 0;
 }
 
 bool samefile(const std::string& a, const std::string& b) {

@@ -74,6 +74,13 @@ bool writefileatomic(const std::string& path, std::string_view text, std::string
 // device) is not written: false with the reason, as for any other failure.
 bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason);
 
+// Whether permission bits (mode, owner uid, group gid) let this process's
+// user write, read as they read for an ordinary user: the owner's bits when
+// the user owns the file, the group's when one of the user's groups does,
+// the others' otherwise. Root's power to write anything is not counted: a
+// write-protected file or folder stays protected against root's changes too.
+bool modeallowswrite(unsigned mode, unsigned uid, unsigned gid);
+
 // True when both paths name the same existing file (also through links or
 // differently spelt paths).
 bool samefile(const std::string& a, const std::string& b);

@@ -185,8 +185,13 @@ bool filestamp(const std::string& path, std::int64_t& size, std::int64_t& mtime)
   return true;
 }
 
-// "" when the file may be replaced: both it and its folder are writable;
-// otherwise why not (a read-only mount, a write-protected file or folder).
+// "" when the file may be repaired in place; otherwise why not. Replacing a
+// file makes a new one: it belongs to whoever runs the program and stands
+// for only one of the file's names. So only a file of the running user's,
+// with one link and its owner's write bit, in a folder whose permission bits
+// let the user write, on a writable file system, is rewritten; the decision
+// is taken from the bits themselves, so a read-only archive stays as it is
+// also when root converts it.
 std::string replaceproblem(const std::string& sfile) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -194,6 +199,14 @@ std::string replaceproblem(const std::string& sfile) {
   if (fs::is_symlink(p, ec)) p = fs::weakly_canonical(p, ec);
   fs::path folder = p.parent_path();
   if (folder.empty()) folder = ".";
+  struct stat file {
+  }, dir{};
+  if (::stat(p.c_str(), &file) != 0 || ::stat(folder.c_str(), &dir) != 0) return lasterrortext();
+  if (file.st_uid != ::geteuid()) return "it belongs to another user";
+  if (file.st_nlink != 1) return "it has " + std::to_string(file.st_nlink) + " hard links";
+  if ((file.st_mode & S_IWUSR) == 0) return "it is write-protected";
+  if (!modeallowswrite(dir.st_mode, dir.st_uid, dir.st_gid)) return "its folder is write-protected";
+  // A read-only mount refuses root as well.
   if (::access(p.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) return lasterrortext();
   return "";
 }

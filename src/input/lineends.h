@@ -11,8 +11,11 @@ namespace tarnbeck {
 // When any line end of the file is not CR LF (a lone CR or LF, wherever it
 // lies), rewrites the file (or writes sout, when not "") with CR LF line
 // ends, replacing it atomically, and shows "File <sfile> was treated for line terminations
-// successfully." A file that cannot be replaced (read-only folder, mount or
-// file) is left as it is: its repaired copy goes into the program's
+// successfully." Only a file of the running user's, with one link and its
+// owner's write bit, in a folder whose permission bits let the user write, on
+// a writable file system, is replaced (root included). Any other file (another
+// user's, write-protected, with a second name, in a read-only folder or
+// mount) is left as it is: its repaired copy goes into the program's
 // temporary folder, becomes the file readablepath() gives for sfile, and a
 // message says so. When neither can be written, a message says that too.
 void fixlineends(Engine& en, const std::string& sfile, const std::string& sout);

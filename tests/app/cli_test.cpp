@@ -1,6 +1,7 @@
 // Runs the built tarnbeck-cli on small files in a temporary folder, with its
 // own temporary, config and state folders, and no input on standard input.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -629,6 +630,97 @@ TEST_F(Cli, ReadOnlyInputIsRepairedInAPrivateCopy) {
       << rw.err;
   EXPECT_EQ(readfile(in), kIr);
   EXPECT_EQ(withoutdate(readfile(out)), fromcopy);
+}
+
+constexpr uid_t kNobody = 65534;
+
+// For a prepare hook: the rest of the run goes on as the user nobody. false
+// when this process cannot change its user (it is not root).
+bool becomenobody() {
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+// Hands the test's folders to nobody, so a run as nobody can use them.
+void givetonobody(const TempDir& dir) {
+  chmod(dir.path().c_str(), 0755);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+    lchown(e.path().c_str(), kNobody, kNobody);
+}
+
+// An input the running user may not rewrite (another's, write-protected,
+// with a second name, in a write-protected folder) keeps its bytes, owner,
+// mode and links; its line ends are repaired in a private copy. Decided from
+// the permission bits, so root leaves it alone as well.
+TEST_F(Cli, ReadOnlyInputsAreRepairedPrivatelyAlsoForRoot) {
+  std::string lf = kIr;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const std::string archive = work() + "/archive", in = archive + "/a.jdx";
+  const std::string out = work() + "/out.jdx";
+  struct Row {
+    const char* why;
+    std::function<void(uid_t other)> setup;
+    const char* reason;  // "" repaired in place
+  } rows[] = {
+      {"the user's own file", [](uid_t) {}, ""},
+      {"write-protected (444)", [&](uid_t) { chmod(in.c_str(), 0444); }, "it is write-protected"},
+      {"in a write-protected folder (555)", [&](uid_t) { chmod(archive.c_str(), 0555); },
+       "its folder is write-protected"},
+      {"with a second hard link",
+       [&](uid_t) { ASSERT_EQ(link(in.c_str(), (work() + "/second.jdx").c_str()), 0); },
+       "it has 2 hard links"},
+      {"another user's, writable by all",
+       [&](uid_t other) {
+         ASSERT_EQ(chown(in.c_str(), other, other), 0);
+         chmod(in.c_str(), 0666);
+       },
+       "it belongs to another user"},
+  };
+  struct User {
+    const char* who;
+    bool nobody;
+  } users[] = {{"as the user running the tests", false}, {"as another user (nobody)", true}};
+  for (const User& user : users) {
+    SCOPED_TRACE(user.who);
+    if (user.nobody && geteuid() != 0) {
+      std::printf("skipped %s: only root can run the program as another user\n", user.who);
+      continue;
+    }
+    const uid_t me = user.nobody ? kNobody : geteuid();
+    const uid_t other = me == 0 ? kNobody : 0;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.why);
+      chmod(archive.c_str(), 0755);
+      std::filesystem::remove_all(work());
+      std::filesystem::create_directories(archive);
+      put("archive/a.jdx", lf);
+      if (user.nobody) givetonobody(dir);
+      row.setup(other);
+      struct stat before {};
+      ASSERT_EQ(stat(in.c_str(), &before), 0);
+      const Outcome r =
+          run({in, "outfile=" + out, "keep=1"}, "", user.nobody ? becomenobody : nullptr);
+      ASSERT_NE(r.status, kCannotPrepare);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(readfile(out).find("\r\n##XYDATA= (X++(Y..Y))\r\n400"), std::string::npos);
+      struct stat after {};
+      ASSERT_EQ(stat(in.c_str(), &after), 0);
+      if (!*row.reason) {
+        EXPECT_EQ(readfile(in), kIr) << "repaired in place";
+        EXPECT_EQ(after.st_uid, me);
+        continue;
+      }
+      EXPECT_NE(r.err.find("File " + in + " cannot be rewritten (" + row.reason + ")"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(readfile(in), lf);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_nlink, before.st_nlink);
+      EXPECT_TRUE(tmpempty());
+    }
+  }
+  chmod(archive.c_str(), 0755);
 }
 
 TEST_F(Cli, CsvBesideTheOutput) {
