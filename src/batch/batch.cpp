@@ -140,6 +140,17 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
     }
   }
 
+  if (named && haskeyword(scmd, "csv")) {
+    const std::string out = outputpath(sfile, getparstring(scmd, "outfile", ""));
+    if (writesthrough(out)) {
+      pg.svc.message(sfile + " was not converted: its output " + out +
+                     " is written through to a device, a FIFO or a descriptor, and its CSV "
+                     "export, made from the output beside it, cannot be; nothing was written "
+                     "for it.");
+      return FileResult::Failed;
+    }
+  }
+
   if (named) {
     // As typing the name would: the box's change handling may check the file
     // and preview it.

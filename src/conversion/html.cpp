@@ -109,8 +109,12 @@ PageResult makehtml(Engine& en) {
   // wherever the output was saved. Copying a file onto itself is skipped.
   const std::string copy = htmlcopypath(sp.infile);
   std::string reason;
-  if (!replacesfile(copy, sp.outfile) &&
-      !copyfileatomic(sp.outfile, copy, reason, LinkTarget::Replace)) {
+  // An output written through to a device or a pipe cannot be read back:
+  // the temporary file holds the same bytes.
+  const std::string converted =
+      sp.outfilenamed && writesthrough(sp.outfile) ? sp.tempfile : sp.outfile;
+  if (!replacesfile(copy, converted) &&
+      !copyfileatomic(converted, copy, reason, LinkTarget::Replace)) {
     en.svc.message(reason + " writing " + copy);
     return PageResult::Failed;
   }
@@ -131,11 +135,11 @@ PageResult makehtml(Engine& en) {
   // The lines above are the page as the plug-in reads it, unchanged. After
   // them, drawings that any browser shows: the converted spectrum, and the
   // original when it is included, as the embed tags name them.
-  PlotRequest converted;
-  converted.file = sp.outfile;
-  converted.source = PlotSource::Converted;
-  converted.caption = name + " (converted)";
-  page += plotblock(en.svc, converted);
+  PlotRequest drawn;
+  drawn.file = converted;
+  drawn.source = PlotSource::Converted;
+  drawn.caption = name + " (converted)";
+  page += plotblock(en.svc, drawn);
   if (a == Answer::Yes) {
     PlotRequest original;
     // What was read for it: a read-only input is read from its repaired copy.

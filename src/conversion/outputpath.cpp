@@ -17,6 +17,7 @@ std::string outputpath(const std::string& infile, const std::string& wish) {
 void setoutfile(Engine& en, const std::string& sfile) {
   Spectrum& sp = en.sp;
   sp.outfile = outputpath(sp.infile, sfile);
+  sp.outfilenamed = !sfile.empty();
   en.display->outputpath(sfile.empty() ? std::string() : sp.outfile);
   // Only the last level is made: a wish into a folder whose parent is
   // missing is most likely a typing error, and the copy then says so.
@@ -32,8 +33,13 @@ bool copyoutput(Engine& en) {
   if (replacesfile(sp.outfile, sp.infile)) {
     if (en.svc.ask(overwritequestion(sp.infile), Buttons::OkCancel) != Answer::Ok) return false;
   }
+  // A path the user named may be a device, a FIFO or /dev/stdout, written
+  // through; the default path in new/ is always a file of its own.
   std::string reason;
-  if (!copyfileatomic(sp.tempfile, sp.outfile, reason, LinkTarget::Replace)) {
+  const bool copied = sp.outfilenamed
+                          ? copytooutput(sp.tempfile, sp.outfile, reason)
+                          : copyfileatomic(sp.tempfile, sp.outfile, reason, LinkTarget::Replace);
+  if (!copied) {
     en.svc.message(reason + " copying " + sp.tempfile + " to " + sp.outfile);
     return false;
   }

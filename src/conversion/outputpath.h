@@ -19,7 +19,9 @@ std::string outputpath(const std::string& infile, const std::string& wish);
 void setoutfile(Engine& en, const std::string& sfile);
 
 // Copies sp.tempfile to sp.outfile, asking first when that is the input file
-// itself. False when refused or failed (failure reported).
+// itself. An outfile the user named is written through when it is a device,
+// a FIFO or a descriptor (copytooutput). False when refused or failed
+// (failure reported).
 bool copyoutput(Engine& en);
 
 }  // namespace tarnbeck

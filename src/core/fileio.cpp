@@ -174,6 +174,16 @@ bool AtomicFile::open(const std::string& target, std::string& reason, LinkTarget
     fs::path resolved = fs::weakly_canonical(target, ec);
     if (!ec) target_ = resolved.string();
   }
+  // Only a regular file (or a link, which is replaced) gives way to the new
+  // file: a folder, a device, a FIFO or a socket at the target is not
+  // replaced by a file of that name.
+  struct stat there {};
+  const int present = links == LinkTarget::Follow ? ::stat(target_.c_str(), &there)
+                                                  : ::lstat(target_.c_str(), &there);
+  if (present == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) {
+    reason = filekindtext(there.st_mode);
+    return false;
+  }
   fs::path tp(target_);
   // The temporary name must stay within the file system's limit on names.
   const int fd = createtemp(tp.parent_path(), tp.filename().string().substr(0, 200), temp_);
@@ -247,6 +257,95 @@ void AtomicFile::discard() {
   unwatchfile(signalslot_);
   temp_.clear();
   buf_.clear();
+}
+
+std::string filekindtext(unsigned mode) {
+  if (S_ISDIR(mode)) return errortext(EISDIR);
+  if (S_ISCHR(mode)) return "Is a character device";
+  if (S_ISBLK(mode)) return "Is a block device";
+  if (S_ISFIFO(mode)) return "Is a FIFO";
+  if (S_ISSOCK(mode)) return "Is a socket";
+  if (S_ISLNK(mode)) return "Is a symbolic link";
+  return "Is not a regular file";
+}
+
+namespace {
+
+// Writes the whole of src to the open descriptor fd.
+bool copytodescriptor(const std::string& src, int fd, std::string& reason) {
+  const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    reason = lasterrortext();
+    return false;
+  }
+  std::string chunk(1 << 16, '\0');
+  int err = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    if (!writefd(fd, std::string_view(chunk.data(), static_cast<std::size_t>(n)), err)) break;
+  }
+  ::close(in);
+  if (err != 0) reason = errortext(err);
+  return err == 0;
+}
+
+// The descriptor of this process that path names through /dev/stdout,
+// /dev/stderr, /dev/fd/N or /proc/self/fd/N, directly or through links to
+// one of them; -1 for any other path.
+int namesdescriptor(std::string path) {
+  const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  for (int hop = 0; hop < 40; ++hop) {
+    if (path == "/dev/stdout") return 1;
+    if (path == "/dev/stderr") return 2;
+    for (const std::string& folder :
+         {std::string("/dev/fd/"), std::string("/proc/self/fd/"), self}) {
+      if (!path.starts_with(folder) || path.size() == folder.size()) continue;
+      const std::string digits = path.substr(folder.size());
+      if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+      return std::stoi(digits);
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return -1;
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : (fs::path(path).parent_path() / target).string();
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool writesthrough(const std::string& path) {
+  struct stat st {};
+  return namesdescriptor(path) >= 0 ||
+         (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)));
+}
+
+bool copytooutput(const std::string& src, const std::string& dst, std::string& reason) {
+  if (const int fd = namesdescriptor(dst); fd >= 0) return copytodescriptor(src, fd, reason);
+  struct stat st {};
+  if (::stat(dst.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    // Opened as the user named it: a FIFO waits for its reader, as a shell's
+    // redirection would; no terminal becomes the controlling one.
+    const int fd = ::open(dst.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+      reason = lasterrortext();
+      return false;
+    }
+    const bool ok = copytodescriptor(src, fd, reason);
+    if (::close(fd) != 0 && ok) {
+      reason = lasterrortext();
+      return false;
+    }
+    return ok;
+  }
+  return copyfileatomic(src, dst, reason, LinkTarget::Replace);
 }
 
 bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason,

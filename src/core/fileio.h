@@ -38,7 +38,9 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file; false with the reason (strerror) on failure.
+  // Creates the temporary file; false with the reason (strerror) on failure,
+  // also when the target exists and is neither a regular file nor a link
+  // (a folder, a device, a FIFO, a socket: filekindtext says which).
   [[nodiscard]] bool open(const std::string& target, std::string& reason, LinkTarget links);
   // Appends bytes; a failure is remembered and reported by commit().
   void write(std::string_view bytes);
@@ -58,6 +60,24 @@ class AtomicFile {
   std::string buf_;
   int signalslot_ = -1;  // where a terminating signal finds temp_
 };
+
+// What an existing file that is not a regular one is, in the words of the
+// platform's error texts: "Is a directory", "Is a character device", "Is a
+// FIFO", ...; mode as stat gives it.
+std::string filekindtext(unsigned mode);
+
+// Copies src to an output path the user named (outfile=, "Save as..."): a
+// descriptor of this process named through /dev/stdout, /dev/stderr,
+// /dev/fd/N or /proc/self/fd/N is written to (so /dev/stdout prints, also
+// into a file the shell redirected it to), a character device or FIFO is
+// written through (so /dev/null discards and a FIFO's reader gets the
+// bytes), and any other path is written as copyfileatomic does, a link there
+// replaced. False with the reason on failure.
+bool copytooutput(const std::string& src, const std::string& dst, std::string& reason);
+
+// True when copytooutput writes through to what path names (a descriptor, a
+// character device or a FIFO) instead of writing a file there.
+bool writesthrough(const std::string& path);
 
 // Copies src to dst through an AtomicFile, so a failure leaves dst as it
 // was. On failure returns false with the reason.

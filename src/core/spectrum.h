@@ -147,10 +147,11 @@ struct Spectrum {
   flag savecompound = kFalse;
 
   // Paths.
-  std::string infile;    // input path, trimmed
-  std::string tempfile;  // converted temporary file; "" = no current conversion
-  std::string outfile;   // final output path
-  std::string logfile;   // session log
+  std::string infile;         // input path, trimmed
+  std::string tempfile;       // converted temporary file; "" = no current conversion
+  std::string outfile;        // final output path
+  bool outfilenamed = false;  // outfile is the user's (outfile=, Save as...), not new/<name>
+  std::string logfile;        // session log
 
   // Range and kept-point statistics.
   double rangelo = 0;  // raw x, inclusive

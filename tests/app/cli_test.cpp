@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -484,6 +485,95 @@ TEST_F(Cli, AFileNamedTwiceIsConvertedOnce) {
   const Outcome r = run({"a.jdx", "./a.jdx", "*.jdx"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+}
+
+// For a prepare hook of root: a mount namespace of the run's own whose /dev
+// is a fresh folder holding null, stdout and fd as a system's /dev does, so
+// that nothing the run does there reaches the machine's /dev.
+bool privatedev() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") == 0 &&
+         mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+         symlink("/proc/self/fd/1", "/dev/stdout") == 0 && symlink("/proc/self/fd", "/dev/fd") == 0;
+}
+
+// outfile= naming a device, a FIFO or the standard output writes through to
+// it; a folder or a block device there is refused; none is replaced by a file.
+TEST_F(Cli, SpecialFilesAsOutputsAreWrittenThroughOrRefused) {
+  put("a.jdx");
+  const bool root = geteuid() == 0;
+  // As root in a /dev of the run's own; as a user /dev cannot be changed.
+  const std::function<bool()> dev = root ? std::function<bool()>(privatedev) : nullptr;
+  for (const char* out : {"/dev/null", "/dev/stdout", "/dev/fd/1"}) {
+    SCOPED_TRACE(out);
+    const Outcome r = run({"a.jdx", std::string("outfile=") + out, "keep=1"}, "", dev);
+    if (r.status == kCannotPrepare) GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string printed = std::string(out) + "\n";
+    if (std::string(out) == "/dev/null") {
+      EXPECT_EQ(r.out, printed);
+    } else {
+      EXPECT_EQ(r.out.rfind("##TITLE= test IR\r\n", 0), 0u) << r.out;
+      EXPECT_TRUE(r.out.ends_with("##END=\r\n" + printed)) << r.out;
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(lstat("/dev/stdout", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  // A device node of the test's own, which root can make and see afterwards.
+  const std::string null = work() + "/null";
+  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    const Outcome r = run({"a.jdx", "outfile=null", "keep=1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, null + "\n");
+    ASSERT_EQ(lstat(null.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is not replaced by a file";
+  }
+
+  // A FIFO: its reader gets the conversion, and it stays a FIFO.
+  const std::string fifo = work() + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = start({"a.jdx", "outfile=pipe", "keep=1"});
+  const std::string got = readfile(fifo);
+  const Outcome r = finish(pid);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, fifo + "\n");
+  EXPECT_EQ(got.rfind("##TITLE= test IR\r\n", 0), 0u) << got;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // What is neither a file, a link, a device nor a FIFO is not written.
+  std::filesystem::create_directories(work() + "/folder.jdx");
+  struct Row {
+    std::string out;
+    const char* why;
+  } rows[] = {{"folder.jdx", "Is a directory"}, {"block", "Is a block device"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    if (row.out == "block" &&
+        mknod((work() + "/block").c_str(), S_IFBLK | 0600, makedev(7, 0)) != 0)
+      continue;  // only root makes device nodes
+    const Outcome refused = run({"a.jdx", "outfile=" + row.out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(std::string(row.why) + " copying "), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+  }
+  ASSERT_EQ(lstat((work() + "/folder.jdx").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+  // A FIFO planted at the default output is not written through: refused.
+  std::filesystem::create_directories(work() + "/new");
+  ASSERT_EQ(mkfifo((work() + "/new/a.jdx").c_str(), 0600), 0);
+  const Outcome planted = run({"a.jdx", "keep=1"});
+  EXPECT_EQ(planted.status, 1);
+  EXPECT_NE(planted.err.find("Is a FIFO copying "), std::string::npos) << planted.err;
+  ASSERT_EQ(lstat((work() + "/new/a.jdx").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(Cli, AnswersAreReadFromStandardInput) {
