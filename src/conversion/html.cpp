@@ -101,6 +101,10 @@ PageResult makehtml(Engine& en) {
   const Spectrum& sp = en.sp;
   std::string name = namepart(sp.infile);
   if (name.empty()) return PageResult::Cancelled;  // no input file: nothing to embed
+  if (const std::string why = newfolderproblem(sp.infile); !why.empty()) {
+    en.svc.message(why);
+    return PageResult::Failed;
+  }
   std::string folder = inputfolder(sp.infile) + "/new";
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);

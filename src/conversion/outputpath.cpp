@@ -1,5 +1,8 @@
 #include "conversion/outputpath.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "conversion/questions.h"
@@ -26,8 +29,23 @@ void setoutfile(Engine& en, const std::string& sfile) {
   if (!folder.empty()) fs::create_directory(folder, ec);
 }
 
+std::string newfolderproblem(const std::string& infile) {
+  const std::string folder = inputfolder(infile) + "/new";
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || st.st_uid == ::geteuid())
+    return "";
+  return folder +
+         " is a symbolic link that belongs to another user: nothing is written through it.";
+}
+
 bool copyoutput(Engine& en) {
   Spectrum& sp = en.sp;
+  if (dirpart(sp.outfile) == inputfolder(sp.infile) + "/new") {
+    if (const std::string why = newfolderproblem(sp.infile); !why.empty()) {
+      en.svc.message(why);
+      return false;
+    }
+  }
   // Only the input itself is worth the question: a link at the output path
   // is replaced, not the file it points to, even when that is the input.
   if (replacesfile(sp.outfile, sp.infile)) {

@@ -13,6 +13,12 @@ namespace tarnbeck {
 // input, a relative wish is taken beside the input, an absolute one as it is.
 std::string outputpath(const std::string& infile, const std::string& wish);
 
+// "" when outputs may go into the folder new/ beside the input; otherwise
+// the message why not. A symbolic link at new/ is followed only when it
+// belongs to the running user: in a shared folder another user could plant
+// one and send every output, CSV export and page there.
+std::string newfolderproblem(const std::string& infile);
+
 // Sets sp.outfile from a wish ("" for new/<name> beside the input; a relative
 // wish is taken beside the input), shows it on the display, creates its
 // folder.

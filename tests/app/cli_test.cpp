@@ -813,6 +813,56 @@ TEST_F(Cli, ReadOnlyInputsAreRepairedPrivatelyAlsoForRoot) {
   chmod(archive.c_str(), 0755);
 }
 
+// A link at new/ sends every output of the folder elsewhere: it is followed
+// only when it is the running user's own.
+TEST_F(Cli, ALinkAtNewIsFollowedOnlyWhenItIsTheUsers) {
+  struct User {
+    const char* who;
+    bool nobody;
+  } users[] = {{"as the user running the tests", false}, {"as another user (nobody)", true}};
+  for (const User& user : users) {
+    SCOPED_TRACE(user.who);
+    if (user.nobody && geteuid() != 0) {
+      std::printf("skipped %s: only root can run the program as another user\n", user.who);
+      continue;
+    }
+    const uid_t me = user.nobody ? kNobody : geteuid();
+    for (const bool mine : {true, false}) {
+      SCOPED_TRACE(mine ? "the user's own link" : "another user's link");
+      if (!mine && geteuid() != 0 && !user.nobody) {
+        std::printf("skipped another user's link: only root can give a link to another user\n");
+        continue;
+      }
+      std::filesystem::remove_all(work());
+      std::filesystem::remove_all(dir.file("elsewhere"));
+      std::filesystem::create_directories(dir.file("elsewhere"));
+      put("a.jdx");
+      std::filesystem::create_directory_symlink(dir.file("elsewhere"), work() + "/new");
+      if (user.nobody) givetonobody(dir);
+      const uid_t owner = mine ? me : (me == 0 ? kNobody : 0);
+      ASSERT_EQ(lchown((work() + "/new").c_str(), owner, owner), 0);
+      const Outcome r =
+          run({"a.jdx", "keep=1", "csv", "htm"}, "", user.nobody ? becomenobody : nullptr);
+      ASSERT_NE(r.status, kCannotPrepare);
+      if (mine) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/a.jdx")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/a.csv")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/a.htm")));
+        continue;
+      }
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(work() + "/new is a symbolic link that belongs to another user: "
+                                    "nothing is written through it.\n"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(std::filesystem::is_empty(dir.file("elsewhere")));
+      EXPECT_TRUE(std::filesystem::is_symlink(work() + "/new"));
+    }
+  }
+}
+
 TEST_F(Cli, CsvBesideTheOutput) {
   put("a.jdx");
   Outcome r = run({"a.jdx", "keep=1", "csv"});
