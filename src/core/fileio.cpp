@@ -198,7 +198,11 @@ bool AtomicFile::open(const std::string& target, std::string& reason, LinkTarget
   struct stat st {};
   const int found =
       links == LinkTarget::Follow ? ::stat(target_.c_str(), &st) : ::lstat(target_.c_str(), &st);
-  if (found == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, st.st_mode & 07777);
+  // Only the user's own file passes on its permission bits, and never the
+  // set-id or sticky bits: a file planted by another user (mode 6777, say)
+  // must not turn into a set-id program of the user's.
+  if (found == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+    (void)::fchmod(fd, st.st_mode & 0777);
   fd_ = fd;
   return true;
 }
@@ -384,20 +388,40 @@ bool writefileatomic(const std::string& path, std::string_view text, std::string
   return out.commit(reason);
 }
 
-bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason) {
+namespace {
+
+// Why a file may not be appended to, or "".
+std::string appendrefusal(const struct stat& st) {
+  if (S_ISLNK(st.st_mode)) return "is a symbolic link";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (st.st_nlink != 1) return "has " + std::to_string(st.st_nlink) + " hard links";
+  if (st.st_uid != ::geteuid()) return "belongs to another user";
+  return "";
+}
+
+}  // namespace
+
+AppendResult appendtofile(const std::string& path, std::string_view bytes, std::string& reason) {
   // Not through a link (O_NOFOLLOW), and without waiting for a reader of a
-  // FIFO (O_NONBLOCK); only a regular file is written.
+  // FIFO (O_NONBLOCK).
   const int fd = ::open(path.c_str(),
                         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    reason = lasterrortext();
-    return false;
-  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    reason = S_ISREG(st.st_mode) ? lasterrortext() : errortext(EINVAL);
+  if (fd < 0) {
+    const int err = errno;
+    if (::lstat(path.c_str(), &st) == 0 && !(reason = appendrefusal(st)).empty())
+      return AppendResult::Refused;
+    reason = errortext(err);
+    return AppendResult::Failed;
+  }
+  if (::fstat(fd, &st) != 0) {
+    reason = lasterrortext();
     ::close(fd);
-    return false;
+    return AppendResult::Failed;
+  }
+  if (reason = appendrefusal(st); !reason.empty()) {
+    ::close(fd);
+    return AppendResult::Refused;
   }
   int err = 0;
   bool ok = writefd(fd, bytes, err);
@@ -405,8 +429,9 @@ bool appendtofile(const std::string& path, std::string_view bytes, std::string& 
     err = errno;
     ok = false;
   }
-  if (!ok) reason = errortext(err);
-  return ok;
+  if (ok) return AppendResult::Appended;
+  reason = errortext(err);
+  return AppendResult::Failed;
 }
 
 bool modeallowswrite(unsigned mode, unsigned uid, unsigned gid) {

@@ -27,10 +27,11 @@ enum class LinkTarget {
 // A file written under a temporary name in its target's folder and renamed
 // onto the target by commit(), so readers never see half a file and a
 // failure leaves an existing target whole. The temporary file is opened
-// close-on-exec; the new file gets the permissions of the file it replaces
-// (never those of a replaced link's destination), or those of any new file
-// under the user's umask. Destroying it uncommitted removes the temporary
-// file.
+// close-on-exec; the new file gets the read, write and execute bits of the
+// file it replaces when that is the user's own (never those of a replaced
+// link's destination, another user's file, nor any set-id or sticky bit),
+// otherwise those of any new file under the user's umask. Destroying it uncommitted removes the
+// temporary file.
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -88,11 +89,21 @@ bool copyfileatomic(const std::string& src, const std::string& dst, std::string&
 bool writefileatomic(const std::string& path, std::string_view text, std::string& reason,
                      LinkTarget links);
 
+// What appendtofile did.
+enum class AppendResult {
+  Appended,
+  Refused,  // path holds what is never appended to; the reason says what
+  Failed,   // the platform's error (no such folder, no permission, disk full)
+};
+
 // Appends bytes to the regular file at path, creating it (mode 0666 under
-// the umask); opened and closed for the one call. A symbolic link at path is
-// not followed and anything but a regular file (a FIFO that would block, a
-// device) is not written: false with the reason, as for any other failure.
-bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason);
+// the umask); opened and closed for the one call. Only a regular file with
+// one link that belongs to the running user is written: a symbolic link is
+// not followed, and a FIFO, a device, a file with a second name (its entries
+// would land in another file) or another user's file are refused with the
+// reason "is a symbolic link", "is not a regular file", "has 2 hard links",
+// "belongs to another user".
+AppendResult appendtofile(const std::string& path, std::string_view bytes, std::string& reason);
 
 // Whether permission bits (mode, owner uid, group gid) let this process's
 // user write, read as they read for an ordinary user: the owner's bits when

@@ -1009,6 +1009,50 @@ TEST_F(Cli, ALinkAtTheLogIsReportedOnceAndNotWritten) {
   EXPECT_EQ(r.out, work() + "/new/a.jdx\n" + work() + "/new/b.jdx\n");
 }
 
+// A hard link or another user's file at tarnbeck.log would put the log's
+// entries into a file that is not the log: reported once, not written. A
+// planted output of another user's (mode 6777) gives the new output none
+// of its bits.
+TEST_F(Cli, APlantedLogOrOutputIsNotTakenOver) {
+  put("a.jdx");
+  put("b.jdx");
+  const std::string log = work() + "/tarnbeck.log";
+  const std::string victim = dir.write("victim.txt", "precious\n");
+  ASSERT_EQ(link(victim.c_str(), log.c_str()), 0);
+  Outcome r = run({"a.jdx", "b.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readfile(victim), "precious\n");
+  EXPECT_EQ(occurrences(r.err, log + " has 2 hard links: the session log is not written to it.\n"),
+            1)
+      << r.err;
+
+  if (geteuid() != 0) {
+    std::printf("skipped another user's log and output: only root can make them\n");
+    return;
+  }
+  std::filesystem::remove(log);
+  dir.write("work/tarnbeck.log", "theirs\n");
+  ASSERT_EQ(chown(log.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(log.c_str(), 0666), 0);
+  const std::string planted = dir.write("work/new/a.jdx", "planted\n");
+  ASSERT_EQ(chown(planted.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(planted.c_str(), 06777), 0);
+  r = run({"a.jdx"}, "", [] {
+    umask(022);
+    return true;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readfile(log), "theirs\n");
+  EXPECT_NE(r.err.find(log + " belongs to another user: the session log is not written to it.\n"),
+            std::string::npos)
+      << r.err;
+  struct stat st {};
+  ASSERT_EQ(stat(planted.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_NE(readfile(planted).find("##TITLE= test IR"), std::string::npos);
+}
+
 // An NMR spectrum of lines of 10 ordinates, large enough that its copy is
 // written for a while.
 std::string largespectrum(int lines) {
