@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnbeck {
@@ -42,6 +43,33 @@ enum class TableLayout : std::int16_t {
   Unknown = -2,   // no data line seen yet
   Pairs = -1,     // X,Y pairs
   Ordinates = 0,  // an abscissa followed by ordinates
+};
+
+// The NTUPLES attribute records read so far, each held as "##" + label + "="
+// + value + CR LF, and where a lookup found each record it was asked for.
+// Every page looks up the same few records again; a lookup goes on from
+// where the last one of its key stopped, so a file of many records and many
+// pages is read in time proportional to its size, and gives what a search of
+// the whole text would.
+class NtupleRecords {
+ public:
+  NtupleRecords() = default;
+  explicit NtupleRecords(std::string text) : text_(std::move(text)) {}
+
+  void append(std::string_view label, std::string_view value);
+  void clear();
+  const std::string& text() const { return text_; }
+  // The 0-based position of the first "##" + key + "=" in text(); npos none.
+  std::size_t position(std::string_view key) const;
+
+ private:
+  struct Lookup {
+    std::string marker;    // "##" + key + "="
+    std::size_t found;     // its first position, or npos
+    std::size_t searched;  // how much of the text the search has seen
+  };
+  std::string text_;
+  mutable std::vector<Lookup> lookups_;
 };
 
 struct xypoint {
@@ -121,7 +149,7 @@ struct Spectrum {
   flag isnmr = kFalse;    // DATA TYPE contains "NMR"
   TableLayout isxypairs = TableLayout::Unknown;  // decided on the table's first data line
   flag isntuples = kFalse;
-  std::string ntuplerecs;       // "##" + label + "=" + value + crlf per NTUPLES attribute
+  NtupleRecords ntuplerecs;     // "##" + label + "=" + value + crlf per NTUPLES attribute
   std::int16_t ntuplecol = 0;   // chosen variable's position in the data list
   std::string ntuplesym = "R";  // symbol of the chosen variable, one character
   double datadeltax = 0;        // step measured on the first data lines; file x

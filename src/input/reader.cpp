@@ -199,7 +199,7 @@ bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const s
   } else if (label == "VARNAME" || label == "VARDIM" || label == "VARFORM" || label == "SYMBOL" ||
              label == "UNITS" || label == "FIRST" || label == "LAST" || label == "MIN" ||
              label == "MAX" || label == "FACTOR") {
-    if (sp.isntuples) sp.ntuplerecs += "##" + label + "=" + value + crlf;
+    if (sp.isntuples) sp.ntuplerecs.append(label, value);
   } else if (label == "PAGE") {
     if (sp.isntuples) readpage(sp);
   } else if (label == "DATACLASS") {

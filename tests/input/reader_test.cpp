@@ -501,7 +501,7 @@ TEST(ReadSpectrum, NtuplesReadsThePageOfTheChosenVariable) {
     EXPECT_EQ(posof(kNtuples, c.start), sp.datastart);
     EXPECT_EQ(posof(kNtuples, c.end), sp.dataend);
     EXPECT_EQ("", sp.notes);
-    EXPECT_NE(std::string::npos, sp.ntuplerecs.find("##VARDIM=6,          6,"));
+    EXPECT_NE(std::string::npos, sp.ntuplerecs.text().find("##VARDIM=6,          6,"));
   }
 }
 
