@@ -43,7 +43,7 @@ struct Engine {
   Folders folders;
   RepairedInput repaired;
   std::string buildstamp;   // " " + modification time of the executable, or ""
-  bool logrefused = false;  // the log path is refused (a link, another's file): told once, not written
+  bool logrefused = false;  // the log path is refused (a link, say): told once, not written
 
   // Lets the window process pending events, at most every 30 ms: long loops
   // call it once a line, and a redraw per line would slow large files down.

@@ -54,9 +54,9 @@ std::string findrecord(std::string_view block, std::string_view key) {
 
 std::string ntuplesfield(const Spectrum& sp, std::string_view key, int n) {
   // As findrecord on the records' text, with the search kept from call to call.
-  const std::size_t p = sp.ntuplerecs.position(key);
+  const std::size_t at = sp.ntuplerecs.position(key);
   const std::string v =
-      p == std::string::npos ? std::string() : valueat(sp.ntuplerecs.text(), p, key.size() + 3);
+      at == std::string::npos ? std::string() : valueat(sp.ntuplerecs.text(), at, key.size() + 3);
   // Walks the fields in place: copying the rest of the value at every comma
   // made a long damaged record take seconds.
   std::string_view rest = v;
