@@ -157,6 +157,39 @@ BENCHMARK(BM_ReadNtuplesRecordsAndPages)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A compound file of n blocks, each a ##TITLE= line and a data type: the
+// block table's memory must stay at a few tens of bytes a block.
+std::string makelinkfile(int n) {
+  std::string path = (std::filesystem::temp_directory_path() / "tarnbeck-read-XXXXXX").string();
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) return "";
+  FILE* f = ::fdopen(fd, "wb");
+  std::fputs("##TITLE= link\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= LINK\r\n", f);
+  for (int i = 0; i < n; ++i) std::fputs("##TITLE=\r\n##DATA TYPE= NMR SPECTRUM\r\n", f);
+  std::fputs("##END=\r\n", f);
+  std::fclose(f);
+  return path;
+}
+
+void BM_ReadLinkBlocks(benchmark::State& state) {
+  const std::string path = makelinkfile(static_cast<int>(state.range(0)));
+  if (path.empty()) {
+    state.SkipWithError("cannot create the temporary file");
+    return;
+  }
+  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  tarnbeck::RecordingServices svc;
+  tarnbeck::Program pg(svc);
+  const long before = peakrsskb();
+  for (auto _ : state) tarnbeck::readspectrum(pg, path, 0, tarnbeck::Pass::Header);
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["blocks"] = pg.sp.nblocks;
+  state.counters["peak_rss_kb"] = static_cast<double>(peakrsskb());
+  state.counters["grown_kb"] = static_cast<double>(peakrsskb() - before);
+}
+BENCHMARK(BM_ReadLinkBlocks)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

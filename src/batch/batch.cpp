@@ -16,6 +16,7 @@
 #include "input/signature.h"
 #include "ui/filecheck.h"
 #include "ui/help.h"
+#include "ui/parameterfile.h"
 #include "ui/parameters.h"
 #include "ui/window.h"
 #include "ui/windowops.h"
@@ -262,8 +263,19 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   }
 
   std::string scmd = cl.params;
-  if (!haskeyword(scmd, "noauto"))
-    scmd += " " + readfiletext(pg.folders.current + kSep + "autoconvert.txt", 0);
+  if (!haskeyword(scmd, "noauto")) {
+    // Without a current folder (deleted under the run) there is none to read
+    // from: "" + "/autoconvert.txt" would be the root's.
+    std::string text, why;
+    const std::string path = pg.folders.current + kSep + "autoconvert.txt";
+    if (pg.folders.current.empty()) {
+      pg.svc.message(
+          "The current folder cannot be found (deleted?): its autoconvert.txt is not read.");
+    } else if (!readparameterfile(path, text, why)) {
+      pg.svc.message("The parameter file " + path + " " + why + ": it is not read.");
+    }
+    scmd += " " + text;
+  }
 
   for (const auto& infile : unmatched) {
     pg.svc.message("No files matching " + infile + " were found.");

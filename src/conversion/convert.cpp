@@ -316,6 +316,8 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   sp.integralpass = 0;
   sp.cmpdheader.clear();
   readspectrum(en, sp.infile, sp.iblock, Pass::Full);
+  // Said by the reader: nothing is written for a table its file cannot hold.
+  if (sp.beyondinput) return false;
   const std::int32_t counted = sp.ipoint;
   // A range without a point leaves nothing to integrate: the file is written
   // as a plain one with an empty table, not as a compound file whose link

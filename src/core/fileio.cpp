@@ -526,6 +526,10 @@ void removeonsignals() {
   }
 }
 
+void failwritespastsizelimit() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 int removeleftfolders(const std::string& parent) {
   DIR* dir = ::opendir(parent.c_str());
   if (!dir) return 0;

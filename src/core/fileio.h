@@ -141,6 +141,12 @@ void removeprivatefolder(const std::string& folder);
 // a program's main().
 void removeonsignals();
 
+// From now on a write past the file-size limit (ulimit -f) fails with EFBIG,
+// which the writer reports as for a full disk, instead of ending the whole
+// process by SIGXFSZ: the file being written fails, the others go on.
+// Meant for a program's main().
+void failwritespastsizelimit();
+
 // Removes the private folders under parent that runs of this user left
 // behind when they could not remove them (killed with SIGKILL, say): only
 // folders named as makeprivatefolder names them, owned by this user, open to

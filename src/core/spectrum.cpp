@@ -72,6 +72,7 @@ void resetforread(Spectrum& sp) {
   sp.notes = "NO FILE";
   sp.datastart = 0;
   sp.dataend = 0;
+  sp.beyondinput = false;
   sp.firstkeptx = kUnset;
   sp.firstkepty = kUnset;
   sp.lastkeptx = kUnset;

@@ -77,11 +77,14 @@ struct xypoint {
   double y = 0;  // raw y
 };
 
+// One block of a compound file. Its texts are held once for the whole table
+// (Spectrum::blocktexts) and named here by their index: a file of millions of
+// blocks costs 24 bytes a block.
 struct blockinfo {
-  std::int64_t pos = 0;      // 1-based file position of the block's ##TITLE= line
-  std::int64_t datapos = 0;  // file position of its ##XYDATA=/##XYPOINTS= line; 0 if none
-  std::string datatype = std::string(100, ' ');  // ##DATA TYPE=, cut/padded to 100
-  std::string nucleus = std::string(10, ' ');    // ##.OBSERVE NUCLEUS=, cut/padded to 10
+  std::int64_t pos = 0;        // 1-based file position of the block's ##TITLE= line
+  std::int64_t datapos = 0;    // file position of its ##XYDATA=/##XYPOINTS= line; 0 if none
+  std::uint32_t datatype = 0;  // ##DATA TYPE=, cut to 100 characters: index into blocktexts
+  std::uint32_t nucleus = 0;   // ##.OBSERVE NUCLEUS=, cut to 10: index into blocktexts
 };
 
 // Window state kept with the record: zoom-box corners and the last Save as choice.
@@ -133,6 +136,7 @@ struct Spectrum {
   std::vector<xypoint> pts = std::vector<xypoint>(20001);  // line buffer, filled from 1; grows
   std::int32_t nkeptline = 0;                              // points kept from the line just scanned
   std::vector<blockinfo> blocks = std::vector<blockinfo>(1);  // entries 0..nblocks; 0 unused
+  std::vector<std::string> blocktexts = std::vector<std::string>(1);  // the blocks' texts; 0 ""
   std::int32_t nblocks = 0;
   std::string cmpdheader;   // spectrum block header re-emitted before integral blocks
   std::string description;  // " " + datatype + " " + yunits
@@ -196,6 +200,7 @@ struct Spectrum {
   std::string notes = "NO FILE";  // "$$ " correction notes, each ending with crlf
   std::int64_t datastart = 0;     // position of the first data line with a kept point; 0 none
   std::int64_t dataend = 0;       // position where the data to convert end
+  bool beyondinput = false;       // the full pass met more ordinates than the file's size allows
   double firstkeptx = kUnset;     // raw x of the first kept point
   double firstkepty = kUnset;
   double lastkeptx = kUnset;
@@ -227,6 +232,13 @@ struct Spectrum {
 // point, so header and data agree whatever the setting holds.
 inline std::int32_t keepstep(const Spectrum& sp) {
   return sp.ikeep < 1 ? 1 : sp.ikeep;
+}
+
+// A text of the block table: blocktext(sp, b.datatype), blocktext(sp, b.nucleus);
+// "" for an index the table does not hold.
+inline const std::string& blocktext(const Spectrum& sp, std::uint32_t index) {
+  static const std::string none;
+  return index < sp.blocktexts.size() ? sp.blocktexts[index] : none;
 }
 
 // Stores the reset values that every read of a file starts with.

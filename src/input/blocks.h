@@ -7,7 +7,8 @@
 namespace tarnbeck {
 
 // Reads the rest of the open file and records every inner block (from its
-// ##TITLE= line) in sp.blocks[1..n]; returns n.
+// ##TITLE= line) in sp.blocks[1..n], their data types and nuclei in
+// sp.blocktexts; returns n.
 int scanblocks(Engine& en, InputFile& file);
 
 }  // namespace tarnbeck

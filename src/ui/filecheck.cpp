@@ -128,7 +128,7 @@ bool checkfile(Program& pg, const std::string& sfile) {
       const int n = sp.nblocks;
       for (int i = 1; i <= n && static_cast<std::size_t>(i) < sp.blocks.size(); ++i) {
         const blockinfo& b = sp.blocks[static_cast<std::size_t>(i)];
-        f.lstBlock.additem(trim(trim(b.nucleus) + " " + b.datatype));
+        f.lstBlock.additem(trim(trim(blocktext(sp, b.nucleus)) + " " + blocktext(sp, b.datatype)));
       }
       // Selecting runs the list's click handling: the block is checked
       // completely before this check goes on.

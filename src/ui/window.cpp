@@ -14,6 +14,7 @@
 #include "ui/filecheck.h"
 #include "ui/filedialog.h"
 #include "ui/help.h"
+#include "ui/parameterfile.h"
 #include "ui/parameters.h"
 #include "ui/windowops.h"
 #include "ui/zoom.h"
@@ -125,7 +126,9 @@ void setparameters(Program& pg) {
 
 void setdefaults(Program& pg) {
   const std::string path = pg.folders.config + kSep + "autoconvert.txt";
-  const std::string text = readfiletext(path, 0);
+  std::string text, why;
+  if (!pg.folders.config.empty() && !readparameterfile(path, text, why))
+    pg.svc.message("The parameter file " + path + " " + why + ": it is not read.");
   writelog(pg, text);
   writelog(pg, "default parameters read from " + path);
   applyparameters(pg, text, false);

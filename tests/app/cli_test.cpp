@@ -176,6 +176,75 @@ TEST_F(Cli, ParameterFileUnlessNoauto) {
   EXPECT_NE(text.find("##XYDATA= (X++(Y..Y))"), std::string::npos);
 }
 
+// autoconvert.txt is read only when it is a regular file of at most 64 KiB;
+// anything else is named and the run goes on without it. A FIFO there would
+// hang the program, a sparse file of gigabytes fill its memory.
+TEST_F(Cli, AParameterFileThatIsNoSmallFileIsNotRead) {
+  put("a.jdx");
+  struct Row {
+    const char* why;
+    std::function<void(const std::string& path)> make;
+    const char* said;
+  } rows[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directories(path); },
+       "is not a regular file"},
+      {"a sparse file of 3 GB",
+       [](const std::string& path) {
+         std::ofstream(path) << "XYY ";
+         std::filesystem::resize_file(path, std::uintmax_t{3} << 30);
+       },
+       "holds 3221225472 bytes, more than the 65536 a parameter file may hold"},
+      {"one byte too many",
+       [](const std::string& path) { std::ofstream(path) << "XYY " << std::string(65533, ' '); },
+       "holds 65537 bytes, more than the 65536 a parameter file may hold"},
+  };
+  for (const bool defaults : {false, true}) {
+    const std::string path =
+        defaults ? dir.file("config/tarnbeck/autoconvert.txt") : work() + "/autoconvert.txt";
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.why) +
+                   (defaults ? " as the defaults" : " in the current folder"));
+      std::filesystem::remove_all(path);
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      row.make(path);
+      const Outcome r = run({"a.jdx", "keep=1"});
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.err.find("The parameter file " + path + " " + row.said + ": it is not read.\n"),
+                std::string::npos)
+          << r.err;
+      // Its text is not taken: no XYY.
+      EXPECT_NE(readfile(work() + "/new/a.jdx").find("##XYDATA= (X++(Y..Y))\r\n"),
+                std::string::npos);
+      std::filesystem::remove_all(path);
+    }
+  }
+  // At the limit it is read.
+  std::ofstream(work() + "/autoconvert.txt") << "XYY " << std::string(65532, ' ');
+  const Outcome r = run({"a.jdx", "keep=1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("it is not read"), std::string::npos) << r.err;
+}
+
+// With its current folder deleted under it, a run reads no autoconvert.txt
+// (not the root's) and still converts a file named by its full path.
+TEST_F(Cli, ADeletedCurrentFolderHasNoParameterFile) {
+  const std::string in = put("a.jdx");
+  const std::string gone = dir.file("gone");
+  const Outcome r = run({in, "keep=1"}, "", nullptr, [&gone] {
+    if (mkdir(gone.c_str(), 0700) != 0 || chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0)
+      _exit(kCannotPrepare);
+  });
+  ASSERT_NE(r.status, kCannotPrepare);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("The current folder cannot be found (deleted?): its autoconvert.txt is "
+                       "not read.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+}
+
 TEST_F(Cli, HtmWritesThePageWithoutTheOriginal) {
   put("a.jdx");
   Outcome r = run({"a.jdx", "htm"});
@@ -1242,6 +1311,32 @@ TEST_F(Cli, FoldersLeftByEndedRunsAreRemovedAtStartUp) {
             static_cast<std::ptrdiff_t>(kept.size() + 2));
 }
 
+// An output that cannot be written fails its file with a message, and the
+// batch goes on: a page with a folder in its place, a file past the
+// file-size limit (which would otherwise end the program by SIGXFSZ).
+TEST_F(Cli, OutputsThatCannotBeWrittenFailTheirFileAlone) {
+  put("a.jdx");
+  std::filesystem::create_directories(work() + "/new/a.htm");
+  Outcome r = run({"a.jdx", "htm"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Is a directory writing " + work() + "/new/a.htm\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n") << "the conversion itself is written";
+
+  put("big.jdx", largespectrum(20000));
+  put("b.jdx");
+  r = run({"big.jdx", "b.jdx", "keep=1", "XYY"}, "", [] {
+    const rlimit limit{64 << 10, 64 << 10};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  });
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find(std::string(strerror(EFBIG)) + " writing "), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new/big.jdx"));
+  EXPECT_EQ(r.out, work() + "/new/b.jdx\n");
+  EXPECT_TRUE(tmpempty());
+}
+
 TEST_F(Cli, AnUnwritableStandardOutputFailsTheRunAfterEveryFile) {
   put("a.jdx");
   put("b.jdx");
@@ -1292,12 +1387,15 @@ TEST_F(Cli, AFileThatRunsOutOfMemoryFailsAloneWithAMessage) {
 #else
   // One line whose DUP count expands to a million points, all in the range
   // and all declared: the line's points need more memory than the limit
-  // leaves, which a small file does not.
+  // leaves, which a small file does not. Comment lines make the file large
+  // enough (over 1000 bytes) to hold a million points at all.
+  std::string comments;
+  for (int i = 0; i < 30; ++i) comments += "$$ " + std::string(45, '.') + "\r\n";
   put("huge.jdx",
-      "##TITLE= huge\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
-      "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
-      "##FIRSTX= 100\r\n##LASTX= 1000099\r\n##DELTAX= 1\r\n##NPOINTS= 1000000\r\n"
-      "##XYDATA= (X++(Y..Y))\r\n100A S000000\r\n##END=\r\n");
+      "##TITLE= huge\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n" + comments +
+          "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
+          "##FIRSTX= 100\r\n##LASTX= 1000099\r\n##DELTAX= 1\r\n##NPOINTS= 1000000\r\n"
+          "##XYDATA= (X++(Y..Y))\r\n100A S000000\r\n##END=\r\n");
   put("b.jdx");
   const Outcome r = run({"huge.jdx", "b.jdx", "keep=1"}, "", [] {
     const rlimit limit{24 << 20, 24 << 20};
