@@ -324,7 +324,7 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   // block announces blocks that never follow.
   if (sp.datastart == 0) sp.integrating = kFalse;
 
-  sp.tempfile = en.folders.temp + kSep + "~" + namepart(sp.infile);
+  sp.tempfile = en.folders.temp + kSep + privatename("~", namepart(sp.infile));
   InputFile in;
   if (!in.open(source)) {
     en.svc.message(in.error() + " opening " + sp.infile);

@@ -12,9 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace tarnbeck {
@@ -31,17 +34,148 @@ std::string lasterrortext() {
 
 namespace {
 
-// A new temporary file beside the target: created exclusively with mode
-// 0666, so the kernel applies the user's umask (no process-wide umask is
-// read or changed for it).
+// Who a run is, so that a later run can tell whether it has ended: process
+// ids are reused, across boots and within one, and a process in another pid
+// namespace cannot be seen at all. A run is its process id, the boot of the
+// machine (the kernel's boot id, as a short hash), its pid namespace (the
+// inode of /proc/self/ns/pid) and its process's start time (clock ticks
+// since boot), which a later process of the same id has not.
+struct RunIdentity {
+  long pid = 0;
+  std::string boot;         // 8 hex digits of the boot id; "" unknown
+  std::uint64_t pidns = 0;  // 0 unknown
+  std::uint64_t start = 0;
+};
+
+// Up to 4 KiB of a small system file; "" when it cannot be read.
+std::string readsmall(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char buf[4096];
+  ssize_t n;
+  do {
+    n = ::read(fd, buf, sizeof buf);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+// FNV-1a of the text, as 8 hex digits.
+std::string shorthash(std::string_view text) {
+  std::uint32_t h = 2166136261u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(8, '0');
+  for (int i = 7; i >= 0; --i, h >>= 4) out[static_cast<std::size_t>(i)] = kHex[h & 15];
+  return out;
+}
+
+// The start time of process pid (field 22 of /proc/<pid>/stat); false when
+// there is no such process to read.
+bool processstart(long pid, std::uint64_t& start) {
+  const std::string stat = readsmall("/proc/" + std::to_string(pid) + "/stat");
+  // The command name in parentheses may hold blanks: fields count from its end.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return false;
+  std::size_t at = close + 1;
+  for (int field = 3; field <= 22; ++field) {
+    while (at < stat.size() && stat[at] == ' ') ++at;
+    if (field == 22) {
+      char* end = nullptr;
+      start = std::strtoull(stat.c_str() + at, &end, 10);
+      return end != stat.c_str() + at;
+    }
+    while (at < stat.size() && stat[at] != ' ') ++at;
+  }
+  return false;
+}
+
+const RunIdentity& thisrun() {
+  static RunIdentity me;
+  // Worked out once per process (a forked child is another run).
+  if (me.pid != ::getpid()) {
+    RunIdentity r;
+    r.pid = ::getpid();
+    std::string boot = readsmall("/proc/sys/kernel/random/boot_id");
+    while (!boot.empty() && (boot.back() == '\n' || boot.back() == ' ')) boot.pop_back();
+    if (!boot.empty()) r.boot = shorthash(boot);
+    struct stat st {};
+    if (::stat("/proc/self/ns/pid", &st) == 0) r.pidns = st.st_ino;
+    if (!processstart(r.pid, r.start)) r.start = 0;
+    me = r;
+  }
+  return me;
+}
+
+// True only when the run is certainly over: it ran in an earlier boot, or in
+// this boot and pid namespace and its process is gone or another process
+// has its id now. A run of another namespace, or one whose facts cannot be
+// read, may still run.
+bool runended(const RunIdentity& run) {
+  const RunIdentity& me = thisrun();
+  if (me.boot.empty() || run.boot.empty()) return false;
+  if (run.boot != me.boot) return true;
+  if (me.pidns == 0 || run.pidns != me.pidns || me.start == 0) return false;
+  if (run.pid == me.pid) return run.start != me.start;
+  if (::kill(static_cast<pid_t>(run.pid), 0) != 0 && errno == ESRCH) return true;
+  std::uint64_t start = 0;
+  return processstart(run.pid, start) && start != run.start;
+}
+
+// The tag of a run as the names of its temporary files and the marker of its
+// private folder carry it: "tarnbeck-PID-START-BOOT-PIDNS".
+std::string tagof(const RunIdentity& r) {
+  return "tarnbeck-" + std::to_string(r.pid) + "-" + std::to_string(r.start) + "-" + r.boot + "-" +
+         std::to_string(r.pidns);
+}
+
+// Reads a number of at most 20 digits from the front of text.
+bool takenumber(std::string_view& text, std::uint64_t& value) {
+  std::size_t n = 0;
+  value = 0;
+  while (n < text.size() && n < 20 && text[n] >= '0' && text[n] <= '9')
+    value = value * 10 + static_cast<std::uint64_t>(text[n++] - '0');
+  text.remove_prefix(n);
+  return n > 0;
+}
+
+// The run a tag names; rest gets what follows the tag. false for a text
+// that does not begin with a tag.
+bool parsetag(std::string_view text, RunIdentity& r, std::string_view& rest) {
+  constexpr std::string_view kTag = "tarnbeck-";
+  if (!text.starts_with(kTag)) return false;
+  text.remove_prefix(kTag.size());
+  std::uint64_t pid = 0;
+  if (!takenumber(text, pid) || pid == 0 || !text.starts_with('-')) return false;
+  text.remove_prefix(1);
+  if (!takenumber(text, r.start) || !text.starts_with('-')) return false;
+  text.remove_prefix(1);
+  if (text.size() < 9 || text[8] != '-') return false;
+  for (char c : text.substr(0, 8))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  r.boot = std::string(text.substr(0, 8));
+  text.remove_prefix(9);
+  if (!takenumber(text, r.pidns)) return false;
+  r.pid = static_cast<long>(pid);
+  rest = text;
+  return true;
+}
+
+constexpr std::size_t kTempRandom = 6;  // random characters at the end of a temporary name
+
+// A new temporary file beside the target, named ".~NAME.TAG-XXXXXX" with this
+// run's tag, so that a later run can tell a file left by a run that ended
+// (see removeleftfiles): created exclusively with mode 0666, so the kernel
+// applies the user's umask (no process-wide umask is read or changed for it).
 int createtemp(const fs::path& folder, const std::string& name, std::string& path) {
   static thread_local std::mt19937_64 rng{std::random_device{}() ^
                                           static_cast<std::uint64_t>(::getpid())};
-  const std::string base = (folder.empty() ? std::string(".") : folder.string()) + "/.~" + name;
+  const std::string base = (folder.empty() ? std::string(".") : folder.string()) + "/.~" + name +
+                           "." + tagof(thisrun()) + "-";
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = base + ".";
-    for (int i = 0; i < 8; ++i) candidate += kChars[rng() % (sizeof kChars - 1)];
+    std::string candidate = base;
+    for (std::size_t i = 0; i < kTempRandom; ++i) candidate += kChars[rng() % (sizeof kChars - 1)];
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       path = candidate;
@@ -51,6 +185,21 @@ int createtemp(const fs::path& folder, const std::string& name, std::string& pat
   }
   errno = EEXIST;
   return -1;
+}
+
+// Removes the leftovers of ended runs from each folder the first time this
+// process writes a file there.
+void sweeponce(const fs::path& folder) {
+  static std::mutex lock;
+  static std::set<std::pair<std::uint64_t, std::uint64_t>> swept;
+  struct stat st {};
+  const std::string path = folder.empty() ? std::string(".") : folder.string();
+  if (::stat(path.c_str(), &st) != 0) return;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!swept.insert({static_cast<std::uint64_t>(st.st_dev), st.st_ino}).second) return;
+  }
+  removeleftfiles(path);
 }
 
 // What a terminating signal removes. Its handler may only make
@@ -185,8 +334,10 @@ bool AtomicFile::open(const std::string& target, std::string& reason, LinkTarget
     return false;
   }
   fs::path tp(target_);
-  // The temporary name must stay within the file system's limit on names.
-  const int fd = createtemp(tp.parent_path(), tp.filename().string().substr(0, 200), temp_);
+  sweeponce(tp.parent_path());
+  // The temporary name, with the run's tag, must stay within the file
+  // system's limit of 255 bytes on names.
+  const int fd = createtemp(tp.parent_path(), tp.filename().string().substr(0, 160), temp_);
   if (fd < 0) {
     reason = lasterrortext();
     temp_.clear();
@@ -473,6 +624,7 @@ bool stampfile(const std::string& path, FileStamp& stamp) {
 namespace {
 
 constexpr std::string_view kFolderPrefix = "tarnbeck-";
+constexpr std::string_view kRunMarker = "tarnbeck-run";  // in a private folder: whose it is
 constexpr std::size_t kFolderRandom = 6;  // the characters mkdtemp puts in for XXXXXX
 
 // The process id in a name that makeprivatefolder gives, "tarnbeck-PID-XXXXXX";
@@ -505,6 +657,15 @@ std::string makeprivatefolder(const std::string& parent, std::string& reason) {
     return "";
   }
   watchfolder(pattern);
+  // The marker tells a later run whose folder this is; without it the folder
+  // is never taken for a left one.
+  const int fd = ::open((pattern + "/" + std::string(kRunMarker)).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) {
+    int err = 0;
+    (void)writefd(fd, tagof(thisrun()) + "\n", err);
+    ::close(fd);
+  }
   return pattern;
 }
 
@@ -537,18 +698,64 @@ int removeleftfolders(const std::string& parent) {
   const uid_t me = ::geteuid();
   while (const dirent* entry = ::readdir(dir)) {
     const pid_t pid = folderpid(entry->d_name);
-    if (pid <= 0 || pid == ::getpid()) continue;
+    if (pid <= 0) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISDIR(st.st_mode) || st.st_uid != me || (st.st_mode & 077) != 0) continue;
-    // Only a process that does not exist at all has ended; one of another
-    // user (EPERM) still runs.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    // Only a folder that carries the marker of the run that made it, and
+    // whose run has provably ended, is the program's to remove: a user's
+    // own folder named alike has no marker, and a run of another pid
+    // namespace sharing the folder may still be alive.
+    const int folder =
+        ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) continue;
+    std::string marker;
+    const int fd = ::openat(folder, std::string(kRunMarker).c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    ::close(folder);
+    if (fd < 0) continue;
+    char buf[256];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (n <= 0) continue;
+    RunIdentity run;
+    std::string_view rest;
+    if (!parsetag(std::string_view(buf, static_cast<std::size_t>(n)), run, rest) || rest != "\n")
+      continue;
+    if (run.pid != pid || !runended(run)) continue;
     std::error_code ec;
     if (fs::remove_all(fs::path(parent) / entry->d_name, ec) > 0 && !ec) ++removed;
   }
   ::closedir(dir);
   return removed;
+}
+
+int removeleftfiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  const uid_t me = ::geteuid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(".~")) continue;
+    const std::size_t at = name.rfind(".tarnbeck-");
+    if (at == std::string_view::npos) continue;
+    RunIdentity run;
+    std::string_view rest;
+    if (!parsetag(name.substr(at + 1), run, rest)) continue;
+    // What follows the tag: "-" and the random characters, nothing else.
+    if (rest.size() != kTempRandom + 1 || rest[0] != '-') continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != me || !runended(run)) continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+std::string thisruntag() {
+  return tagof(thisrun());
 }
 
 void keepstandarddescriptors() {

@@ -24,8 +24,9 @@ enum class LinkTarget {
   Replace,  // the link itself is replaced by the new file
 };
 
-// A file written under a temporary name in its target's folder and renamed
-// onto the target by commit(), so readers never see half a file and a
+// A file written under a temporary name in its target's folder
+// (".~NAME.TAG-XXXXXX", see removeleftfiles) and renamed onto the target by
+// commit(), so readers never see half a file and a
 // failure leaves an existing target whole. The temporary file is opened
 // close-on-exec; the new file gets the read, write and execute bits of the
 // file it replaces when that is the user's own (never those of a replaced
@@ -123,10 +124,10 @@ bool samefile(const std::string& a, const std::string& b);
 bool replacesfile(const std::string& target, const std::string& file);
 
 // Makes the private folder of this process under parent: mode 0700, a
-// unique name "tarnbeck-PID-XXXXXX" that holds the process id, so that a
-// later run can tell a folder left by a run that no longer exists. It
-// becomes the folder a terminating signal removes (see removeonsignals).
-// "" with the reason on failure.
+// unique name "tarnbeck-PID-XXXXXX", and in it the marker "tarnbeck-run"
+// holding this run's tag (thisruntag), so that a later run can tell the
+// folder of a run that has ended. It becomes the folder a terminating signal
+// removes (see removeonsignals). "" with the reason on failure.
 std::string makeprivatefolder(const std::string& parent, std::string& reason);
 
 // Removes the private folder and what it holds; a signal no longer looks
@@ -150,9 +151,23 @@ void failwritespastsizelimit();
 // Removes the private folders under parent that runs of this user left
 // behind when they could not remove them (killed with SIGKILL, say): only
 // folders named as makeprivatefolder names them, owned by this user, open to
-// nobody else, not links, and whose process no longer exists. Returns how
-// many were removed.
+// nobody else, not links, carrying the marker of the run that made them,
+// and whose run has provably ended: it ran in an earlier boot, or in this
+// boot and pid namespace and its process is gone or another process has its
+// id now. A folder without the marker, or of a run in another pid namespace,
+// is left alone. Returns how many were removed.
 int removeleftfolders(const std::string& parent);
+
+// Removes from folder the temporary files (".~NAME.TAG-XXXXXX") that runs of
+// this user left there, killed while writing, whose run has provably ended
+// (as for removeleftfolders; TAG tells the run). An AtomicFile does this the
+// first time a process writes into a folder. Returns how many were removed.
+int removeleftfiles(const std::string& folder);
+
+// This run's tag, as its temporary names and folder marker carry it:
+// "tarnbeck-PID-START-BOOT-PIDNS" (process id, its start in clock ticks
+// since boot, 8 hex digits of the boot id, the pid namespace's inode).
+std::string thisruntag();
 
 // Points each of the standard descriptors 0, 1 and 2 that is closed at
 // /dev/null, opened for reading only: a file the program opens must not

@@ -26,6 +26,13 @@ bool isabsolute(std::string_view s) {
   return !s.empty() && s.front() == kSep;
 }
 
+std::string privatename(std::string_view prefix, std::string_view name) {
+  constexpr std::size_t kLongest = 240;
+  std::string out(prefix);
+  out += name.substr(0, kLongest > out.size() ? kLongest - out.size() : 0);
+  return out;
+}
+
 std::string inputfolder(std::string_view infile) {
   // "/h1.jdx" has the folder "" (the root: "" + "/new" is "/new"), while a
   // bare "h1.jdx" lies in the current folder and must not send its output

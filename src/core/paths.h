@@ -19,6 +19,11 @@ std::string dirpart(std::string_view s);
 // True when the path is absolute.
 bool isabsolute(std::string_view s);
 
+// A file name for a file of the program's own derived from name: prefix
+// and name, cut so that it stays within the 255 bytes a name may have, with
+// room for a derived name's other extension (".csv" for ".jdx") to spare.
+std::string privatename(std::string_view prefix, std::string_view name);
+
 // The folder of an input file as the start of the paths beside it:
 // dirpart(infile), or "." for a bare file name (which lies in the current
 // folder, not the root).

@@ -12,6 +12,7 @@
 
 #include "core/fileio.h"
 #include "core/inputfile.h"
+#include "core/paths.h"
 
 namespace tarnbeck {
 
@@ -222,7 +223,8 @@ bool repairprivately(Engine& en, const std::string& sfile, char terminator, std:
     return false;
   }
   const std::string copy =
-      en.folders.temp + "/lineends-" + std::filesystem::path(sfile).filename().string();
+      en.folders.temp + kSep +
+      privatename("lineends-", std::filesystem::path(sfile).filename().string());
   if (!rewritefile(sfile, copy, terminator, LinkTarget::Replace, reason)) return false;
   if (!filestamp(sfile, r.size, r.mtime)) {
     reason = lasterrortext();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fileio.h"
 #include "support/fixtures.h"
 
 namespace tarnbeck {
@@ -1268,41 +1269,83 @@ TEST_F(Cli, AnIgnoredHangupStaysIgnored) {
   EXPECT_TRUE(tmpempty());
 }
 
+// The tag of a run that has ended: a child's, taken before it exits and is
+// waited for.
+std::string endedruntag() {
+  int p[2];
+  if (pipe(p) != 0) return "";
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string tag = thisruntag();
+    if (write(p[1], tag.data(), tag.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(p[1]);
+  char buf[256];
+  const ssize_t n = read(p[0], buf, sizeof buf);
+  close(p[0]);
+  waitpid(child, nullptr, 0);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
+}
+
+// A tag with one of its fields ("tarnbeck-PID-START-BOOT-PIDNS", from 1)
+// replaced.
+std::string withfield(const std::string& tag, int field, const std::string& value) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (std::size_t dash; (dash = tag.find('-', at)) != std::string::npos; at = dash + 1)
+    parts.push_back(tag.substr(at, dash - at));
+  parts.push_back(tag.substr(at));
+  parts[static_cast<std::size_t>(field)] = value;
+  std::string out = parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) out += "-" + parts[i];
+  return out;
+}
+
 TEST_F(Cli, FoldersLeftByEndedRunsAreRemovedAtStartUp) {
   namespace fs = std::filesystem;
-  // A process id that is free: a child that has ended and been waited for.
-  const pid_t ended = fork();
-  if (ended == 0) _exit(0);
-  ASSERT_GT(ended, 0);
-  waitpid(ended, nullptr, 0);
-  const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+  const std::string ended = endedruntag(), alive = thisruntag();
+  ASSERT_FALSE(ended.empty());
+  const std::string deadpid = ended.substr(9, ended.find('-', 9) - 9);  // after "tarnbeck-"
+  const std::string livepid = std::to_string(getpid());
   const std::string tmp = dir.file("tmp");
-  const auto folder = [&tmp](const std::string& name, fs::perms mode) {
+  // A folder as a run makes it, with the marker given ("" none).
+  const auto folder = [&tmp](const std::string& name, const std::string& marker,
+                             fs::perms mode = fs::perms::owner_all) {
     const std::string path = tmp + "/" + name;
     fs::create_directories(path);
     std::ofstream(path + "/~a.jdx") << "a partial copy";
+    if (!marker.empty()) std::ofstream(path + "/tarnbeck-run") << marker << "\n";
     fs::permissions(path, mode);
     return path;
   };
-  const fs::perms own = fs::perms::owner_all;
-  const std::string left = folder("tarnbeck-" + dead + "-Ab12Cd", own);
-  const std::vector<std::string> kept = {
-      folder("tarnbeck-" + alive + "-Ab12Cd", own),  // its run still runs
-      folder("tarnbeck-" + dead + "-Ab12C", own),    // not a name the program gives
-      folder("tarnbeck-" + dead + "-Ab12Cd.old", own),
-      folder("tarnbeck-Ab12Cd", own),
-      folder("tarnbeck-x" + dead + "-Ab12Cd", own),
-      folder("tarnbeck-" + dead + "-Ef34Gh", own | fs::perms::group_read | fs::perms::group_exec),
-      dir.write("tmp/tarnbeck-" + dead + "-Ij56Kl", "a file, not a folder"),
+  const std::vector<std::string> removed = {
+      folder("tarnbeck-" + deadpid + "-Ab12Cd", ended),
+      // Process ids of an earlier boot are all free.
+      folder("tarnbeck-" + livepid + "-Ab12Cd", withfield(alive, 3, "0badb007")),
+      // The id is this test's, but the process that made the folder started earlier.
+      folder("tarnbeck-" + livepid + "-Cd34Ef", withfield(alive, 2, "1")),
   };
-  const std::string target = folder("target", own);
-  const std::string link = tmp + "/tarnbeck-" + dead + "-Mn78Op";
+  const fs::perms own = fs::perms::owner_all;
+  const std::vector<std::string> kept = {
+      folder("tarnbeck-" + livepid + "-Gh56Ij", alive),  // its run still runs
+      folder("tarnbeck-2024-backup", ""),                // a user's folder: no marker
+      folder("tarnbeck-" + deadpid + "-Kl78Mn", ""),     // no marker
+      folder("tarnbeck-" + deadpid + "-Op90Qr", withfield(ended, 4, "1")),  // another pid namespace
+      folder("tarnbeck-" + livepid + "-St12Uv", ended),  // the marker names another process
+      folder("tarnbeck-" + deadpid + "-Ab12C", ended),   // not a name the program gives
+      folder("tarnbeck-" + deadpid + "-Ef34Gh", ended,
+             own | fs::perms::group_read | fs::perms::group_exec),
+      dir.write("tmp/tarnbeck-" + deadpid + "-Ij56Kl", "a file, not a folder"),
+  };
+  const std::string target = folder("target", ended);
+  const std::string link = tmp + "/tarnbeck-" + deadpid + "-Mn78Op";
   fs::create_directory_symlink(target, link);
 
   put("a.jdx");
   const Outcome r = run({"a.jdx"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(fs::exists(left));
+  for (const auto& path : removed) EXPECT_FALSE(fs::exists(path)) << path;
   for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(fs::exists(target + "/~a.jdx"));
@@ -1311,9 +1354,85 @@ TEST_F(Cli, FoldersLeftByEndedRunsAreRemovedAtStartUp) {
             static_cast<std::ptrdiff_t>(kept.size() + 2));
 }
 
-// An output that cannot be written fails its file with a message, and the
-// batch goes on: a page with a folder in its place, a file past the
-// file-size limit (which would otherwise end the program by SIGXFSZ).
+// For a prepare hook of root: the run goes on in a pid namespace of its own,
+// where the processes of the test's namespace cannot be seen. The hook's
+// process waits for the run and ends as it ended.
+bool ownpidnamespace() {
+  if (unshare(CLONE_NEWPID) != 0) return false;
+  const pid_t run = fork();
+  if (run < 0) return false;
+  if (run == 0) return true;
+  int st = 0;
+  waitpid(run, &st, 0);
+  _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st));
+}
+
+// A run in another pid namespace sharing the temporary folder cannot see a
+// live run's process there: it leaves that run's folder alone.
+TEST_F(Cli, ARunInAnotherPidNamespaceLeavesALiveRunsFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a pid namespace here";
+  put("a.jdx");
+  put("b.jdx");
+  int answers[2];
+  ASSERT_EQ(pipe(answers), 0);
+  const pid_t waiting = start({"a.jdx"}, "", nullptr, [&] {
+    dup2(answers[0], 0);
+    close(answers[0]);
+    close(answers[1]);
+  });
+  close(answers[0]);
+  bool started = false;
+  for (int i = 0; i < 120000 && !started; ++i) {
+    started = !tmpempty();
+    if (!started) usleep(1000);
+  }
+  ASSERT_TRUE(started);
+  const auto folders = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("tmp")))
+      names.push_back(e.path().string());
+    return names;
+  };
+  const std::vector<std::string> live = folders();
+  ASSERT_EQ(live.size(), 1u);
+
+  // run() writes stdout and stderr anew: the waiting run keeps its own files.
+  const Outcome other = run({dir.file("work/b.jdx"), "noauto"}, "", ownpidnamespace);
+  if (other.status == kCannotPrepare) GTEST_SKIP() << "no pid namespace can be made here";
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_TRUE(std::filesystem::exists(live[0]));
+
+  close(answers[1]);
+  const Outcome first = finish(waiting);
+  EXPECT_EQ(first.signal, 0);
+  EXPECT_TRUE(tmpempty());
+}
+
+// A run killed while it writes leaves its temporary file beside the input
+// or the output: a later run that writes there removes it once its run has
+// provably ended, and nothing else.
+TEST_F(Cli, TemporaryFilesOfEndedRunsAreRemovedWhereTheProgramWrites) {
+  namespace fs = std::filesystem;
+  std::string lf = kIr;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  put("a.jdx", lf);  // repaired in place: written beside the input
+  const std::string ended = endedruntag(), alive = thisruntag();
+  const std::vector<std::string> removed = {
+      dir.write("work/.~a.jdx." + ended + "-Ab12Cd", std::string(1000, 'x')),
+      dir.write("work/new/.~a.csv." + ended + "-Ef34Gh", "partial"),
+  };
+  const std::vector<std::string> kept = {
+      dir.write("work/.~b.jdx." + alive + "-Ab12Cd", "a live run's"),
+      dir.write("work/new/.~a.jdx." + withfield(ended, 4, "1") + "-Ab12Cd", "another namespace's"),
+      dir.write("work/.~notes.txt.tarnbeck-backup", "the user's"),
+      dir.write("work/.~a.jdx." + ended + "-Ab12Cd.keep", "not a name the program gives"),
+  };
+  const Outcome r = run({"a.jdx", "csv", "keep=1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const auto& path : removed) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
 TEST_F(Cli, OutputsThatCannotBeWrittenFailTheirFileAlone) {
   put("a.jdx");
   std::filesystem::create_directories(work() + "/new/a.htm");
