@@ -1,6 +1,7 @@
 #include "batch/batch.h"
 
 #include <glob.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -33,6 +34,16 @@ std::string infolder(const std::string& name, const std::string& current) {
 bool isregularfile(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
+}
+
+// What an existing path that is neither a regular file nor a folder is
+// ("is a FIFO", "is a character device", through links too); "" otherwise.
+std::string specialkind(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return "";
+  std::string kind = filekindtext(st.st_mode);
+  kind[0] = 'i';
+  return kind;
 }
 
 // The regular files matching a pattern with "*" and "?" (no shell), sorted.
@@ -95,6 +106,10 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
       addfile(a);
     } else if (std::filesystem::is_directory(path, ec)) {
       cl.unknown.push_back(a + ": is a directory");
+    } else if (const std::string kind = specialkind(path); !kind.empty()) {
+      // Refused by what it is: a FIFO is no file list's member, and reading
+      // a device such as the kernel's message buffer would never end.
+      cl.unknown.push_back(a + ": " + kind);
     } else if (a.find('=') != std::string::npos) {
       addparam(a);
       valuenext = a.back() == '=';
@@ -174,6 +189,17 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
       }
       sp.iblock = block;
       checkfile(pg, sfile);
+    } else if (roundeven16(getparvalue(scmd, "block", 1)) != 1) {
+      // A plain file is its only block: asked for another, it has nothing
+      // to give, and converting it anyway would pass the wish over.
+      pg.svc.message(sfile + " is not a compound file: block=" + getparstring(scmd, "block", "") +
+                     " does not apply; nothing was converted.");
+      return FileResult::Failed;
+    }
+    if (const std::string set = getparstring(scmd, "ntuple", "R"); set != "R" && !sp.isntuples) {
+      pg.svc.message(sfile + " holds no NTUPLES data sets: ntuple=" + set +
+                     " does not apply; nothing was converted.");
+      return FileResult::Failed;
     }
     if (haskeyword(scmd, "ask")) {
       if (pg.svc.ask("Convert " + sfile + " using " + scmd + "?", Buttons::YesNo) != Answer::Yes)

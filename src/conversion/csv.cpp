@@ -108,7 +108,7 @@ bool savecsv(Engine& en, const std::string& sfile) {
   AtomicFile out;
   std::string reason;
   if (!out.open(csvfile, reason, LinkTarget::Replace)) {
-    en.svc.message(reason + " opening file" + csvfile);
+    en.svc.message(reason + " opening file " + csvfile);
     return false;
   }
 
@@ -143,7 +143,7 @@ bool savecsv(Engine& en, const std::string& sfile) {
     in.close();
 
     if (!out.commit(reason)) {
-      en.svc.message(reason + " opening file" + csvfile);
+      en.svc.message(reason + " opening file " + csvfile);
       return false;
     }
   }

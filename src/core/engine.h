@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/display.h"
+#include "core/fileio.h"
 #include "core/services.h"
 #include "core/spectrum.h"
 
@@ -24,12 +25,12 @@ struct Folders {
 
 // An input whose line ends needed repair but which could not be replaced:
 // its repaired copy in the private temporary folder is read instead, while
-// the input keeps the size and modification time it had then.
+// the input keeps the stamp (identity, size, modification and change times)
+// it had then.
 struct RepairedInput {
-  std::string original;    // the input's path, as named
-  std::string copy;        // the repaired copy; "" none
-  std::int64_t size = 0;   // the input's size when the copy was made
-  std::int64_t mtime = 0;  // and its modification time, ns
+  std::string original;  // the input's path, as named
+  std::string copy;      // the repaired copy; "" none
+  FileStamp stamp;       // the input's when the copy was made
 };
 
 struct Engine {

@@ -176,13 +176,15 @@ std::string thisruntag();
 void keepstandarddescriptors();
 
 // What tells one state of a file from another without reading it: which
-// file it is (device and inode), its size and its modification time to the
-// nanosecond.
+// file it is (device and inode), its size, and its modification and change
+// times to the nanosecond. A writer can put the modification time back; the
+// change time only the kernel sets.
 struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t size = 0;
   std::int64_t mtime = 0;  // nanoseconds since the epoch
+  std::int64_t ctime = 0;  // nanoseconds since the epoch
   bool operator==(const FileStamp&) const = default;
 };
 

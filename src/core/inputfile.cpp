@@ -19,14 +19,15 @@ InputFile::~InputFile() {
 bool InputFile::open(const std::string& path) {
   close();
   error_.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO opened for reading would wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     error_ = lasterrortext();
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    error_ = S_ISDIR(st.st_mode) ? errortext(EISDIR) : lasterrortext();
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = S_ISREG(st.st_mode) ? lasterrortext() : filekindtext(st.st_mode);
     ::close(fd);
     return false;
   }

@@ -21,8 +21,9 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Opens the file; on failure returns false and leaves the platform's
-  // description of the error in error().
+  // Opens the regular file; on failure returns false and leaves the
+  // platform's description of the error in error() ("Is a directory", "Is a
+  // FIFO" for what is not a regular file, which is never read).
   [[nodiscard]] bool open(const std::string& path);
   void close();
   const std::string& error() const { return error_; }

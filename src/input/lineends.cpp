@@ -165,25 +165,15 @@ bool scanlineends(int fd, LineEndScan& scan) {
 // they hold one, otherwise LF when they hold one; a file whose first line is
 // longer than that takes its first line end.
 char repairterminator(const std::string& sfile) {
-  Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (in.fd < 0) return 0;
   struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size == 0) return 0;
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return 0;
   LineEndScan scan;
   if (!scanlineends(in.fd, scan) || !scan.outoforder) return 0;
   if (scan.samplecr) return kCR;
   if (scan.samplelf) return kLF;
   return scan.first;
-}
-
-// Size and modification time: a private copy stands for its original only
-// while these are unchanged.
-bool filestamp(const std::string& path, std::int64_t& size, std::int64_t& mtime) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  size = st.st_size;
-  mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return true;
 }
 
 // "" when the file may be repaired in place; otherwise why not. Replacing a
@@ -225,12 +215,20 @@ bool repairprivately(Engine& en, const std::string& sfile, char terminator, std:
   const std::string copy =
       en.folders.temp + kSep +
       privatename("lineends-", std::filesystem::path(sfile).filename().string());
-  if (!rewritefile(sfile, copy, terminator, LinkTarget::Replace, reason)) return false;
-  if (!filestamp(sfile, r.size, r.mtime)) {
+  // The copy stands for the input only while the input's stamp is the one
+  // it had before the copy was made.
+  FileStamp before, after;
+  if (!stampfile(sfile, before)) {
     reason = lasterrortext();
+    return false;
+  }
+  if (!rewritefile(sfile, copy, terminator, LinkTarget::Replace, reason)) return false;
+  if (!stampfile(sfile, after) || !(after == before)) {
+    reason = "it changed while its copy was made";
     ::unlink(copy.c_str());
     return false;
   }
+  r.stamp = before;
   r.original = sfile;
   r.copy = copy;
   return true;
@@ -275,8 +273,8 @@ void fixlineends(Engine& en, const std::string& sfile, const std::string& sout) 
 std::string readablepath(const Engine& en, const std::string& sfile) {
   const RepairedInput& r = en.repaired;
   if (r.copy.empty() || r.original != sfile) return sfile;
-  std::int64_t size = 0, mtime = 0;
-  if (!filestamp(sfile, size, mtime) || size != r.size || mtime != r.mtime) return sfile;
+  FileStamp now;
+  if (!stampfile(sfile, now) || !(now == r.stamp)) return sfile;
   return r.copy;
 }
 
@@ -285,10 +283,11 @@ bool needsrepair(const std::string& sfile) {
 }
 
 std::string readfiletext(const std::string& sfile, std::int64_t start) {
-  Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a regular file is read, opened without waiting for a FIFO's writer.
+  Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (in.fd < 0) return "";
   struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || S_ISDIR(st.st_mode)) return "";
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return "";
   std::int64_t n = st.st_size;
   std::int64_t offset = 0;
   if (start < 0) {

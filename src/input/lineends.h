@@ -21,8 +21,8 @@ namespace tarnbeck {
 void fixlineends(Engine& en, const std::string& sfile, const std::string& sout);
 
 // The file to read for sfile: the private repaired copy fixlineends made for
-// it, while sfile is unchanged since (size and modification time), else
-// sfile itself.
+// it, while sfile is unchanged since (identity, size, modification and
+// change times), else sfile itself.
 std::string readablepath(const Engine& en, const std::string& sfile);
 
 // True when any line end of the file is not CR LF: a lone CR or LF anywhere,

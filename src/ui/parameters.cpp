@@ -1,6 +1,8 @@
 #include "ui/parameters.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 #include "core/numtext.h"
 #include "input/records.h"
@@ -24,19 +26,40 @@ bool iskeyword(const std::string& word) {
   return false;
 }
 
+namespace {
+
+// True when the value is one finite number and nothing else, as the number
+// reading takes it: a sign, digits with at most one ".", an exponent. The
+// reading itself stops at the first other character, so "0x10" would be
+// read as 0 and "1e400" overflow.
+bool wholenumber(const std::string& value) {
+  const auto digits = [&value](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t i = 0;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+  std::size_t mantissa = digits(i);
+  if (i < value.size() && value[i] == '.') mantissa += digits(++i);
+  if (mantissa == 0) return false;
+  if (i < value.size() && std::string_view("EeDd").find(value[i]) != std::string_view::npos) {
+    if (++i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+    if (digits(i) == 0) return false;
+  }
+  double v = 0;
+  return i == value.size() && textvaluechecked(value, v) && std::isfinite(v);
+}
+
+}  // namespace
+
 std::string badnumberparameter(const std::string& scmd) {
   for (const char* key : {"block", "keep", "from", "to", "intfactor", "intoffset", "intmin"}) {
     std::string rest = scmd;
     splitatkey(rest, std::string(key) + "=");
     if (rest.empty()) continue;
-    // As the number reading takes it: blanks skipped, a sign, then a digit
-    // or a point before a digit.
-    std::size_t i = 0;
-    while (i < rest.size() && isblank(rest[i])) ++i;
-    if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) ++i;
-    if (i < rest.size() && rest[i] == '.') ++i;
-    if (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') continue;
-    return std::string(key) + "=" + getparstring(scmd, key, "");
+    const std::string value = getparstring(scmd, key, "");
+    if (!wholenumber(value)) return std::string(key) + "=" + value;
   }
   return "";
 }

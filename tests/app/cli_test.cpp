@@ -306,7 +306,9 @@ TEST_F(Cli, ArgumentsThatNameNothingAreReportedTheRestConverts) {
 
 TEST_F(Cli, NumberParameterThatIsNoNumberStartsNothing) {
   const std::string in = put("a.jdx");
-  for (const char* bad : {"from=abc", "keep=x"}) {
+  // Read as the number reading takes them, "0x10" would be 0 and "1e400"
+  // overflow: a value must be one finite number and nothing else.
+  for (const char* bad : {"from=abc", "keep=x", "keep=0x10", "keep=1e400", "to=4000cm"}) {
     SCOPED_TRACE(bad);
     Outcome r = run({"a.jdx", bad});
     EXPECT_EQ(r.status, 2);
@@ -315,6 +317,51 @@ TEST_F(Cli, NumberParameterThatIsNoNumberStartsNothing) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(work() + "/new"));
   }
+}
+
+// An input that is not a regular file is refused by what it is, without
+// opening it: a FIFO would wait for a writer, a device such as the kernel's
+// message buffer never end.
+TEST_F(Cli, InputsThatAreNoRegularFilesAreRefusedByWhatTheyAre) {
+  put("a.jdx");
+  ASSERT_EQ(mkfifo((work() + "/pipe.jdx").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", work() + "/null.jdx");
+  std::vector<std::string> args = {"pipe.jdx", "null.jdx", "a.jdx"};
+  std::string said = "pipe.jdx: is a FIFO\nnull.jdx: is a character device\n";
+  if (std::filesystem::exists("/dev/kmsg")) {
+    std::filesystem::create_symlink("/dev/kmsg", work() + "/kmsg.jdx");
+    args.insert(args.begin() + 2, "kmsg.jdx");
+    said += "kmsg.jdx: is a character device\n";
+  }
+  const Outcome r = run(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind(said, 0), 0u) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+}
+
+// A message or question quoting text with a NUL byte in it (a parameter
+// file, a damaged line) is shown whole.
+TEST_F(Cli, MessagesAreShownWholeAcrossNulBytes) {
+  put("a.jdx");
+  const char file[] = "XYY \0 after the NUL\r\n";
+  const char said[] = "processed using  XYY \0 after the NUL";
+  put("autoconvert.txt", std::string(file, sizeof file - 1));
+  const Outcome r = run({"a.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(std::string(said, sizeof said - 1)), std::string::npos) << r.err;
+}
+
+// A name as long as a file system allows (255 bytes) converts, with its
+// exports: the program's own files beside it and in its private folder fit.
+TEST_F(Cli, TheLongestNameConverts) {
+  const std::string name = std::string(251, 'n') + ".jdx";
+  put(name);
+  const Outcome r = run({name, "keep=1", "csv", "htm"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string stem = work() + "/new/" + std::string(251, 'n');
+  EXPECT_EQ(r.out, stem + ".htm\n" + stem + ".csv\n" + stem + ".jdx\n");
+  EXPECT_NE(readfile(stem + ".jdx").find("##END="), std::string::npos);
+  EXPECT_TRUE(tmpempty());
 }
 
 TEST_F(Cli, WhatIsNotJcampDxIsRefusedUntouched) {
@@ -674,6 +721,36 @@ const char* const kNmr =
     "2400 10 10 11 20 50 20 11 10\r\n"
     "##END=\r\n";
 
+// block= and ntuple= name what only a compound or NTUPLES file has: given
+// for a plain file, the file fails with a message instead of converting as
+// if they had not been given. Their defaults ask for nothing.
+TEST_F(Cli, BlockOrDataSetAPlainFileDoesNotHaveFailsIt) {
+  const std::string in = put("a.jdx", kNmr);
+  struct Row {
+    const char* param;
+    std::string said;  // "" converts
+  } rows[] = {
+      {"block=5", in + " is not a compound file: block=5 does not apply; nothing was converted.\n"},
+      {"ntuple=Z",
+       in + " holds no NTUPLES data sets: ntuple=Z does not apply; nothing was converted.\n"},
+      {"block=1", ""},
+      {"ntuple=R", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.param);
+    std::filesystem::remove_all(work() + "/new");
+    const Outcome r = run({"a.jdx", row.param, "nointegral"});
+    if (row.said.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(work() + "/new/a.jdx"));
+  }
+}
+
 TEST_F(Cli, LogHoldsThePreviewOfTheCheckThenTheConversion) {
   // Defaults keep one point in three; the window's controls take that, so
   // the preview that checking the small file triggers thins by 3. The
@@ -984,7 +1061,7 @@ TEST_F(Cli, FailedCsvFailsTheFile) {
   std::filesystem::create_directories(work() + "/new/a.csv");
   Outcome r = run({"a.jdx", "keep=1", "csv"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Is a directory opening file" + work() + "/new/a.csv\n"), std::string::npos)
+  EXPECT_NE(r.err.find("Is a directory opening file " + work() + "/new/a.csv\n"), std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, work() + "/new/a.jdx\n") << "the conversion itself is written";
   EXPECT_TRUE(std::filesystem::is_directory(work() + "/new/a.csv"));

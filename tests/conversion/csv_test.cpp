@@ -124,7 +124,7 @@ TEST_F(CsvFixture, CsvThatCannotBeWrittenIsReportedAndNotOpened) {
   fs::create_directory(t.dir.file("h1.csv"));  // in the way of the export
   savecsv(t.pg, path);
   ASSERT_EQ(t.svc.messages.size(), 1u);
-  EXPECT_EQ(t.svc.messages[0], "Is a directory opening file" + t.dir.file("h1.csv"));
+  EXPECT_EQ(t.svc.messages[0], "Is a directory opening file " + t.dir.file("h1.csv"));
   EXPECT_TRUE(t.svc.opened.empty());
   EXPECT_FALSE(t.svc.busy());
   int entries = 0;  // no temporary file left beside it
