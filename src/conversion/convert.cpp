@@ -286,10 +286,16 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
     en.svc.message(notjcampmessage(sp.infile, why));
     return false;
   }
-  // Read as it stands, a file with other line ends would be one long line.
-  if (needsrepair(readablepath(en, sp.infile))) fixlineends(en, sp.infile, "");
-  const std::string source = readablepath(en, sp.infile);
-  if (needsrepair(source)) {
+  // A file with other line ends is read from its repair. Each check reads the
+  // whole file: an intact one is checked once.
+  std::string source = readablepath(en, sp.infile);
+  bool unrepaired = needsrepair(source);
+  if (unrepaired) {
+    fixlineends(en, sp.infile, "");
+    source = readablepath(en, sp.infile);
+    unrepaired = needsrepair(source);
+  }
+  if (unrepaired) {
     en.svc.message(sp.infile + " cannot be converted: its lines do not end with CR LF and " +
                    "could not be repaired.");
     return false;
