@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "core/fileio.h"
 
 namespace tarnbeck {
@@ -76,12 +80,21 @@ void InputFile::seek(std::int64_t pos) {
 }
 
 const char* findlineend(const char* from, const char* end) {
-  const auto n = static_cast<std::size_t>(end - from);
-  const char* cr = static_cast<const char*>(std::memchr(from, '\r', n));
-  const char* stop = cr ? cr : end;
-  const char* lf =
-      static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(stop - from)));
-  return lf ? lf : stop;
+  // One pass for both bytes: sixteen at a time where the processor has the
+  // instructions, then byte by byte.
+#if defined(__x86_64__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int hits =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (hits != 0) return from + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  for (; from != end; ++from)
+    if (*from == '\r' || *from == '\n') return from;
+  return end;
 }
 
 void InputFile::readline(std::string& line) {

@@ -142,14 +142,17 @@ bool scanlineends(int fd, LineEndScan& scan) {
     const char* end = data + n;
     // A CR that ended the previous piece needs this piece's first byte.
     if (before == kCR && data[0] != kLF) scan.outoforder = true;
-    for (const char* p = findlineend(data, end); p != end; p = findlineend(p + 1, end)) {
+    for (const char* p = findlineend(data, end); p != end; p = findlineend(p, end)) {
       if (scan.first == 0) scan.first = *p;
       if (offset + (p - data) < static_cast<std::int64_t>(kPiece))
         (*p == kCR ? scan.samplecr : scan.samplelf) = true;
       if (*p == kCR) {
         if (p + 1 < end && p[1] != kLF) scan.outoforder = true;
-      } else if ((p > data ? p[-1] : before) != kCR) {
-        scan.outoforder = true;
+        // A CR LF pair is looked at once.
+        p += p + 1 < end && p[1] == kLF ? 2 : 1;
+      } else {
+        if ((p > data ? p[-1] : before) != kCR) scan.outoforder = true;
+        ++p;
       }
     }
     before = end[-1];
