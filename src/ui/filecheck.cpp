@@ -110,8 +110,9 @@ bool isjdxfile(const std::string& sfile) {
   return label == "TITLE";
 }
 
-std::string blockentry(const blockinfo& b, int n) {
-  const std::string entry = trim(trim(b.nucleus) + " " + b.datatype);
+std::string blockentry(const Spectrum& sp, int n) {
+  const blockinfo& b = sp.blocks[static_cast<std::size_t>(n)];
+  const std::string entry = trim(trim(blocktext(sp, b.nucleus)) + " " + blocktext(sp, b.datatype));
   return entry.empty() ? "block " + inttext(n) : entry;
 }
 
@@ -131,10 +132,13 @@ std::string blockrefusal(const Spectrum& sp, const std::string& sfile, int block
   }
   const blockinfo& b = sp.blocks[static_cast<std::size_t>(block)];
   if (b.datapos != 0) return "";
-  const std::string type = trim(b.datatype);
+  const std::string type = trim(blocktext(sp, b.datatype));
+  const char* other = b.othertable == PeakTable         ? "##PEAK TABLE="
+                      : b.othertable == PeakAssignments ? "##PEAK ASSIGNMENTS="
+                                                        : "";
   return sfile + ": block " + inttext(block) + (type.empty() ? "" : " (" + type + ")") +
          " holds no data table this program reads" +
-         (b.othertable.empty() ? "" : " (a " + b.othertable + ")") + "; " +
+         (*other == 0 ? "" : std::string(" (a ") + other + ")") + "; " +
          (withtable.empty() ? "no block holds one." : "blocks with one: " + withtable + ".");
 }
 
@@ -179,7 +183,7 @@ bool checkfile(Program& pg, const std::string& sfile) {
       f.lstBlock.additem("HEADER");
       const int n = sp.nblocks;
       for (int i = 1; i <= n && static_cast<std::size_t>(i) < sp.blocks.size(); ++i) {
-        f.lstBlock.additem(blockentry(sp.blocks[static_cast<std::size_t>(i)], i));
+        f.lstBlock.additem(blockentry(sp, i));
       }
       // Selecting runs the list's click handling: the block is checked
       // completely before this check goes on.

@@ -53,7 +53,7 @@ void blocklistclick(Program& pg);
 
 // The block list's entry for block n: its nucleus and data type, or "block
 // n" when it names neither.
-std::string blockentry(const blockinfo& b, int n);
+std::string blockentry(const Spectrum& sp, int n);
 
 // Why block `block` of the compound file sfile, whose blocks pg.sp lists,
 // cannot be converted: it does not exist, or it holds no data table of its

@@ -1,6 +1,7 @@
 #include "ui/parameters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "core/numtext.h"
@@ -46,13 +47,40 @@ bool iskeyword(const std::string& word) {
   return false;
 }
 
+namespace {
+
+// True when the value is one finite number and nothing else, as the number
+// reading takes it: a sign, digits with at most one ".", an exponent. The
+// reading itself stops at the first other character, so "0x10" would be
+// read as 0 and "1e400" overflow.
+bool wholenumber(const std::string& value) {
+  const auto digits = [&value](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t i = 0;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+  std::size_t mantissa = digits(i);
+  if (i < value.size() && value[i] == '.') mantissa += digits(++i);
+  if (mantissa == 0) return false;
+  if (i < value.size() && std::string_view("EeDd").find(value[i]) != std::string_view::npos) {
+    if (++i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+    if (digits(i) == 0) return false;
+  }
+  double v = 0;
+  return i == value.size() && textvaluechecked(value, v) && std::isfinite(v);
+}
+
+}  // namespace
+
 std::string badnumberparameter(const std::string& scmd) {
   for (const ParameterWord& w : parameterwords()) {
     if (w.kind != WordKind::Number) continue;
     const std::string key(w.word.substr(0, w.word.size() - 1));
-    const std::string rest = afterkey(scmd, key);
-    if (rest.empty() || beginswithnumber(rest)) continue;
-    return key + "=" + getparstring(scmd, key, "");
+    if (afterkey(scmd, key).empty()) continue;
+    const std::string value = getparstring(scmd, key, "");
+    if (!wholenumber(value)) return key + "=" + value;
   }
   return "";
 }
