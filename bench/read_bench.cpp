@@ -118,6 +118,78 @@ void BM_ReadFullPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFullPass)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Writes a file of n NTUPLES attribute records and then n pages, each page
+// looking its values up in those records: the time per byte must not grow
+// with n.
+std::string makentuplesfile(int n) {
+  std::string path = (std::filesystem::temp_directory_path() / "tarnbeck-read-XXXXXX").string();
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) return "";
+  FILE* f = ::fdopen(fd, "wb");
+  std::fputs(
+      "##TITLE= pages\r\n##JCAMP-DX= 5.00\r\n##DATA TYPE= NMR SPECTRUM\r\n"
+      "##NTUPLES= NMR SPECTRUM\r\n##VAR_NAME= FREQUENCY, SPECTRUM/REAL\r\n",
+      f);
+  for (int i = 0; i < n; ++i) std::fputs("##SYMBOL= X\r\n", f);
+  for (int i = 0; i < n; ++i) std::fputs("##PAGE= X=1\r\n", f);
+  std::fputs("##END NTUPLES= NMR SPECTRUM\r\n##END=\r\n", f);
+  std::fclose(f);
+  return path;
+}
+
+void BM_ReadNtuplesRecordsAndPages(benchmark::State& state) {
+  const std::string path = makentuplesfile(static_cast<int>(state.range(0)));
+  if (path.empty()) {
+    state.SkipWithError("cannot create the temporary file");
+    return;
+  }
+  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  tarnbeck::RecordingServices svc;
+  tarnbeck::Program pg(svc);
+  for (auto _ : state) tarnbeck::readspectrum(pg, path, 0, tarnbeck::Pass::Header);
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_ReadNtuplesRecordsAndPages)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A compound file of n blocks, each a ##TITLE= line and a data type: the
+// block table's memory must stay at a few tens of bytes a block.
+std::string makelinkfile(int n) {
+  std::string path = (std::filesystem::temp_directory_path() / "tarnbeck-read-XXXXXX").string();
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) return "";
+  FILE* f = ::fdopen(fd, "wb");
+  std::fputs("##TITLE= link\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= LINK\r\n", f);
+  for (int i = 0; i < n; ++i) std::fputs("##TITLE=\r\n##DATA TYPE= NMR SPECTRUM\r\n", f);
+  std::fputs("##END=\r\n", f);
+  std::fclose(f);
+  return path;
+}
+
+void BM_ReadLinkBlocks(benchmark::State& state) {
+  const std::string path = makelinkfile(static_cast<int>(state.range(0)));
+  if (path.empty()) {
+    state.SkipWithError("cannot create the temporary file");
+    return;
+  }
+  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  tarnbeck::RecordingServices svc;
+  tarnbeck::Program pg(svc);
+  const long before = peakrsskb();
+  for (auto _ : state) tarnbeck::readspectrum(pg, path, 0, tarnbeck::Pass::Header);
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(state.iterations() * size);
+  state.counters["blocks"] = pg.sp.nblocks;
+  state.counters["peak_rss_kb"] = static_cast<double>(peakrsskb());
+  state.counters["grown_kb"] = static_cast<double>(peakrsskb() - before);
+}
+BENCHMARK(BM_ReadLinkBlocks)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -67,14 +67,15 @@ std::set<std::string> entries(const std::string& folder) {
   return names;
 }
 
-// Whether the repair is due, decided by the file's first line end: none at
-// all leaves the file alone, a CR directly followed by LF is already right,
-// any other is repaired. (The check samples the first 1000 bytes and reads on
-// past them only when they hold no line end or end between CR and LF.)
+// Whether the repair is due: a CR without an LF after it or an LF without a
+// CR before it, anywhere in the file. A file of CR LF pairs only, or without
+// any line end, is left alone.
 bool repairdue(std::string_view text) {
-  const std::size_t first = text.find_first_of("\r\n");
-  if (first == std::string_view::npos) return false;
-  return !(text[first] == '\r' && first + 1 < text.size() && text[first + 1] == '\n');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return true;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return true;
+  }
+  return false;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // file list, conversions) on two small files in a private folder, with the
 // text as both the defaults file and the current folder's autoconvert.txt.
 // Whatever the run writes must stay in that folder; an input changes only
-// by the line-end repair or when it was itself named as an output.
+// by the line-end repair (its overwrite is refused, as at the end of the
+// console's input, and no other output may replace it), and no file is
+// written twice in one run.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,12 +222,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkinside(pg.sp.outfile, dir);
   checkinside(pg.sp.tempfile, dir);
   checkinside(pg.repaired.copy, dir);
-  for (const auto& [path, bytes] : {std::pair{nmr, kNmr}, std::pair{ir, kIr}}) {
-    bool output = false;
-    for (const auto& o : outcome.converted) output = output || samefile(o, path);
-    if (!output)
-      check(testing::unchangedapartfromlineends(bytes, readbytes(path)), "an input changed");
-  }
+  for (const auto& [path, bytes] : {std::pair{nmr, kNmr}, std::pair{ir, kIr}})
+    check(testing::unchangedapartfromlineends(bytes, readbytes(path)), "an input changed");
+  std::set<std::string> written;
+  for (const auto& o : outcome.converted)
+    check(written.insert(normalpath(o)).second, "an output written twice in one run");
+  for (const auto& o : svc.opened)
+    check(written.insert(normalpath(o)).second, "an export written twice or over an output");
   for (const auto& e : fs::directory_iterator(workdir()))
     check(e.path() == dir, "a file appeared beside the work folder");
   return 0;

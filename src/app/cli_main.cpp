@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Killed while converting, the program still takes its temporary files.
   tarnbeck::removeonsignals();
+  tarnbeck::failwritespastsizelimit();
   std::vector<std::string> args(argv + 1, argv + argc);
   const bool progress = ::isatty(STDERR_FILENO) != 0;
   return tarnbeck::runconsole(args, tarnbeck::environmentfolders(), stdin, stdout, stderr, progress,

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   // Ended by a signal (a closed session, kill), the window still takes its
   // temporary files.
   tarnbeck::removeonsignals();
+  tarnbeck::failwritespastsizelimit();
   pg.buildstamp = tarnbeck::executablestamp();
 
   const char* shot = std::getenv("TARNBECK_SCREENSHOT");

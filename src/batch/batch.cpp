@@ -1,6 +1,7 @@
 #include "batch/batch.h"
 
 #include <glob.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +19,7 @@
 #include "input/signature.h"
 #include "ui/filecheck.h"
 #include "ui/help.h"
+#include "ui/parameterfile.h"
 #include "ui/parameters.h"
 #include "ui/window.h"
 #include "ui/windowops.h"
@@ -60,6 +62,16 @@ std::string anycaseextension(const std::string& pattern) {
     }
   }
   return out;
+}
+
+// What an existing path that is neither a regular file nor a folder is
+// ("is a FIFO", "is a character device", through links too); "" otherwise.
+std::string specialkind(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return "";
+  std::string kind = filekindtext(st.st_mode);
+  kind[0] = 'i';
+  return kind;
 }
 
 // The regular files matching a pattern with "*" and "?" (no shell), its
@@ -130,6 +142,10 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
       addfile(a);
     } else if (std::filesystem::is_directory(path, ec)) {
       cl.unknown.push_back(a + ": is a directory");
+    } else if (const std::string kind = specialkind(path); !kind.empty()) {
+      // Refused by what it is: a FIFO is no file list's member, and reading
+      // a device such as the kernel's message buffer would never end.
+      cl.unknown.push_back(a + ": " + kind);
     } else if (a.find('=') != std::string::npos) {
       addparam(a);
       valuenext = a.back() == '=';
@@ -147,10 +163,45 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
   return cl;
 }
 
-FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd) {
+std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const std::string& scmd) {
+  std::vector<PlannedOutput> planned;
+  const std::string out = outputpath(sfile, getparstring(scmd, "outfile", ""));
+  planned.push_back({out, OutputKind::Output});
+  if (haskeyword(scmd, "htm")) {
+    planned.push_back({htmlpagepath(sfile), OutputKind::HtmlPage});
+    // The page's copy of the output is not made when it is the output.
+    const std::string copy = htmlcopypath(sfile);
+    if (normalpath(copy) != normalpath(out)) planned.push_back({copy, OutputKind::HtmlCopy});
+  }
+  if (haskeyword(scmd, "csv"))
+    planned.push_back({withextension(out, ".csv"), OutputKind::CsvExport});
+  return planned;
+}
+
+FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd,
+                           RunFiles* run) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
   const bool named = !sfile.empty();
+
+  if (named && run) {
+    // Before anything is checked, repaired or written for the file.
+    if (const std::string why = run->conflict(sfile, plannedoutputs(sfile, scmd)); !why.empty()) {
+      pg.svc.message(sfile + " was not converted: " + why + "; nothing was written for it.");
+      return FileResult::Failed;
+    }
+  }
+
+  if (named && haskeyword(scmd, "csv")) {
+    const std::string out = outputpath(sfile, getparstring(scmd, "outfile", ""));
+    if (writesthrough(out)) {
+      pg.svc.message(sfile + " was not converted: its output " + out +
+                     " is written through to a device, a FIFO or a descriptor, and its CSV "
+                     "export, made from the output beside it, cannot be; nothing was written "
+                     "for it.");
+      return FileResult::Failed;
+    }
+  }
 
   if (named) {
     // As typing the name would: the box's change handling may check the file
@@ -180,6 +231,17 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
       }
       sp.iblock = block;
       checkfile(pg, sfile);
+    } else if (roundeven16(getparvalue(scmd, "block", 1)) != 1) {
+      // A plain file is its only block: asked for another, it has nothing
+      // to give, and converting it anyway would pass the wish over.
+      pg.svc.message(sfile + " is not a compound file: block=" + getparstring(scmd, "block", "") +
+                     " does not apply; nothing was converted.");
+      return FileResult::Failed;
+    }
+    if (const std::string set = getparstring(scmd, "ntuple", "R"); set != "R" && !sp.isntuples) {
+      pg.svc.message(sfile + " holds no NTUPLES data sets: ntuple=" + set +
+                     " does not apply; nothing was converted.");
+      return FileResult::Failed;
     }
     if (haskeyword(scmd, "ask")) {
       if (pg.svc.ask("Convert " + sfile + " using " + scmd + "?", Buttons::YesNo) != Answer::Yes)
@@ -196,17 +258,26 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   setoutfile(pg, getparstring(scmd, "outfile", ""));
   const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
   if (!convertfile(pg, true, lo, hi)) return FileResult::Failed;
+  if (run) run->written(sp.outfile, OutputKind::Output, sfile);
   // Written as asked, but a script must be able to tell it from a result.
   // Told before the exports, which read the output into the record.
   const bool empty = keptnopoint(sp);
   if (empty) pg.svc.warning(nopointreport(sp, sfile, lo, hi, RangeLimits::Parameters, sp.outfile));
-  if (haskeyword(scmd, "htm")) makehtml(pg);
+  if (haskeyword(scmd, "htm")) {
+    const PageResult page = makehtml(pg);
+    if (page == PageResult::Failed) return FileResult::ExportFailed;
+    if (page == PageResult::Written && run) {
+      run->written(htmlcopypath(sfile), OutputKind::HtmlCopy, sfile);
+      run->written(htmlpagepath(sfile), OutputKind::HtmlPage, sfile);
+    }
+  }
   if (haskeyword(scmd, "csv")) {
     // As the window's CSV button, on the output file: the converted points.
     const std::string current = sp.tempfile;
     const bool exported = savecsv(pg, sp.outfile);
     sp.tempfile = current;
     if (!exported) return FileResult::ExportFailed;
+    if (run) run->written(withextension(sp.outfile, ".csv"), OutputKind::CsvExport, sfile);
   }
   return empty ? FileResult::Empty : FileResult::Converted;
 }
@@ -240,10 +311,17 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   bool named = cl.unknown.empty();
   for (const auto& why : cl.unknown) pg.svc.message(why);
 
+  // A file named twice (a.jdx and ./a.jdx, or a name and a pattern) is
+  // converted once.
   std::vector<std::string> files;
-  const auto addfiles = [&files](const std::vector<std::string>& found) {
-    for (const auto& name : found)
-      if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+  std::vector<std::string> normalfiles;
+  const auto addfiles = [&files, &normalfiles](const std::vector<std::string>& found) {
+    for (const auto& name : found) {
+      std::string normal = normalpath(name);
+      if (std::find(normalfiles.begin(), normalfiles.end(), normal) != normalfiles.end()) continue;
+      normalfiles.push_back(std::move(normal));
+      files.push_back(name);
+    }
   };
   std::vector<std::string> given;
   for (const auto& name : cl.files) given.push_back(infolder(name, pg.folders.current));
@@ -260,8 +338,19 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   }
 
   std::string scmd = cl.params;
-  if (!haskeyword(scmd, "noauto"))
-    scmd += " " + readfiletext(pg.folders.current + kSep + "autoconvert.txt", 0);
+  if (!haskeyword(scmd, "noauto")) {
+    // Without a current folder (deleted under the run) there is none to read
+    // from: "" + "/autoconvert.txt" would be the root's.
+    std::string text, why;
+    const std::string path = pg.folders.current + kSep + "autoconvert.txt";
+    if (pg.folders.current.empty()) {
+      pg.svc.message(
+          "The current folder cannot be found (deleted?): its autoconvert.txt is not read.");
+    } else if (!readparameterfile(path, text, why)) {
+      pg.svc.message("The parameter file " + path + " " + why + ": it is not read.");
+    }
+    scmd += " " + text;
+  }
 
   for (const auto& infile : unmatched) {
     pg.svc.message("No files matching " + infile + " were found.");
@@ -291,10 +380,11 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   }
 
   bool anyfailed = !named;
+  RunFiles run(files);
   for (const auto& name : files) {
     FileResult r = FileResult::Failed;
     try {
-      r = autoconvertfile(pg, name, scmd);
+      r = autoconvertfile(pg, name, scmd, &run);
     } catch (const std::exception& e) {
       // One file that cannot be converted (a table too large for the memory,
       // say) fails alone; what it left half done is cleaned up as the stack

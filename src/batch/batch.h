@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/runfiles.h"
 #include "ui/parameters.h"
 #include "ui/program.h"
 
@@ -54,14 +55,23 @@ enum class FileResult {
 // file-name box (which checks it), checks it, applies the parameters that
 // fit its kind, sets the output path, converts it with copy and, with "htm",
 // writes the HTML page, with "csv" the CSV export of the output beside it
-// (a failed export fails the file). With sfile "" only the settings and the range boxes
+// (a failed export or page fails the file). With sfile "" only the settings and the range boxes
 // change (start-up defaults). A compound file converts the block "block" names,
 // else the one the check chose (its first block with a data table; block 1 when
 // none has one). A file that is not JCAMP-DX, or a "block" that the file does
 // not have or that holds no data table of its own, is refused before anything
 // is written; a conversion that kept no point is reported, naming the file and
 // the range.
-FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd);
+// With run, the file is refused first (Failed, reported, nothing written)
+// when one of its outputs would replace an input of the run or a file the
+// run has written; what it writes is recorded there.
+FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd,
+                           RunFiles* run = nullptr);
+
+// The files a conversion of sfile with the parameter text writes: the
+// output, the HTML page and its copy of the output ("htm"), the CSV export
+// ("csv").
+std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const std::string& scmd);
 
 // What an exception that ended a file's conversion says, for a message:
 // "not enough memory" for an allocation failure, otherwise its own text.

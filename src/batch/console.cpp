@@ -24,6 +24,12 @@ std::string unixlines(std::string s) {
   return s;
 }
 
+// Writes the whole text, NUL bytes and all (a message may quote a damaged
+// line): false when the stream failed.
+bool put(std::FILE* f, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+}
+
 const char* choices(Buttons b) {
   switch (b) {
     case Buttons::Ok:
@@ -102,7 +108,7 @@ void ConsoleServices::message(const std::string& text) {
   std::string t = unixlines(text);
   if (t.empty() || t.back() != '\n') t += '\n';
   clearprogress();
-  std::fputs(t.c_str(), err_);
+  put(err_, t);
   std::fflush(err_);
 }
 
@@ -114,7 +120,7 @@ Answer ConsoleServices::ask(const std::string& text, Buttons buttons) {
   std::string line;
   for (;;) {
     clearprogress();
-    std::fprintf(err_, "%s\n%s ", t.c_str(), choices(buttons));
+    put(err_, t + "\n" + choices(buttons) + " ");
     std::fflush(err_);
     if (!readline(in_, line)) {
       std::fprintf(err_, "(end of input: %s)\n", answername(fallback));
@@ -125,7 +131,7 @@ Answer ConsoleServices::ask(const std::string& text, Buttons buttons) {
       if (echo) std::fprintf(err_, "%s\n", answername(a));
       return a;
     }
-    if (echo) std::fprintf(err_, "%s?\n", line.c_str());
+    if (echo) put(err_, line + "?\n");
   }
 }
 
@@ -145,7 +151,7 @@ void ConsoleServices::doevents() {
     return;
   }
   if (t - since_ < std::chrono::seconds(1)) return;
-  std::fprintf(err_, "\r\x1b[K%s: %s", name.c_str(), pg_->form.lblStatus.caption.c_str());
+  put(err_, "\r\x1b[K" + name + ": " + pg_->form.lblStatus.caption);
   std::fflush(err_);
   shown_ = true;
 }
@@ -164,7 +170,7 @@ bool ConsoleServices::openfile(const std::string& path) {
 
 void ConsoleServices::writeout(const std::string& text) {
   errno = 0;
-  if ((std::fputs(text.c_str(), out_) == EOF || std::fflush(out_) != 0) && outerror_ == 0)
+  if ((!put(out_, text) || std::fflush(out_) != 0) && outerror_ == 0)
     outerror_ = errno != 0 ? errno : EIO;
 }
 

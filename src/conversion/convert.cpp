@@ -301,10 +301,16 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
     en.svc.message(notjcampmessage(sp.infile, why));
     return false;
   }
-  // Read as it stands, a file with other line ends would be one long line.
-  if (needsrepair(readablepath(en, sp.infile))) fixlineends(en, sp.infile, "");
-  const std::string source = readablepath(en, sp.infile);
-  if (needsrepair(source)) {
+  // A file with other line ends is read from its repair. Each check reads the
+  // whole file: an intact one is checked once.
+  std::string source = readablepath(en, sp.infile);
+  bool unrepaired = needsrepair(source);
+  if (unrepaired) {
+    fixlineends(en, sp.infile, "");
+    source = readablepath(en, sp.infile);
+    unrepaired = needsrepair(source);
+  }
+  if (unrepaired) {
     en.svc.message(sp.infile + " cannot be converted: its lines do not end with CR LF and " +
                    "could not be repaired.");
     return false;
@@ -331,13 +337,15 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   sp.integralpass = 0;
   sp.cmpdheader.clear();
   readspectrum(en, sp.infile, sp.iblock, Pass::Full);
+  // Said by the reader: nothing is written for a table its file cannot hold.
+  if (sp.beyondinput) return false;
   const std::int32_t counted = sp.ipoint;
   // A range without a point leaves nothing to integrate: the file is written
   // as a plain one with an empty table, not as a compound file whose link
   // block announces blocks that never follow.
   if (sp.datastart == 0) sp.integrating = kFalse;
 
-  sp.tempfile = en.folders.temp + kSep + "~" + namepart(sp.infile);
+  sp.tempfile = en.folders.temp + kSep + privatename("~", namepart(sp.infile));
   InputFile in;
   if (!in.open(source)) {
     en.svc.message(in.error() + " opening " + sp.infile);

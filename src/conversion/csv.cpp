@@ -1,5 +1,6 @@
 #include "conversion/csv.h"
 
+#include <utility>
 #include <vector>
 
 #include "conversion/html.h"
@@ -46,9 +47,15 @@ void writepoint(AtomicFile& out, const Spectrum& sp, const xypoint& p, int posit
 // positioned with the exported file's blocks.
 class KeepBlocks {
  public:
-  explicit KeepBlocks(Spectrum& sp) : sp_(sp), blocks_(sp.blocks), nblocks_(sp.nblocks) {}
+  // Moved aside, not copied: a table may hold millions of blocks.
+  explicit KeepBlocks(Spectrum& sp)
+      : sp_(sp),
+        blocks_(std::exchange(sp.blocks, std::vector<blockinfo>(1))),
+        texts_(std::exchange(sp.blocktexts, std::vector<std::string>(1))),
+        nblocks_(sp.nblocks) {}
   ~KeepBlocks() {
     sp_.blocks = std::move(blocks_);
+    sp_.blocktexts = std::move(texts_);
     sp_.nblocks = nblocks_;
   }
   KeepBlocks(const KeepBlocks&) = delete;
@@ -57,6 +64,7 @@ class KeepBlocks {
  private:
   Spectrum& sp_;
   std::vector<blockinfo> blocks_;
+  std::vector<std::string> texts_;
   std::int32_t nblocks_;
 };
 
@@ -100,7 +108,7 @@ bool savecsv(Engine& en, const std::string& sfile, const std::string& target) {
   AtomicFile out;
   std::string reason;
   if (!out.open(csvfile, reason, LinkTarget::Replace)) {
-    en.svc.message(reason + " opening file" + csvfile);
+    en.svc.message(reason + " opening file " + csvfile);
     return false;
   }
 
@@ -135,7 +143,7 @@ bool savecsv(Engine& en, const std::string& sfile, const std::string& target) {
     in.close();
 
     if (!out.commit(reason)) {
-      en.svc.message(reason + " opening file" + csvfile);
+      en.svc.message(reason + " opening file " + csvfile);
       return false;
     }
   }

@@ -89,27 +89,46 @@ std::string plotblock(Services& svc, const PlotRequest& request) {
 
 }  // namespace
 
-void makehtml(Engine& en) {
+std::string htmlpagepath(const std::string& infile) {
+  return inputfolder(infile) + "/new" + kSep + withextension(namepart(infile), ".htm");
+}
+
+std::string htmlcopypath(const std::string& infile) {
+  return inputfolder(infile) + "/new" + kSep + namepart(infile);
+}
+
+PageResult makehtml(Engine& en) {
   const Spectrum& sp = en.sp;
   std::string name = namepart(sp.infile);
-  if (name.empty()) return;  // no input file: nothing to embed
+  if (name.empty()) return PageResult::Cancelled;  // no input file: nothing to embed
+  if (const std::string why = newfolderproblem(sp.infile); !why.empty()) {
+    en.svc.message(why);
+    return PageResult::Failed;
+  }
   std::string folder = inputfolder(sp.infile) + "/new";
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
 
   // The page embeds the converted file under the input's name beside it,
   // wherever the output was saved. Copying a file onto itself is skipped.
-  std::string copy = folder + kSep + name;
+  const std::string copy = htmlcopypath(sp.infile);
   std::string reason;
-  if (!replacesfile(copy, sp.outfile))
-    (void)copyfileatomic(sp.outfile, copy, reason, LinkTarget::Replace);
+  // An output written through to a device or a pipe cannot be read back:
+  // the temporary file holds the same bytes.
+  const std::string converted =
+      sp.outfilenamed && writesthrough(sp.outfile) ? sp.tempfile : sp.outfile;
+  if (!replacesfile(copy, converted) &&
+      !copyfileatomic(converted, copy, reason, LinkTarget::Replace)) {
+    en.svc.message(reason + " writing " + copy);
+    return PageResult::Failed;
+  }
 
   std::string embed = embedline(srcvalue(name));
   std::string page =
       std::string("<center>") + crlf + embed + "<p>" + crlf + showntag(embed) + "</center>" + crlf;
 
   Answer a = en.svc.ask(includeoriginalquestion(name), Buttons::YesNoCancel);
-  if (a == Answer::Cancel) return;
+  if (a == Answer::Cancel) return PageResult::Cancelled;
   if (a == Answer::Yes) {
     std::string original = embedline(srcvalue("../" + name));
     page += std::string("<hr><center>") + crlf + original + "<p>" + crlf + showntag(original) +
@@ -120,11 +139,11 @@ void makehtml(Engine& en) {
   // The lines above are the page as the plug-in reads it, unchanged. After
   // them, drawings that any browser shows: the converted spectrum, and the
   // original when it is included, as the embed tags name them.
-  PlotRequest converted;
-  converted.file = sp.outfile;
-  converted.source = PlotSource::Converted;
-  converted.caption = name + " (converted)";
-  page += plotblock(en.svc, converted);
+  PlotRequest drawn;
+  drawn.file = converted;
+  drawn.source = PlotSource::Converted;
+  drawn.caption = name + " (converted)";
+  page += plotblock(en.svc, drawn);
   if (a == Answer::Yes) {
     PlotRequest original;
     // What was read for it: a read-only input is read from its repaired copy.
@@ -137,10 +156,15 @@ void makehtml(Engine& en) {
     page += plotblock(en.svc, original);
   }
 
-  const std::string pagefile = folder + kSep + withextension(name, ".htm");
-  // Nothing is shown when the page cannot be written.
-  if (!writefileatomic(pagefile, page, reason, LinkTarget::Replace)) return;
+  const std::string pagefile = htmlpagepath(sp.infile);
+  // A page that was asked for and not written is a failure to tell: a
+  // script would otherwise take the old page, or none, for this one.
+  if (!writefileatomic(pagefile, page, reason, LinkTarget::Replace)) {
+    en.svc.message(reason + " writing " + pagefile);
+    return PageResult::Failed;
+  }
   shellopen(en, pagefile, 3);
+  return PageResult::Written;
 }
 
 void shellopen(Engine& en, const std::string& sfile, int nshow) {

@@ -48,19 +48,12 @@ void writelog(Engine& en, const std::string& s) {
   // Opened and closed for every entry, so the log is complete on disk
   // whatever happens later; a lost entry is not worth disturbing the user.
   std::string reason;
-  if (appendtofile(en.sp.logfile, entry, reason) || en.logrefused) return;
-  // But a link or some other file planted at the log's path (in a shared
-  // folder, aimed at a file of the user's) is refused, and that is said once.
-  std::error_code ec;
-  const auto kind = std::filesystem::symlink_status(en.sp.logfile, ec).type();
-  if (ec || kind == std::filesystem::file_type::regular ||
-      kind == std::filesystem::file_type::not_found)
-    return;
+  if (appendtofile(en.sp.logfile, entry, reason) != AppendResult::Refused || en.logrefused) return;
+  // But a link, a hard link or another user's file planted at the log's path
+  // (in a shared folder, aimed at a file of the user's) is refused, and that
+  // is said once.
   en.logrefused = true;
-  en.svc.message(en.sp.logfile +
-                 (kind == std::filesystem::file_type::symlink ? " is a symbolic link"
-                                                              : " is not a regular file") +
-                 ": the session log is not written to it.");
+  en.svc.message(en.sp.logfile + " " + reason + ": the session log is not written to it.");
 }
 
 }  // namespace tarnbeck

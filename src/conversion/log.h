@@ -13,8 +13,9 @@ namespace tarnbeck {
 void initlogfile(Engine& en, const std::string& s);
 
 // Appends one entry and CR LF; "INIT" becomes the separator. Failures are
-// silent, except that a log path holding a symbolic link or anything else but
-// a regular file is never written through and is reported once per engine.
+// silent, except that a log path holding a symbolic link, anything else but
+// a regular file, a file with a second name or another user's file is never
+// written to and is reported once per engine.
 void writelog(Engine& en, const std::string& s);
 
 }  // namespace tarnbeck

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/display.h"
+#include "core/fileio.h"
 #include "core/services.h"
 #include "core/spectrum.h"
 
@@ -24,12 +25,12 @@ struct Folders {
 
 // An input whose line ends needed repair but which could not be replaced:
 // its repaired copy in the private temporary folder is read instead, while
-// the input keeps the size and modification time it had then.
+// the input keeps the stamp (identity, size, modification and change times)
+// it had then.
 struct RepairedInput {
-  std::string original;    // the input's path, as named
-  std::string copy;        // the repaired copy; "" none
-  std::int64_t size = 0;   // the input's size when the copy was made
-  std::int64_t mtime = 0;  // and its modification time, ns
+  std::string original;  // the input's path, as named
+  std::string copy;      // the repaired copy; "" none
+  FileStamp stamp;       // the input's when the copy was made
 };
 
 struct Engine {
@@ -43,7 +44,7 @@ struct Engine {
   Folders folders;
   RepairedInput repaired;
   std::string buildstamp;   // " " + modification time of the executable, or ""
-  bool logrefused = false;  // the log path is no regular file (a link): told once, not written
+  bool logrefused = false;  // the log path is refused (a link, say): told once, not written
 
   // Lets the window process pending events, at most every 30 ms: long loops
   // call it once a line, and a redraw per line would slow large files down.

@@ -24,13 +24,15 @@ enum class LinkTarget {
   Replace,  // the link itself is replaced by the new file
 };
 
-// A file written under a temporary name in its target's folder and renamed
-// onto the target by commit(), so readers never see half a file and a
+// A file written under a temporary name in its target's folder
+// (".~NAME.TAG-XXXXXX", see removeleftfiles) and renamed onto the target by
+// commit(), so readers never see half a file and a
 // failure leaves an existing target whole. The temporary file is opened
-// close-on-exec; the new file gets the permissions of the file it replaces
-// (never those of a replaced link's destination), or those of any new file
-// under the user's umask. Destroying it uncommitted removes the temporary
-// file.
+// close-on-exec; the new file gets the read, write and execute bits of the
+// file it replaces when that is the user's own (never those of a replaced
+// link's destination, another user's file, nor any set-id or sticky bit),
+// otherwise those of any new file under the user's umask. Destroying it uncommitted removes the
+// temporary file.
 class AtomicFile {
  public:
   AtomicFile() = default;
@@ -38,7 +40,9 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file; false with the reason (strerror) on failure.
+  // Creates the temporary file; false with the reason (strerror) on failure,
+  // also when the target exists and is neither a regular file nor a link
+  // (a folder, a device, a FIFO, a socket: filekindtext says which).
   [[nodiscard]] bool open(const std::string& target, std::string& reason, LinkTarget links);
   // Appends bytes; a failure is remembered and reported by commit().
   void write(std::string_view bytes);
@@ -59,6 +63,24 @@ class AtomicFile {
   int signalslot_ = -1;  // where a terminating signal finds temp_
 };
 
+// What an existing file that is not a regular one is, in the words of the
+// platform's error texts: "Is a directory", "Is a character device", "Is a
+// FIFO", ...; mode as stat gives it.
+std::string filekindtext(unsigned mode);
+
+// Copies src to an output path the user named (outfile=, "Save as..."): a
+// descriptor of this process named through /dev/stdout, /dev/stderr,
+// /dev/fd/N or /proc/self/fd/N is written to (so /dev/stdout prints, also
+// into a file the shell redirected it to), a character device or FIFO is
+// written through (so /dev/null discards and a FIFO's reader gets the
+// bytes), and any other path is written as copyfileatomic does, a link there
+// replaced. False with the reason on failure.
+bool copytooutput(const std::string& src, const std::string& dst, std::string& reason);
+
+// True when copytooutput writes through to what path names (a descriptor, a
+// character device or a FIFO) instead of writing a file there.
+bool writesthrough(const std::string& path);
+
 // Copies src to dst through an AtomicFile, so a failure leaves dst as it
 // was. On failure returns false with the reason.
 bool copyfileatomic(const std::string& src, const std::string& dst, std::string& reason,
@@ -68,11 +90,28 @@ bool copyfileatomic(const std::string& src, const std::string& dst, std::string&
 bool writefileatomic(const std::string& path, std::string_view text, std::string& reason,
                      LinkTarget links);
 
+// What appendtofile did.
+enum class AppendResult {
+  Appended,
+  Refused,  // path holds what is never appended to; the reason says what
+  Failed,   // the platform's error (no such folder, no permission, disk full)
+};
+
 // Appends bytes to the regular file at path, creating it (mode 0666 under
-// the umask); opened and closed for the one call. A symbolic link at path is
-// not followed and anything but a regular file (a FIFO that would block, a
-// device) is not written: false with the reason, as for any other failure.
-bool appendtofile(const std::string& path, std::string_view bytes, std::string& reason);
+// the umask); opened and closed for the one call. Only a regular file with
+// one link that belongs to the running user is written: a symbolic link is
+// not followed, and a FIFO, a device, a file with a second name (its entries
+// would land in another file) or another user's file are refused with the
+// reason "is a symbolic link", "is not a regular file", "has 2 hard links",
+// "belongs to another user".
+AppendResult appendtofile(const std::string& path, std::string_view bytes, std::string& reason);
+
+// Whether permission bits (mode, owner uid, group gid) let this process's
+// user write, read as they read for an ordinary user: the owner's bits when
+// the user owns the file, the group's when one of the user's groups does,
+// the others' otherwise. Root's power to write anything is not counted: a
+// write-protected file or folder stays protected against root's changes too.
+bool modeallowswrite(unsigned mode, unsigned uid, unsigned gid);
 
 // True when both paths name the same existing file (also through links or
 // differently spelt paths).
@@ -85,10 +124,10 @@ bool samefile(const std::string& a, const std::string& b);
 bool replacesfile(const std::string& target, const std::string& file);
 
 // Makes the private folder of this process under parent: mode 0700, a
-// unique name "tarnbeck-PID-XXXXXX" that holds the process id, so that a
-// later run can tell a folder left by a run that no longer exists. It
-// becomes the folder a terminating signal removes (see removeonsignals).
-// "" with the reason on failure.
+// unique name "tarnbeck-PID-XXXXXX", and in it the marker "tarnbeck-run"
+// holding this run's tag (thisruntag), so that a later run can tell the
+// folder of a run that has ended. It becomes the folder a terminating signal
+// removes (see removeonsignals). "" with the reason on failure.
 std::string makeprivatefolder(const std::string& parent, std::string& reason);
 
 // Removes the private folder and what it holds; a signal no longer looks
@@ -103,12 +142,32 @@ void removeprivatefolder(const std::string& folder);
 // a program's main().
 void removeonsignals();
 
+// From now on a write past the file-size limit (ulimit -f) fails with EFBIG,
+// which the writer reports as for a full disk, instead of ending the whole
+// process by SIGXFSZ: the file being written fails, the others go on.
+// Meant for a program's main().
+void failwritespastsizelimit();
+
 // Removes the private folders under parent that runs of this user left
 // behind when they could not remove them (killed with SIGKILL, say): only
 // folders named as makeprivatefolder names them, owned by this user, open to
-// nobody else, not links, and whose process no longer exists. Returns how
-// many were removed.
+// nobody else, not links, carrying the marker of the run that made them,
+// and whose run has provably ended: it ran in an earlier boot, or in this
+// boot and pid namespace and its process is gone or another process has its
+// id now. A folder without the marker, or of a run in another pid namespace,
+// is left alone. Returns how many were removed.
 int removeleftfolders(const std::string& parent);
+
+// Removes from folder the temporary files (".~NAME.TAG-XXXXXX") that runs of
+// this user left there, killed while writing, whose run has provably ended
+// (as for removeleftfolders; TAG tells the run). An AtomicFile does this the
+// first time a process writes into a folder. Returns how many were removed.
+int removeleftfiles(const std::string& folder);
+
+// This run's tag, as its temporary names and folder marker carry it:
+// "tarnbeck-PID-START-BOOT-PIDNS" (process id, its start in clock ticks
+// since boot, 8 hex digits of the boot id, the pid namespace's inode).
+std::string thisruntag();
 
 // Points each of the standard descriptors 0, 1 and 2 that is closed at
 // /dev/null, opened for reading only: a file the program opens must not
@@ -117,13 +176,15 @@ int removeleftfolders(const std::string& parent);
 void keepstandarddescriptors();
 
 // What tells one state of a file from another without reading it: which
-// file it is (device and inode), its size and its modification time to the
-// nanosecond.
+// file it is (device and inode), its size, and its modification and change
+// times to the nanosecond. A writer can put the modification time back; the
+// change time only the kernel sets.
 struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t size = 0;
   std::int64_t mtime = 0;  // nanoseconds since the epoch
+  std::int64_t ctime = 0;  // nanoseconds since the epoch
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "core/fileio.h"
 
 namespace tarnbeck {
@@ -19,14 +23,15 @@ InputFile::~InputFile() {
 bool InputFile::open(const std::string& path) {
   close();
   error_.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO opened for reading would wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     error_ = lasterrortext();
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    error_ = S_ISDIR(st.st_mode) ? errortext(EISDIR) : lasterrortext();
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = S_ISREG(st.st_mode) ? lasterrortext() : filekindtext(st.st_mode);
     ::close(fd);
     return false;
   }
@@ -74,6 +79,24 @@ void InputFile::seek(std::int64_t pos) {
   bufpos_ = buflen_ = 0;
 }
 
+const char* findlineend(const char* from, const char* end) {
+  // One pass for both bytes: sixteen at a time where the processor has the
+  // instructions, then byte by byte.
+#if defined(__x86_64__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int hits =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (hits != 0) return from + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  for (; from != end; ++from)
+    if (*from == '\r' || *from == '\n') return from;
+  return end;
+}
+
 void InputFile::readline(std::string& line) {
   line.clear();
   const std::int64_t start = pos();
@@ -96,16 +119,16 @@ void InputFile::readline(std::string& line) {
     if (bufpos_ >= buflen_ && !fill()) return;
     const char* from = buf_ + bufpos_;
     const char* end = buf_ + buflen_;
-    const char* cr =
-        static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-    if (!cr) {
-      take(from, end);
+    const char* at = findlineend(from, end);
+    take(from, at);
+    if (at == end) {
       bufpos_ = buflen_;
       continue;
     }
-    take(from, cr);
-    bufpos_ = static_cast<std::size_t>(cr - buf_) + 1;
-    // A line feed right after the carriage return belongs to the line end.
+    bufpos_ = static_cast<std::size_t>(at - buf_) + 1;
+    if (*at == '\n') return;
+    // A line feed right after the carriage return belongs to the line end,
+    // also when it is the first byte of the next buffer.
     if (bufpos_ >= buflen_ && !fill()) return;
     if (buf_[bufpos_] == '\n') ++bufpos_;
     return;

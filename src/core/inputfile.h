@@ -1,6 +1,8 @@
 // A file read as bytes, line by line, with 1-based positions that can be
-// returned to. Lines end at a carriage return; a line feed right after it
-// belongs to the same line end, a lone line feed does not end a line.
+// returned to. A line ends at CR LF, at a lone CR and at a lone LF, wherever
+// each occurs: a file that mixes them (lines joined from several writers, a
+// repair that did not run) still reads line by line as its writers meant,
+// and CR LF is always one line end, never a line end and an empty line.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,9 @@
 
 namespace tarnbeck {
 
+// The first byte in [from, end) that begins a line end (CR or LF), or end.
+const char* findlineend(const char* from, const char* end);
+
 class InputFile {
  public:
   InputFile() = default;
@@ -16,8 +21,9 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Opens the file; on failure returns false and leaves the platform's
-  // description of the error in error().
+  // Opens the regular file; on failure returns false and leaves the
+  // platform's description of the error in error() ("Is a directory", "Is a
+  // FIFO" for what is not a regular file, which is never read).
   [[nodiscard]] bool open(const std::string& path);
   void close();
   const std::string& error() const { return error_; }

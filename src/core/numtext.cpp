@@ -177,6 +177,25 @@ bool beginswithnumber(std::string_view text) {
   return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
+bool isonenumber(std::string_view text) {
+  const auto digits = [text](std::size_t& i) {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t mantissa = digits(i);
+  if (i < text.size() && text[i] == '.') mantissa += digits(++i);
+  if (mantissa == 0) return false;
+  if (i < text.size() && std::string_view("EeDd").find(text[i]) != std::string_view::npos) {
+    if (++i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (digits(i) == 0) return false;
+  }
+  double v = 0;
+  return i == text.size() && textvaluechecked(text, v) && std::isfinite(v);
+}
+
 double textvalue(std::string_view text) {
   double v = 0;
   textvaluechecked(text, v);

@@ -28,6 +28,11 @@ bool beginswithnumber(std::string_view text);
 // As textvalue, but reports an overflow (value then 0) with false.
 bool textvaluechecked(std::string_view text, double& value);
 
+// True when text is one finite number and nothing else: a sign, digits with
+// at most one ".", an exponent ("E", "e", "D" or "d"). textvalue stops at the
+// first other character, so it reads "0x10" as 0, and "1e400" overflows.
+bool isonenumber(std::string_view text);
+
 // General number text: 15 significant digits, no trailing zeros, "0.5",
 // plain notation for 1E-04 <= |v| < 1E15, otherwise "1E-05", "1.5E+15"; "0".
 std::string numtext(double v);

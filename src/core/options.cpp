@@ -73,16 +73,6 @@ std::optional<std::string_view> rest(std::string_view text, std::string_view key
   return text.substr(p + k.size());
 }
 
-// A value as the number reading takes it: blanks skipped, a sign, then a
-// digit or a point before a digit.
-bool beginswithnumber(std::string_view r) {
-  std::size_t i = 0;
-  while (i < r.size() && isblank(r[i])) ++i;
-  if (i < r.size() && (r[i] == '-' || r[i] == '+')) ++i;
-  if (i < r.size() && r[i] == '.') ++i;
-  return i < r.size() && r[i] >= '0' && r[i] <= '9';
-}
-
 // The word a value is: up to the first blank.
 std::string_view valueword(std::string_view r) {
   const auto end = std::find_if(r.begin(), r.end(), isblank);
@@ -91,10 +81,12 @@ std::string_view valueword(std::string_view r) {
 
 std::optional<double> number(std::string_view text, std::string_view key,
                              std::vector<std::string>& errors) {
-  const auto r = rest(text, key);
+  auto r = rest(text, key);
   if (!r) return std::nullopt;
-  if (!beginswithnumber(*r))
-    errors.push_back("The parameter " + std::string(key) + "=" + std::string(valueword(*r)) +
+  while (!r->empty() && isblank(r->front())) r->remove_prefix(1);
+  const std::string_view value = valueword(*r);
+  if (!isonenumber(value))
+    errors.push_back("The parameter " + std::string(key) + "=" + std::string(value) +
                      " is not a number.");
   return textvalue(*r);
 }

@@ -26,6 +26,13 @@ bool isabsolute(std::string_view s) {
   return !s.empty() && s.front() == kSep;
 }
 
+std::string privatename(std::string_view prefix, std::string_view name) {
+  constexpr std::size_t kLongest = 240;
+  std::string out(prefix);
+  out += name.substr(0, kLongest > out.size() ? kLongest - out.size() : 0);
+  return out;
+}
+
 std::string inputfolder(std::string_view infile) {
   // "/h1.jdx" has the folder "" (the root: "" + "/new" is "/new"), while a
   // bare "h1.jdx" lies in the current folder and must not send its output
@@ -36,7 +43,7 @@ std::string inputfolder(std::string_view infile) {
 
 std::string withextension(std::string_view path, std::string_view ext) {
   const std::string name = namepart(path);
-  std::string stem = trim(std::string_view(name).substr(0, name.find('.')));
+  std::string stem = trim(std::string_view(name).substr(0, name.rfind('.')));
   stem += ext;
   if (lastcharpos(trimview(path), kSep) == 0) return stem;
   return dirpart(path) + kSep + stem;

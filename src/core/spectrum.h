@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tarnbeck/options.h"  // OutputForm
@@ -46,18 +47,55 @@ enum class TableLayout : std::int16_t {
   Ordinates = 0,  // an abscissa followed by ordinates
 };
 
+// The NTUPLES attribute records read so far, each held as "##" + label + "="
+// + value + CR LF, and where a lookup found each record it was asked for.
+// Every page looks up the same few records again; a lookup goes on from
+// where the last one of its key stopped, so a file of many records and many
+// pages is read in time proportional to its size, and gives what a search of
+// the whole text would.
+class NtupleRecords {
+ public:
+  NtupleRecords() = default;
+  explicit NtupleRecords(std::string text) : text_(std::move(text)) {}
+
+  void append(std::string_view label, std::string_view value);
+  void clear();
+  const std::string& text() const { return text_; }
+  // The 0-based position of the first "##" + key + "=" in text(); npos none.
+  std::size_t position(std::string_view key) const;
+
+ private:
+  struct Lookup {
+    std::string marker;    // "##" + key + "="
+    std::size_t found;     // its first position, or npos
+    std::size_t searched;  // how much of the text the search has seen
+  };
+  std::string text_;
+  mutable std::vector<Lookup> lookups_;
+};
+
 struct xypoint {
   double x = 0;  // raw x less xoffsetraw
   double y = 0;  // raw y
 };
 
+// A table of a block that looks like data but is no spectrum to convert.
+enum OtherTable : std::uint32_t { NoOtherTable = 0, PeakTable = 1, PeakAssignments = 2 };
+
+// One block of a compound file. Its texts are held once for the whole table
+// (Spectrum::blocktexts) and named here by their index: a file of millions of
+// blocks costs 24 bytes a block.
 struct blockinfo {
-  std::int64_t pos = 0;      // 1-based file position of the block's ##TITLE= line
-  std::int64_t datapos = 0;  // file position of its ##XYDATA=, ##XYPOINTS= or
-                             // ##DATA TABLE= line; 0 if none
-  std::string datatype = std::string(100, ' ');  // ##DATA TYPE=, cut/padded to 100
-  std::string nucleus = std::string(10, ' ');    // ##.OBSERVE NUCLEUS=, cut/padded to 10
-  std::string othertable;  // a table it holds that is not read ("##PEAK TABLE="); "" none
+  std::int64_t pos = 0;        // 1-based file position of the block's ##TITLE= line
+  std::int64_t datapos = 0;    // file position of its ##XYDATA=, ##XYPOINTS= or
+                               // ##DATA TABLE= line; 0 if none
+  std::uint32_t datatype = 0;  // ##DATA TYPE=, cut to 100 characters: index into blocktexts
+  // ##.OBSERVE NUCLEUS=, cut to 10: index into blocktexts (a block adds at
+  // most one text, so thirty bits hold the index of any file).
+  std::uint32_t nucleus : 30 = 0;
+  // A table it holds that is not read: OtherTable::PeakTable and
+  // OtherTable::PeakAssignments name it when the block is asked for.
+  std::uint32_t othertable : 2 = 0;
 };
 
 // Window state kept with the record: zoom-box corners and the last Save as choice.
@@ -114,6 +152,7 @@ struct Spectrum {
   std::vector<xypoint> pts = std::vector<xypoint>(20001);  // line buffer, filled from 1; grows
   std::int32_t nkeptline = 0;                              // points kept from the line just scanned
   std::vector<blockinfo> blocks = std::vector<blockinfo>(1);  // entries 0..nblocks; 0 unused
+  std::vector<std::string> blocktexts = std::vector<std::string>(1);  // the blocks' texts; 0 ""
   std::int32_t nblocks = 0;
   std::string cmpdheader;   // spectrum block header re-emitted before integral blocks
   std::string description;  // " " + datatype + " " + yunits
@@ -130,7 +169,7 @@ struct Spectrum {
   flag isnmr = kFalse;    // DATA TYPE contains "NMR"
   TableLayout isxypairs = TableLayout::Unknown;  // decided on the table's first data line
   flag isntuples = kFalse;
-  std::string ntuplerecs;       // "##" + label + "=" + value + crlf per NTUPLES attribute
+  NtupleRecords ntuplerecs;     // "##" + label + "=" + value + crlf per NTUPLES attribute
   std::int16_t ntuplecol = 0;   // chosen variable's position in the data list
   std::string ntuplesym = "R";  // symbol of the chosen variable, one character
   double datadeltax = 0;        // step measured on the first data lines; file x
@@ -156,10 +195,11 @@ struct Spectrum {
   flag savecompound = kFalse;
 
   // Paths.
-  std::string infile;    // input path, trimmed
-  std::string tempfile;  // converted temporary file; "" = no current conversion
-  std::string outfile;   // final output path
-  std::string logfile;   // session log
+  std::string infile;         // input path, trimmed
+  std::string tempfile;       // converted temporary file; "" = no current conversion
+  std::string outfile;        // final output path
+  bool outfilenamed = false;  // outfile is the user's (outfile=, Save as...), not new/<name>
+  std::string logfile;        // session log
 
   // Range and kept-point statistics.
   double rangelo = 0;  // raw x, inclusive
@@ -176,6 +216,7 @@ struct Spectrum {
   std::string notes = "NO FILE";  // "$$ " correction notes, each ending with crlf
   std::int64_t datastart = 0;     // position of the first data line with a kept point; 0 none
   std::int64_t dataend = 0;       // position where the data to convert end
+  bool beyondinput = false;       // the full pass met more ordinates than the file's size allows
   double firstkeptx = kUnset;     // raw x of the first kept point
   double firstkepty = kUnset;
   double lastkeptx = kUnset;
@@ -205,6 +246,13 @@ struct Spectrum {
 // point, so header and data agree whatever the setting holds.
 inline std::int32_t keepstep(const Spectrum& sp) {
   return sp.ikeep < 1 ? 1 : sp.ikeep;
+}
+
+// A text of the block table: blocktext(sp, b.datatype), blocktext(sp, b.nucleus);
+// "" for an index the table does not hold.
+inline const std::string& blocktext(const Spectrum& sp, std::uint32_t index) {
+  static const std::string none;
+  return index < sp.blocktexts.size() ? sp.blocktexts[index] : none;
 }
 
 // Stores the reset values that every read of a file starts with.

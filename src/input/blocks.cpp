@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "core/numtext.h"
 #include "core/text.h"
@@ -9,20 +10,19 @@
 
 namespace tarnbeck {
 
-namespace {
-
-// The block list shows these as fixed-width fields.
-std::string fixedwidth(const std::string& value, std::size_t width) {
-  std::string r = value.substr(0, width);
-  r.resize(width, ' ');
-  return r;
-}
-
-}  // namespace
-
 int scanblocks(Engine& en, InputFile& file) {
   Spectrum& sp = en.sp;
   sp.blocks.assign(1, blockinfo{});  // entry 0 takes records before the first title
+  sp.blocktexts.assign(1, std::string());
+  // Blocks share their few data types and nuclei: each text is kept once.
+  std::unordered_map<std::string, std::uint32_t> known{{std::string(), 0}};
+  const auto textindex = [&sp, &known](std::string text, std::size_t width) {
+    if (text.size() > width) text.resize(width);
+    const auto [at, added] =
+        known.try_emplace(text, static_cast<std::uint32_t>(sp.blocktexts.size()));
+    if (added) sp.blocktexts.push_back(std::move(text));
+    return at->second;
+  };
   CommentRegions comments;
   std::string label;
   while (!file.eof()) {
@@ -35,19 +35,20 @@ int scanblocks(Engine& en, InputFile& file) {
       b.pos = p;
       sp.blocks.push_back(std::move(b));
     } else if (label == ".OBSERVENUCLEUS") {
-      current.nucleus = fixedwidth(recordvalue(line), 10);
+      current.nucleus = textindex(recordvalue(line), 10);
     } else if (label == "DATATYPE") {
-      current.datatype = fixedwidth(recordvalue(line), 100);
+      current.datatype = textindex(recordvalue(line), 100);
     } else if (label == "XYDATA" || label == "XYPOINTS" || label == "DATATABLE") {
       current.datapos = p;
     } else if (label == "PEAKTABLE" || label == "PEAKASSIGNMENTS") {
       // Named when the block is asked for: it looks like data but is no
       // spectrum to convert.
-      if (current.othertable.empty())
-        current.othertable = label == "PEAKTABLE" ? "##PEAK TABLE=" : "##PEAK ASSIGNMENTS=";
+      if (current.othertable == NoOtherTable)
+        current.othertable = label == "PEAKTABLE" ? PeakTable : PeakAssignments;
     }
     en.doevents();
   }
+  sp.blocks.shrink_to_fit();
   return static_cast<int>(sp.blocks.size()) - 1;
 }
 
@@ -67,10 +68,13 @@ std::string blockrefusal(const Spectrum& sp, const std::string& sfile, int block
   }
   const blockinfo& b = sp.blocks[static_cast<std::size_t>(block)];
   if (b.datapos != 0) return "";
-  const std::string type = trim(b.datatype);
+  const std::string type = trim(blocktext(sp, b.datatype));
+  const char* other = b.othertable == PeakTable         ? "##PEAK TABLE="
+                      : b.othertable == PeakAssignments ? "##PEAK ASSIGNMENTS="
+                                                        : "";
   return sfile + ": block " + inttext(block) + (type.empty() ? "" : " (" + type + ")") +
          " holds no data table this program reads" +
-         (b.othertable.empty() ? "" : " (a " + b.othertable + ")") + "; " +
+         (*other == 0 ? "" : std::string(" (a ") + other + ")") + "; " +
          (withtable.empty() ? "no block holds one." : "blocks with one: " + withtable + ".");
 }
 

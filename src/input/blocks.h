@@ -9,10 +9,10 @@
 namespace tarnbeck {
 
 // Reads the rest of the open file and records every inner block (from its
-// ##TITLE= line) in sp.blocks[1..n]; returns n. A block's data table is its
-// ##XYDATA=, ##XYPOINTS= or ##DATA TABLE= (an NTUPLES page) record; a
-// ##PEAK TABLE= or ##PEAK ASSIGNMENTS= record is noted as a table that is
-// not read.
+// ##TITLE= line) in sp.blocks[1..n], their data types and nuclei in
+// sp.blocktexts; returns n. A block's data table is its ##XYDATA=,
+// ##XYPOINTS= or ##DATA TABLE= (an NTUPLES page) record; a ##PEAK TABLE= or
+// ##PEAK ASSIGNMENTS= record is noted as a table that is not read.
 int scanblocks(Engine& en, InputFile& file);
 
 // Why block `block` of the compound file sfile, whose blocks pg.sp lists,

@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "core/fileio.h"
+#include "core/inputfile.h"
+#include "core/paths.h"
 
 namespace tarnbeck {
 
@@ -116,69 +118,74 @@ bool rewritefile(const std::string& src, const std::string& target, char termina
   return out.commit(reason);
 }
 
-// The line end the file's first 1000 bytes show when they are not all
-// CR LF: CR or LF; 0 when the file needs no repair (or cannot be read).
-char repairterminator(const std::string& sfile) {
-  Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.fd < 0) return 0;
-  struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size == 0) return 0;
+// What one pass over a file shows of its line ends.
+struct LineEndScan {
+  bool outoforder = false;  // a CR without its LF, or an LF without its CR, somewhere
+  bool samplecr = false;    // the first kPiece bytes hold a CR
+  bool samplelf = false;    // and an LF
+  char first = 0;           // the first CR or LF of the file; 0 none
+};
 
-  char buf[kPiece];
-  std::size_t got = 0;
-  if (!readall(in.fd, buf, kPiece, got)) return 0;
-  std::string_view sample(buf, got);
-
-  const std::size_t firstlf = sample.find(kLF);
-  const std::size_t firstcr = sample.find(kCR);
-  const std::size_t firstcrlf = sample.find(crlf);
-  bool inorder = firstlf != std::string_view::npos && firstlf > 0 && firstcrlf == firstlf - 1 &&
-                 firstcr == firstcrlf;
-  // A sample that ends between the CR and the LF of its first line end: the
-  // file's next byte decides, or a CR LF file would be rewritten, unchanged,
-  // at every check.
-  if (!inorder && firstlf == std::string_view::npos && got == kPiece && firstcr == got - 1) {
-    char next = 0;
-    std::size_t more = 0;
-    inorder = readall(in.fd, &next, 1, more) && more == 1 && next == kLF;
-  }
-  if (inorder) return 0;
-  if (firstcr != std::string_view::npos) return kCR;
-  if (firstlf != std::string_view::npos) return kLF;
-  if (got < kPiece) return 0;
-  // A first line longer than the sample: the file's line end is the first
-  // one met, however far in (read piecewise, so memory stays small).
-  std::string chunk(1 << 16, '\0');
+// Reads the whole file once, in pieces, and stops as soon as the answer is
+// known: a file is in order only when every CR is followed by an LF and every
+// LF follows a CR, however far in the first exception lies. false when the
+// file cannot be read.
+bool scanlineends(int fd, LineEndScan& scan) {
+  std::string chunk(std::size_t{1} << 16, '\0');
+  std::int64_t offset = 0;  // of chunk[0] in the file
+  char before = 0;          // the last byte of the previous piece
   for (;;) {
     std::size_t n = 0;
-    if (!readall(in.fd, chunk.data(), chunk.size(), n) || n == 0) return 0;
-    const std::string_view c(chunk.data(), n);
-    const std::size_t at = c.find_first_of("\r\n");
-    if (at == std::string_view::npos) continue;
-    if (c[at] == kLF) return kLF;
-    char next = 0;
-    if (at + 1 < n) {
-      next = c[at + 1];
-    } else {
-      std::size_t one = 0;
-      if (!readall(in.fd, &next, 1, one) || one == 0) next = 0;
+    if (!readall(fd, chunk.data(), chunk.size(), n)) return false;
+    if (n == 0) break;
+    const char* data = chunk.data();
+    const char* end = data + n;
+    // A CR that ended the previous piece needs this piece's first byte.
+    if (before == kCR && data[0] != kLF) scan.outoforder = true;
+    for (const char* p = findlineend(data, end); p != end; p = findlineend(p, end)) {
+      if (scan.first == 0) scan.first = *p;
+      if (offset + (p - data) < static_cast<std::int64_t>(kPiece))
+        (*p == kCR ? scan.samplecr : scan.samplelf) = true;
+      if (*p == kCR) {
+        if (p + 1 < end && p[1] != kLF) scan.outoforder = true;
+        // A CR LF pair is looked at once.
+        p += p + 1 < end && p[1] == kLF ? 2 : 1;
+      } else {
+        if ((p > data ? p[-1] : before) != kCR) scan.outoforder = true;
+        ++p;
+      }
     }
-    return next == kLF ? 0 : kCR;
+    before = end[-1];
+    offset += static_cast<std::int64_t>(n);
+    if (scan.outoforder && offset >= static_cast<std::int64_t>(kPiece)) return true;
   }
-}
-
-// Size and modification time: a private copy stands for its original only
-// while these are unchanged.
-bool filestamp(const std::string& path, std::int64_t& size, std::int64_t& mtime) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  size = st.st_size;
-  mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  if (before == kCR) scan.outoforder = true;  // the file ends with a CR without its LF
   return true;
 }
 
-// "" when the file may be replaced: both it and its folder are writable;
-// otherwise why not (a read-only mount, a write-protected file or folder).
+// The line end a repair converts (CR or LF), or 0 when the file needs no
+// repair (or cannot be read). The file's first 1000 bytes choose it: CR when
+// they hold one, otherwise LF when they hold one; a file whose first line is
+// longer than that takes its first line end.
+char repairterminator(const std::string& sfile) {
+  Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (in.fd < 0) return 0;
+  struct stat st {};
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return 0;
+  LineEndScan scan;
+  if (!scanlineends(in.fd, scan) || !scan.outoforder) return 0;
+  if (scan.samplecr) return kCR;
+  if (scan.samplelf) return kLF;
+  return scan.first;
+}
+
+// "" when the file may be repaired in place; otherwise why not. Replacing a
+// file makes a new one: it belongs to whoever runs the program and stands
+// for only one of the file's names. So only a file of the running user's,
+// with one link and its owner's write bit, in a folder whose permission bits
+// let the user write, on a writable file system, is rewritten; the decision
+// is taken from the bits themselves, so a read-only archive stays as it is
+// also when root converts it.
 std::string replaceproblem(const std::string& sfile) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -186,6 +193,14 @@ std::string replaceproblem(const std::string& sfile) {
   if (fs::is_symlink(p, ec)) p = fs::weakly_canonical(p, ec);
   fs::path folder = p.parent_path();
   if (folder.empty()) folder = ".";
+  struct stat file {
+  }, dir{};
+  if (::stat(p.c_str(), &file) != 0 || ::stat(folder.c_str(), &dir) != 0) return lasterrortext();
+  if (file.st_uid != ::geteuid()) return "it belongs to another user";
+  if (file.st_nlink != 1) return "it has " + std::to_string(file.st_nlink) + " hard links";
+  if ((file.st_mode & S_IWUSR) == 0) return "it is write-protected";
+  if (!modeallowswrite(dir.st_mode, dir.st_uid, dir.st_gid)) return "its folder is write-protected";
+  // A read-only mount refuses root as well.
   if (::access(p.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0) return lasterrortext();
   return "";
 }
@@ -201,13 +216,22 @@ bool repairprivately(Engine& en, const std::string& sfile, char terminator, std:
     return false;
   }
   const std::string copy =
-      en.folders.temp + "/lineends-" + std::filesystem::path(sfile).filename().string();
-  if (!rewritefile(sfile, copy, terminator, LinkTarget::Replace, reason)) return false;
-  if (!filestamp(sfile, r.size, r.mtime)) {
+      en.folders.temp + kSep +
+      privatename("lineends-", std::filesystem::path(sfile).filename().string());
+  // The copy stands for the input only while the input's stamp is the one
+  // it had before the copy was made.
+  FileStamp before, after;
+  if (!stampfile(sfile, before)) {
     reason = lasterrortext();
+    return false;
+  }
+  if (!rewritefile(sfile, copy, terminator, LinkTarget::Replace, reason)) return false;
+  if (!stampfile(sfile, after) || !(after == before)) {
+    reason = "it changed while its copy was made";
     ::unlink(copy.c_str());
     return false;
   }
+  r.stamp = before;
   r.original = sfile;
   r.copy = copy;
   return true;
@@ -252,8 +276,8 @@ void fixlineends(Engine& en, const std::string& sfile, const std::string& sout) 
 std::string readablepath(const Engine& en, const std::string& sfile) {
   const RepairedInput& r = en.repaired;
   if (r.copy.empty() || r.original != sfile) return sfile;
-  std::int64_t size = 0, mtime = 0;
-  if (!filestamp(sfile, size, mtime) || size != r.size || mtime != r.mtime) return sfile;
+  FileStamp now;
+  if (!stampfile(sfile, now) || !(now == r.stamp)) return sfile;
   return r.copy;
 }
 
@@ -262,10 +286,11 @@ bool needsrepair(const std::string& sfile) {
 }
 
 std::string readfiletext(const std::string& sfile, std::int64_t start) {
-  Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a regular file is read, opened without waiting for a FIFO's writer.
+  Fd in(::open(sfile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (in.fd < 0) return "";
   struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || S_ISDIR(st.st_mode)) return "";
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return "";
   std::int64_t n = st.st_size;
   std::int64_t offset = 0;
   if (start < 0) {

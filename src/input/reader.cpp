@@ -243,7 +243,7 @@ bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const s
   } else if (label == "VARNAME" || label == "VARDIM" || label == "VARFORM" || label == "SYMBOL" ||
              label == "UNITS" || label == "FIRST" || label == "LAST" || label == "MIN" ||
              label == "MAX" || label == "FACTOR") {
-    if (sp.isntuples) sp.ntuplerecs += "##" + label + "=" + value + crlf;
+    if (sp.isntuples) sp.ntuplerecs.append(label, value);
   } else if (label == "PAGE") {
     if (sp.isntuples) readpage(sp);
   } else if (label == "DATACLASS") {
@@ -418,6 +418,17 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
         // Damage that asks for more points than a table can hold ends the
         // table after this line; every pass stops at the same place.
         rs.ordinates += sp.lineordinates;
+        if (rs.ordinates > kOrdinatesPerByte * file.length()) {
+          en.svc.message(sfile + ": the data line at byte " + inttext(p) + " (\"" + excerpt(line) +
+                         "\") takes the table past " + inttext(kOrdinatesPerByte) +
+                         " ordinates for each of the file's " + inttext(file.length()) +
+                         " bytes, far more than any spectrum holds; the file is damaged and is " +
+                         "not converted");
+          sp.beyondinput = true;
+          sp.dataend = file.pos();
+          ended = true;
+          break;
+        }
         const bool overlong = sp.overlongline != 0;
         if (overlong || rs.ordinates > tablebound(sp)) {
           en.svc.message(sfile + ": the data line at byte " + inttext(p) + " (\"" + excerpt(line) +

@@ -31,19 +31,32 @@ std::string recordvalue(std::string_view line) {
   return trim(line.substr(p + 1));
 }
 
+namespace {
+
+// The value of the record whose "##" + key + "=" (keylength bytes) begins at
+// position p of block: the rest of its line, trimmed.
+std::string valueat(std::string_view block, std::size_t p, std::size_t keylength) {
+  std::string_view rest = trimview(block.substr(p + keylength));
+  std::size_t e = rest.find(crlf);
+  return trim(rest.substr(0, e));
+}
+
+}  // namespace
+
 std::string findrecord(std::string_view block, std::string_view key) {
   std::string k = "##";
   k += key;
   k += '=';
   std::size_t p = block.find(k);
   if (p == std::string_view::npos) return "";
-  std::string_view rest = trimview(block.substr(p + k.size()));
-  std::size_t e = rest.find(crlf);
-  return trim(rest.substr(0, e));
+  return valueat(block, p, k.size());
 }
 
 std::string ntuplesfield(const Spectrum& sp, std::string_view key, int n) {
-  const std::string v = findrecord(sp.ntuplerecs, key);
+  // As findrecord on the records' text, with the search kept from call to call.
+  const std::size_t at = sp.ntuplerecs.position(key);
+  const std::string v =
+      at == std::string::npos ? std::string() : valueat(sp.ntuplerecs.text(), at, key.size() + 3);
   // Walks the fields in place: copying the rest of the value at every comma
   // made a long damaged record take seconds.
   std::string_view rest = v;

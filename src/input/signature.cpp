@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "core/fileio.h"
+
 namespace tarnbeck {
 
 namespace {
@@ -22,16 +24,20 @@ bool isblankch(char c) {
 }  // namespace
 
 std::string notjcampreason(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "";
+  // Told by what it is, before it is opened: opening a FIFO waits for a
+  // writer, reading a device such as the kernel's message buffer for ever.
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return "it is a directory";
+    std::string kind = filekindtext(st.st_mode);  // "Is a FIFO"
+    kind[0] = 'i';
+    return "it " + kind;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return "";
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return "";
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return "it is a directory";
   }
   std::string buf(kSample, '\0');
   std::size_t got = 0;

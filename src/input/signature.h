@@ -10,8 +10,10 @@ namespace tarnbeck {
 // one: after blank lines, a UTF-8 byte-order mark and "$$" comment lines, its
 // first line begins with "##" (blanks before it allowed). The text says what
 // the file is instead ("it is a directory", "it is empty", "it holds binary
-// data", "it does not begin with a labelled record (##LABEL=)"). A file that
-// cannot be opened gives "": its reader reports why.
+// data", "it does not begin with a labelled record (##LABEL=)", and for what
+// is not a regular file "it is a FIFO", "it is a character device", ...,
+// told without opening it). A file that cannot be opened gives "": its
+// reader reports why.
 std::string notjcampreason(const std::string& path);
 
 // The message for a refused file: "<path> is not a JCAMP-DX file: <reason>."

@@ -70,19 +70,25 @@ struct CheckBox : Control {
 };
 
 // A drop-down list with item values; setting the selection runs onclick.
+// Items change through clear and additem (which run no handler), so that a
+// view learns of a change from revision alone: a list of millions of
+// entries (the blocks of a large compound file) is not compared item by item.
 struct ListBox : Control {
   std::vector<std::string> items;
   std::vector<std::int32_t> itemdata;
   int listindex = -1;  // -1 none selected
+  long revision = 0;   // grows with every change of the items
   std::function<void()> onclick;
   void clear() {
     items.clear();
     itemdata.clear();
     listindex = -1;
+    ++revision;
   }
   void additem(const std::string& s, std::int32_t data = 0) {
     items.push_back(s);
     itemdata.push_back(data);
+    ++revision;
   }
   int listcount() const { return static_cast<int>(items.size()); }
   std::string text() const {

@@ -110,8 +110,9 @@ bool isjdxfile(const std::string& sfile) {
   return label == "TITLE";
 }
 
-std::string blockentry(const blockinfo& b, int n) {
-  const std::string entry = trim(trim(b.nucleus) + " " + b.datatype);
+std::string blockentry(const Spectrum& sp, int n) {
+  const blockinfo& b = sp.blocks[static_cast<std::size_t>(n)];
+  const std::string entry = trim(trim(blocktext(sp, b.nucleus)) + " " + blocktext(sp, b.datatype));
   return entry.empty() ? "block " + inttext(n) : entry;
 }
 
@@ -156,7 +157,7 @@ bool checkfile(Program& pg, const std::string& sfile) {
       f.lstBlock.additem("HEADER");
       const int n = sp.nblocks;
       for (int i = 1; i <= n && static_cast<std::size_t>(i) < sp.blocks.size(); ++i) {
-        f.lstBlock.additem(blockentry(sp.blocks[static_cast<std::size_t>(i)], i));
+        f.lstBlock.additem(blockentry(sp, i));
       }
       // Selecting runs the list's click handling: the block is checked
       // completely before this check goes on.

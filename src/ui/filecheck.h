@@ -54,6 +54,6 @@ void blocklistclick(Program& pg);
 
 // The block list's entry for block n: its nucleus and data type, or "block
 // n" when it names neither.
-std::string blockentry(const blockinfo& b, int n);
+std::string blockentry(const Spectrum& sp, int n);
 
 }  // namespace tarnbeck

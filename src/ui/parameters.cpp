@@ -43,9 +43,9 @@ std::string badnumberparameter(const std::string& scmd) {
   for (const Keyword& w : keywords()) {
     if (w.kind != KeywordKind::Number) continue;
     const std::string key(w.name);
-    const std::string rest = afterkey(scmd, key);
-    if (rest.empty() || beginswithnumber(rest)) continue;
-    return key + "=" + getparstring(scmd, key, "");
+    if (afterkey(scmd, key).empty()) continue;
+    const std::string value = getparstring(scmd, key, "");
+    if (!isonenumber(value)) return key + "=" + value;
   }
   return "";
 }

@@ -34,8 +34,8 @@ std::size_t keywordposition(const std::string& scmd, const std::string& keyword)
 bool haskeyword(const std::string& scmd, const std::string& keyword);
 
 // The first number parameter (block, keep, from, to, intfactor, intoffset,
-// intmin) whose value does not begin with a number, as "keep=x"; "" when all
-// are numbers (or not given).
+// intmin) whose value is not one finite number and nothing else, as
+// "keep=x" or "keep=0x10"; "" when all are numbers (or not given).
 std::string badnumberparameter(const std::string& scmd);
 
 // Applies the parameter text to the settings: keep (below 1 keeps every

@@ -15,6 +15,7 @@
 #include "ui/filecheck.h"
 #include "ui/filedialog.h"
 #include "ui/help.h"
+#include "ui/parameterfile.h"
 #include "ui/parameters.h"
 #include "ui/windowops.h"
 #include "ui/zoom.h"
@@ -228,7 +229,9 @@ void setparameters(Program& pg) {
 
 void setdefaults(Program& pg) {
   const std::string path = pg.folders.config + kSep + "autoconvert.txt";
-  const std::string text = readfiletext(path, 0);
+  std::string text, why;
+  if (!pg.folders.config.empty() && !readparameterfile(path, text, why))
+    pg.svc.message("The parameter file " + path + " " + why + ": it is not read.");
   writelog(pg, text);
   writelog(pg, "default parameters read from " + path);
   applyparameters(pg, text, false);
@@ -407,7 +410,7 @@ void command(Program& pg, Command cmd) {
       if (sp.tempfile.empty()) command(pg, Command::Convert);
       if (sp.tempfile.empty()) return;
       if (!copyoutput(pg)) return;
-      makehtml(pg);
+      (void)makehtml(pg);  // a page not written is reported there
       break;
     case Command::Check:
       sp.iblock = -1;

@@ -136,6 +136,13 @@ TEST(Options, ValuesThatAreNoNumbersAreErrors) {
   // Read leniently all the same, for the callers that take defaults so.
   EXPECT_EQ(o.keep, 0);
   EXPECT_EQ(o.keepstep(), 1);
+  // One finite number and nothing else: a hexadecimal or overflowing value
+  // would otherwise be read as 0.
+  for (const char* text : {"keep=0x10", "keep=1e400", "keep=5x", "keep=."}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(tarnbeck::Options::parse(text).errors.size(), 1u);
+  }
+  EXPECT_TRUE(tarnbeck::Options::parse("keep=+1.5E2 from=-.5").errors.empty());
 }
 
 TEST(Options, TheTableNamesEveryKeyword) {

@@ -1,11 +1,13 @@
 // Runs the built tarnbeck-cli on small files in a temporary folder, with its
 // own temporary, config and state folders, and no input on standard input.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fileio.h"
 #include "support/fixtures.h"
 
 namespace tarnbeck {
@@ -174,6 +177,75 @@ TEST_F(Cli, ParameterFileUnlessNoauto) {
   EXPECT_NE(text.find("##XYDATA= (X++(Y..Y))"), std::string::npos);
 }
 
+// autoconvert.txt is read only when it is a regular file of at most 64 KiB;
+// anything else is named and the run goes on without it. A FIFO there would
+// hang the program, a sparse file of gigabytes fill its memory.
+TEST_F(Cli, AParameterFileThatIsNoSmallFileIsNotRead) {
+  put("a.jdx");
+  struct Row {
+    const char* why;
+    std::function<void(const std::string& path)> make;
+    const char* said;
+  } rows[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directories(path); },
+       "is not a regular file"},
+      {"a sparse file of 3 GB",
+       [](const std::string& path) {
+         std::ofstream(path) << "XYY ";
+         std::filesystem::resize_file(path, std::uintmax_t{3} << 30);
+       },
+       "holds 3221225472 bytes, more than the 65536 a parameter file may hold"},
+      {"one byte too many",
+       [](const std::string& path) { std::ofstream(path) << "XYY " << std::string(65533, ' '); },
+       "holds 65537 bytes, more than the 65536 a parameter file may hold"},
+  };
+  for (const bool defaults : {false, true}) {
+    const std::string path =
+        defaults ? dir.file("config/tarnbeck/autoconvert.txt") : work() + "/autoconvert.txt";
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.why) +
+                   (defaults ? " as the defaults" : " in the current folder"));
+      std::filesystem::remove_all(path);
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      row.make(path);
+      const Outcome r = run({"a.jdx", "keep=1"});
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.err.find("The parameter file " + path + " " + row.said + ": it is not read.\n"),
+                std::string::npos)
+          << r.err;
+      // Its text is not taken: no XYY.
+      EXPECT_NE(readfile(work() + "/new/a.jdx").find("##XYDATA= (X++(Y..Y))\r\n"),
+                std::string::npos);
+      std::filesystem::remove_all(path);
+    }
+  }
+  // At the limit it is read.
+  std::ofstream(work() + "/autoconvert.txt") << "XYY " << std::string(65532, ' ');
+  const Outcome r = run({"a.jdx", "keep=1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("it is not read"), std::string::npos) << r.err;
+}
+
+// With its current folder deleted under it, a run reads no autoconvert.txt
+// (not the root's) and still converts a file named by its full path.
+TEST_F(Cli, ADeletedCurrentFolderHasNoParameterFile) {
+  const std::string in = put("a.jdx");
+  const std::string gone = dir.file("gone");
+  const Outcome r = run({in, "keep=1"}, "", nullptr, [&gone] {
+    if (mkdir(gone.c_str(), 0700) != 0 || chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0)
+      _exit(kCannotPrepare);
+  });
+  ASSERT_NE(r.status, kCannotPrepare);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("The current folder cannot be found (deleted?): its autoconvert.txt is "
+                       "not read.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+}
+
 TEST_F(Cli, HtmWritesThePageWithoutTheOriginal) {
   put("a.jdx");
   Outcome r = run({"a.jdx", "htm"});
@@ -234,7 +306,9 @@ TEST_F(Cli, ArgumentsThatNameNothingAreReportedTheRestConverts) {
 
 TEST_F(Cli, NumberParameterThatIsNoNumberStartsNothing) {
   const std::string in = put("a.jdx");
-  for (const char* bad : {"from=abc", "keep=x"}) {
+  // Read as the number reading takes them, "0x10" would be 0 and "1e400"
+  // overflow: a value must be one finite number and nothing else.
+  for (const char* bad : {"from=abc", "keep=x", "keep=0x10", "keep=1e400", "to=4000cm"}) {
     SCOPED_TRACE(bad);
     Outcome r = run({"a.jdx", bad});
     EXPECT_EQ(r.status, 2);
@@ -243,6 +317,51 @@ TEST_F(Cli, NumberParameterThatIsNoNumberStartsNothing) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(work() + "/new"));
   }
+}
+
+// An input that is not a regular file is refused by what it is, without
+// opening it: a FIFO would wait for a writer, a device such as the kernel's
+// message buffer never end.
+TEST_F(Cli, InputsThatAreNoRegularFilesAreRefusedByWhatTheyAre) {
+  put("a.jdx");
+  ASSERT_EQ(mkfifo((work() + "/pipe.jdx").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", work() + "/null.jdx");
+  std::vector<std::string> args = {"pipe.jdx", "null.jdx", "a.jdx"};
+  std::string said = "pipe.jdx: is a FIFO\nnull.jdx: is a character device\n";
+  if (std::filesystem::exists("/dev/kmsg")) {
+    std::filesystem::create_symlink("/dev/kmsg", work() + "/kmsg.jdx");
+    args.insert(args.begin() + 2, "kmsg.jdx");
+    said += "kmsg.jdx: is a character device\n";
+  }
+  const Outcome r = run(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind(said, 0), 0u) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+}
+
+// A message or question quoting text with a NUL byte in it (a parameter
+// file, a damaged line) is shown whole.
+TEST_F(Cli, MessagesAreShownWholeAcrossNulBytes) {
+  put("a.jdx");
+  const char file[] = "XYY \0 after the NUL\r\n";
+  const char said[] = "processed using  XYY \0 after the NUL";
+  put("autoconvert.txt", std::string(file, sizeof file - 1));
+  const Outcome r = run({"a.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(std::string(said, sizeof said - 1)), std::string::npos) << r.err;
+}
+
+// A name as long as a file system allows (255 bytes) converts, with its
+// exports: the program's own files beside it and in its private folder fit.
+TEST_F(Cli, TheLongestNameConverts) {
+  const std::string name = std::string(251, 'n') + ".jdx";
+  put(name);
+  const Outcome r = run({name, "keep=1", "csv", "htm"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string stem = work() + "/new/" + std::string(251, 'n');
+  EXPECT_EQ(r.out, stem + ".htm\n" + stem + ".csv\n" + stem + ".jdx\n");
+  EXPECT_NE(readfile(stem + ".jdx").find("##END="), std::string::npos);
+  EXPECT_TRUE(tmpempty());
 }
 
 TEST_F(Cli, WhatIsNotJcampDxIsRefusedUntouched) {
@@ -388,6 +507,217 @@ TEST_F(Cli, OverwritingTheInputIsRefusedWithoutAnswer) {
   EXPECT_EQ(r.out, "");
 }
 
+// kIr under another title, so an output shows which input it came from.
+std::string titled(const std::string& title) {
+  std::string text = kIr;
+  return text.replace(text.find("test IR"), 7, title);
+}
+
+TEST_F(Cli, NoOutputReplacesAnInputOfTheRun) {
+  struct Row {
+    const char* why;
+    std::vector<std::string> args;
+    const char* parameterfile;  // autoconvert.txt, "" none
+  } rows[] = {
+      {"outfile= on the command line", {"b.jdx", "a.jdx", "outfile=a.jdx"}, ""},
+      {"outfile= in autoconvert.txt", {"b.jdx", "a.jdx"}, "outfile=a.jdx\r\n"},
+      {"a pattern", {"*.jdx", "outfile=a.jdx"}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directories(work());
+    const std::string a = put("a.jdx", titled("file a")), b = put("b.jdx", titled("file b"));
+    if (*row.parameterfile) put("autoconvert.txt", row.parameterfile);
+    const Outcome r = run(row.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(b + " was not converted: its output " + a + " would replace " + a +
+                         ", an input of this run; nothing was written for it.\n"),
+              std::string::npos)
+        << r.err;
+    // a.jdx itself as its own output: the overwrite question, unanswered.
+    EXPECT_NE(r.err.find("This will overwrite the original file, " + a), std::string::npos);
+    EXPECT_EQ(readfile(a), titled("file a"));
+    EXPECT_EQ(readfile(b), titled("file b"));
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(Cli, OutputsThatWouldCollideFailTheLaterFile) {
+  struct Row {
+    const char* why;
+    std::vector<std::string> inputs;
+    std::vector<std::string> params;
+    std::vector<std::string> written;  // in work/, in the order printed
+    const char* refused;               // the input that fails; "" none
+    const char* conflict;              // its message after "was not converted: its "
+  } rows[] = {
+      {"one name, two extensions, CSV and page",
+       {"spec.jdx", "spec.dx"},
+       {"csv", "htm"},
+       {"new/spec.htm", "new/spec.csv", "new/spec.jdx"},
+       "spec.dx",
+       "HTML page W/new/spec.htm would replace the HTML page written for W/spec.jdx in this run"},
+      {"one name, two extensions, CSV",
+       {"spec.jdx", "spec.dx"},
+       {"csv"},
+       {"new/spec.csv", "new/spec.jdx"},
+       "spec.dx",
+       "CSV export W/new/spec.csv would replace the CSV export written for W/spec.jdx in this run"},
+      {"names that differ before the last dot keep their own exports",
+       {"run.1.jdx", "run.2.jdx"},
+       {"csv", "htm"},
+       {"new/run.1.htm", "new/run.1.csv", "new/run.2.htm", "new/run.2.csv", "new/run.1.jdx",
+        "new/run.2.jdx"},
+       "",
+       ""},
+      {"the CSV export at the output",
+       {"a.jdx"},
+       {"outfile=result.csv", "csv"},
+       {},
+       "a.jdx",
+       "CSV export W/result.csv would replace its own output"},
+      {"a name with a trailing blank",
+       {"x.jdx", "x.jdx "},
+       {},
+       {"new/x.jdx"},
+       "x.jdx ",
+       "output W/new/x.jdx would replace the output written for W/x.jdx in this run"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    std::filesystem::remove_all(work());
+    std::filesystem::create_directories(work());
+    std::vector<std::string> args;
+    for (const std::string& in : row.inputs) {
+      put(in, titled("from " + in));
+      args.push_back(in);
+    }
+    args.insert(args.end(), row.params.begin(), row.params.end());
+    const Outcome r = run(args);
+    std::string printed;
+    for (const std::string& w : row.written) printed += work() + "/" + w + "\n";
+    EXPECT_EQ(r.out, printed) << "each path once";
+    if (!*row.refused) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    std::string conflict = row.conflict;
+    for (std::size_t at; (at = conflict.find("W/")) != std::string::npos;)
+      conflict.replace(at, 1, work());
+    EXPECT_NE(r.err.find(work() + "/" + row.refused + " was not converted: its " + conflict +
+                         "; nothing was written for it.\n"),
+              std::string::npos)
+        << r.err;
+    // What was written is the first input's, whole.
+    for (const std::string& w : row.written) {
+      if (!w.ends_with(".jdx")) continue;
+      EXPECT_NE(readfile(work() + "/" + w).find("from " + row.inputs[0]), std::string::npos);
+    }
+    for (const std::string& in : row.inputs) {
+      EXPECT_EQ(readfile(work() + "/" + in), titled("from " + in));
+    }
+    EXPECT_FALSE(std::filesystem::exists(work() + "/result.csv"));
+  }
+}
+
+TEST_F(Cli, AFileNamedTwiceIsConvertedOnce) {
+  put("a.jdx");
+  const Outcome r = run({"a.jdx", "./a.jdx", "*.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n");
+}
+
+// For a prepare hook of root: a mount namespace of the run's own whose /dev
+// is a fresh folder holding null, stdout and fd as a system's /dev does, so
+// that nothing the run does there reaches the machine's /dev.
+bool privatedev() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/dev", "tmpfs", 0, "mode=755") == 0 &&
+         mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+         symlink("/proc/self/fd/1", "/dev/stdout") == 0 && symlink("/proc/self/fd", "/dev/fd") == 0;
+}
+
+// outfile= naming a device, a FIFO or the standard output writes through to
+// it; a folder or a block device there is refused; none is replaced by a file.
+TEST_F(Cli, SpecialFilesAsOutputsAreWrittenThroughOrRefused) {
+  put("a.jdx");
+  const bool root = geteuid() == 0;
+  // As root in a /dev of the run's own; as a user /dev cannot be changed.
+  const std::function<bool()> dev = root ? std::function<bool()>(privatedev) : nullptr;
+  for (const char* out : {"/dev/null", "/dev/stdout", "/dev/fd/1"}) {
+    SCOPED_TRACE(out);
+    const Outcome r = run({"a.jdx", std::string("outfile=") + out, "keep=1"}, "", dev);
+    if (r.status == kCannotPrepare) GTEST_SKIP() << "no mount namespace can be made here";
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string printed = std::string(out) + "\n";
+    if (std::string(out) == "/dev/null") {
+      EXPECT_EQ(r.out, printed);
+    } else {
+      EXPECT_EQ(r.out.rfind("##TITLE= test IR\r\n", 0), 0u) << r.out;
+      EXPECT_TRUE(r.out.ends_with("##END=\r\n" + printed)) << r.out;
+    }
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(lstat("/dev/stdout", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  // A device node of the test's own, which root can make and see afterwards.
+  const std::string null = work() + "/null";
+  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    const Outcome r = run({"a.jdx", "outfile=null", "keep=1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, null + "\n");
+    ASSERT_EQ(lstat(null.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is not replaced by a file";
+  }
+
+  // A FIFO: its reader gets the conversion, and it stays a FIFO.
+  const std::string fifo = work() + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = start({"a.jdx", "outfile=pipe", "keep=1"});
+  const std::string got = readfile(fifo);
+  const Outcome r = finish(pid);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, fifo + "\n");
+  EXPECT_EQ(got.rfind("##TITLE= test IR\r\n", 0), 0u) << got;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // What is neither a file, a link, a device nor a FIFO is not written.
+  std::filesystem::create_directories(work() + "/folder.jdx");
+  struct Row {
+    std::string out;
+    const char* why;
+  } rows[] = {{"folder.jdx", "Is a directory"}, {"block", "Is a block device"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    if (row.out == "block" &&
+        mknod((work() + "/block").c_str(), S_IFBLK | 0600, makedev(7, 0)) != 0)
+      continue;  // only root makes device nodes
+    const Outcome refused = run({"a.jdx", "outfile=" + row.out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(std::string(row.why) + " copying "), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+  }
+  ASSERT_EQ(lstat((work() + "/folder.jdx").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+  // A FIFO planted at the default output is not written through: refused.
+  std::filesystem::create_directories(work() + "/new");
+  ASSERT_EQ(mkfifo((work() + "/new/a.jdx").c_str(), 0600), 0);
+  const Outcome planted = run({"a.jdx", "keep=1"});
+  EXPECT_EQ(planted.status, 1);
+  EXPECT_NE(planted.err.find("Is a FIFO copying "), std::string::npos) << planted.err;
+  ASSERT_EQ(lstat((work() + "/new/a.jdx").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(Cli, AnswersAreReadFromStandardInput) {
   put("a.jdx");
   Outcome r = run({"a.jdx"}, "maybe\ncancel\n");
@@ -415,6 +745,36 @@ const char* const kNmr =
     "4000 10 10 12 30 80 30 12 10\r\n"
     "2400 10 10 11 20 50 20 11 10\r\n"
     "##END=\r\n";
+
+// block= and ntuple= name what only a compound or NTUPLES file has: given
+// for a plain file, the file fails with a message instead of converting as
+// if they had not been given. Their defaults ask for nothing.
+TEST_F(Cli, BlockOrDataSetAPlainFileDoesNotHaveFailsIt) {
+  const std::string in = put("a.jdx", kNmr);
+  struct Row {
+    const char* param;
+    std::string said;  // "" converts
+  } rows[] = {
+      {"block=5", in + " is not a compound file: block=5 does not apply; nothing was converted.\n"},
+      {"ntuple=Z",
+       in + " holds no NTUPLES data sets: ntuple=Z does not apply; nothing was converted.\n"},
+      {"block=1", ""},
+      {"ntuple=R", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.param);
+    std::filesystem::remove_all(work() + "/new");
+    const Outcome r = run({"a.jdx", row.param, "nointegral"});
+    if (row.said.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(work() + "/new/a.jdx"));
+  }
+}
 
 TEST_F(Cli, LogHoldsTheConversionNotThePreviewOfTheCheck) {
   // Defaults keep one point in three; the window's controls take that, so
@@ -596,6 +956,147 @@ TEST_F(Cli, ReadOnlyInputIsRepairedInAPrivateCopy) {
   EXPECT_EQ(withoutdate(readfile(out)), fromcopy);
 }
 
+constexpr uid_t kNobody = 65534;
+
+// For a prepare hook: the rest of the run goes on as the user nobody. false
+// when this process cannot change its user (it is not root).
+bool becomenobody() {
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+// Hands the test's folders to nobody, so a run as nobody can use them.
+void givetonobody(const TempDir& dir) {
+  chmod(dir.path().c_str(), 0755);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+    lchown(e.path().c_str(), kNobody, kNobody);
+}
+
+// An input the running user may not rewrite (another's, write-protected,
+// with a second name, in a write-protected folder) keeps its bytes, owner,
+// mode and links; its line ends are repaired in a private copy. Decided from
+// the permission bits, so root leaves it alone as well.
+TEST_F(Cli, ReadOnlyInputsAreRepairedPrivatelyAlsoForRoot) {
+  std::string lf = kIr;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const std::string archive = work() + "/archive", in = archive + "/a.jdx";
+  const std::string out = work() + "/out.jdx";
+  struct Row {
+    const char* why;
+    std::function<void(uid_t other)> setup;
+    const char* reason;  // "" repaired in place
+  } rows[] = {
+      {"the user's own file", [](uid_t) {}, ""},
+      {"write-protected (444)", [&](uid_t) { chmod(in.c_str(), 0444); }, "it is write-protected"},
+      {"in a write-protected folder (555)", [&](uid_t) { chmod(archive.c_str(), 0555); },
+       "its folder is write-protected"},
+      {"with a second hard link",
+       [&](uid_t) { ASSERT_EQ(link(in.c_str(), (work() + "/second.jdx").c_str()), 0); },
+       "it has 2 hard links"},
+      {"another user's, writable by all",
+       [&](uid_t other) {
+         ASSERT_EQ(chown(in.c_str(), other, other), 0);
+         chmod(in.c_str(), 0666);
+       },
+       "it belongs to another user"},
+  };
+  struct User {
+    const char* who;
+    bool nobody;
+  } users[] = {{"as the user running the tests", false}, {"as another user (nobody)", true}};
+  for (const User& user : users) {
+    SCOPED_TRACE(user.who);
+    if (user.nobody && geteuid() != 0) {
+      std::printf("skipped %s: only root can run the program as another user\n", user.who);
+      continue;
+    }
+    const uid_t me = user.nobody ? kNobody : geteuid();
+    const uid_t other = me == 0 ? kNobody : 0;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.why);
+      chmod(archive.c_str(), 0755);
+      std::filesystem::remove_all(work());
+      std::filesystem::create_directories(archive);
+      put("archive/a.jdx", lf);
+      if (user.nobody) givetonobody(dir);
+      row.setup(other);
+      struct stat before {};
+      ASSERT_EQ(stat(in.c_str(), &before), 0);
+      const Outcome r =
+          run({in, "outfile=" + out, "keep=1"}, "", user.nobody ? becomenobody : nullptr);
+      ASSERT_NE(r.status, kCannotPrepare);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(readfile(out).find("\r\n##XYDATA= (X++(Y..Y))\r\n400"), std::string::npos);
+      struct stat after {};
+      ASSERT_EQ(stat(in.c_str(), &after), 0);
+      if (!*row.reason) {
+        EXPECT_EQ(readfile(in), kIr) << "repaired in place";
+        EXPECT_EQ(after.st_uid, me);
+        continue;
+      }
+      EXPECT_NE(r.err.find("File " + in + " cannot be rewritten (" + row.reason + ")"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(readfile(in), lf);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_nlink, before.st_nlink);
+      EXPECT_TRUE(tmpempty());
+    }
+  }
+  chmod(archive.c_str(), 0755);
+}
+
+// A link at new/ sends every output of the folder elsewhere: it is followed
+// only when it is the running user's own.
+TEST_F(Cli, ALinkAtNewIsFollowedOnlyWhenItIsTheUsers) {
+  struct User {
+    const char* who;
+    bool nobody;
+  } users[] = {{"as the user running the tests", false}, {"as another user (nobody)", true}};
+  for (const User& user : users) {
+    SCOPED_TRACE(user.who);
+    if (user.nobody && geteuid() != 0) {
+      std::printf("skipped %s: only root can run the program as another user\n", user.who);
+      continue;
+    }
+    const uid_t me = user.nobody ? kNobody : geteuid();
+    for (const bool mine : {true, false}) {
+      SCOPED_TRACE(mine ? "the user's own link" : "another user's link");
+      if (!mine && geteuid() != 0 && !user.nobody) {
+        std::printf("skipped another user's link: only root can give a link to another user\n");
+        continue;
+      }
+      std::filesystem::remove_all(work());
+      std::filesystem::remove_all(dir.file("elsewhere"));
+      std::filesystem::create_directories(dir.file("elsewhere"));
+      put("a.jdx");
+      std::filesystem::create_directory_symlink(dir.file("elsewhere"), work() + "/new");
+      if (user.nobody) givetonobody(dir);
+      const uid_t owner = mine ? me : (me == 0 ? kNobody : 0);
+      ASSERT_EQ(lchown((work() + "/new").c_str(), owner, owner), 0);
+      const Outcome r =
+          run({"a.jdx", "keep=1", "csv", "htm"}, "", user.nobody ? becomenobody : nullptr);
+      ASSERT_NE(r.status, kCannotPrepare);
+      if (mine) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/a.jdx")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/a.csv")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("elsewhere/a.htm")));
+        continue;
+      }
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(work() + "/new is a symbolic link that belongs to another user: "
+                                    "nothing is written through it.\n"),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(std::filesystem::is_empty(dir.file("elsewhere")));
+      EXPECT_TRUE(std::filesystem::is_symlink(work() + "/new"));
+    }
+  }
+}
+
 TEST_F(Cli, CsvBesideTheOutput) {
   put("a.jdx");
   Outcome r = run({"a.jdx", "keep=1", "csv"});
@@ -629,8 +1130,8 @@ TEST_F(Cli, CsvWithOtherKeywordsAndForms) {
   const std::string plain = readfile(work() + "/new/n.csv");
   Outcome r = run({"n.jdx", "keep=1", "compound", "csv", "htm", "outfile=out.v2.jdx"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, work() + "/new/n.htm\n" + work() + "/out.csv\n" + work() + "/out.v2.jdx\n");
-  EXPECT_EQ(readfile(work() + "/out.csv"), plain);
+  EXPECT_EQ(r.out, work() + "/new/n.htm\n" + work() + "/out.v2.csv\n" + work() + "/out.v2.jdx\n");
+  EXPECT_EQ(readfile(work() + "/out.v2.csv"), plain);
   EXPECT_NE(plain.find("\r\n 4000 , 10 , 4000 , 1.25 , 1 \r\n"), std::string::npos) << plain;
 
   // Each plain form: one line per stored point, the same points.
@@ -647,7 +1148,7 @@ TEST_F(Cli, FailedCsvFailsTheFile) {
   std::filesystem::create_directories(work() + "/new/a.csv");
   Outcome r = run({"a.jdx", "keep=1", "csv"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Is a directory opening file" + work() + "/new/a.csv\n"), std::string::npos)
+  EXPECT_NE(r.err.find("Is a directory opening file " + work() + "/new/a.csv\n"), std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, work() + "/new/a.jdx\n") << "the conversion itself is written";
   EXPECT_TRUE(std::filesystem::is_directory(work() + "/new/a.csv"));
@@ -760,6 +1261,50 @@ TEST_F(Cli, ALinkAtTheLogIsReportedOnceAndNotWritten) {
   EXPECT_EQ(r.out, work() + "/new/a.jdx\n" + work() + "/new/b.jdx\n");
 }
 
+// A hard link or another user's file at tarnbeck.log would put the log's
+// entries into a file that is not the log: reported once, not written. A
+// planted output of another user's (mode 6777) gives the new output none
+// of its bits.
+TEST_F(Cli, APlantedLogOrOutputIsNotTakenOver) {
+  put("a.jdx");
+  put("b.jdx");
+  const std::string log = work() + "/tarnbeck.log";
+  const std::string victim = dir.write("victim.txt", "precious\n");
+  ASSERT_EQ(link(victim.c_str(), log.c_str()), 0);
+  Outcome r = run({"a.jdx", "b.jdx"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readfile(victim), "precious\n");
+  EXPECT_EQ(occurrences(r.err, log + " has 2 hard links: the session log is not written to it.\n"),
+            1)
+      << r.err;
+
+  if (geteuid() != 0) {
+    std::printf("skipped another user's log and output: only root can make them\n");
+    return;
+  }
+  std::filesystem::remove(log);
+  dir.write("work/tarnbeck.log", "theirs\n");
+  ASSERT_EQ(chown(log.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(log.c_str(), 0666), 0);
+  const std::string planted = dir.write("work/new/a.jdx", "planted\n");
+  ASSERT_EQ(chown(planted.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(planted.c_str(), 06777), 0);
+  r = run({"a.jdx"}, "", [] {
+    umask(022);
+    return true;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readfile(log), "theirs\n");
+  EXPECT_NE(r.err.find(log + " belongs to another user: the session log is not written to it.\n"),
+            std::string::npos)
+      << r.err;
+  struct stat st {};
+  ASSERT_EQ(stat(planted.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_NE(readfile(planted).find("##TITLE= test IR"), std::string::npos);
+}
+
 // An NMR spectrum of lines of 10 ordinates, large enough that its copy is
 // written for a while.
 std::string largespectrum(int lines) {
@@ -776,6 +1321,56 @@ std::string largespectrum(int lines) {
     text += "\r\n";
   }
   return text + "##END=\r\n";
+}
+
+// The text with each CR LF replaced by the line end endof gives for its
+// line (counted from 0).
+std::string withlineends(const std::string& crlftext,
+                         const std::function<const char*(int)>& endof) {
+  std::string out;
+  int line = 0;
+  std::size_t at = 0;
+  for (std::size_t next; (next = crlftext.find("\r\n", at)) != std::string::npos; at = next + 2)
+    out += crlftext.substr(at, next - at) + endof(line++);
+  return out + crlftext.substr(at);
+}
+
+TEST_F(Cli, MixedLineEndsConvertToTheOutputOfTheCleanFile) {
+  const std::string clean = largespectrum(100);
+  put("a.jdx", clean);
+  ASSERT_EQ(run({"a.jdx", "keep=1", "XYY"}).status, 0);
+  const std::string want = withoutdate(readfile(work() + "/new/a.jdx"));
+  ASSERT_NE(want.find("##NPOINTS= 1000\r\n"), std::string::npos) << want;
+  struct Row {
+    const char* why;
+    std::string bytes;
+  } rows[] = {
+      {"40 lines CR LF, then LF",
+       withlineends(clean, [](int i) { return i < 40 ? "\r\n" : "\n"; })},
+      {"40 lines CR LF, then CR",
+       withlineends(clean, [](int i) { return i < 40 ? "\r\n" : "\r"; })},
+      {"40 lines CR LF, then CR LF, LF and CR in turn",
+       withlineends(clean,
+                    [](int i) {
+                      return i < 40 ? "\r\n" : i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+                    })},
+      {"40 lines LF, then CR LF",
+       withlineends(clean, [](int i) { return i < 40 ? "\n" : "\r\n"; })},
+      {"one lone LF, at the end of the last data line",
+       withlineends(clean, [](int i) { return i == 112 ? "\n" : "\r\n"; })},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::string in = put("a.jdx", row.bytes);
+    ASSERT_NE(row.bytes, clean);
+    const Outcome r = run({"a.jdx", "keep=1", "XYY"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("File " + in + " was treated for line terminations successfully.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readfile(in), clean) << "repaired in place";
+    EXPECT_EQ(withoutdate(readfile(work() + "/new/a.jdx")), want);
+  }
 }
 
 // The entries of the private folders of runs under folder.
@@ -856,47 +1451,191 @@ TEST_F(Cli, AnIgnoredHangupStaysIgnored) {
   EXPECT_TRUE(tmpempty());
 }
 
+// The tag of a run that has ended: a child's, taken before it exits and is
+// waited for.
+std::string endedruntag() {
+  int p[2];
+  if (pipe(p) != 0) return "";
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string tag = thisruntag();
+    if (write(p[1], tag.data(), tag.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  close(p[1]);
+  char buf[256];
+  const ssize_t n = read(p[0], buf, sizeof buf);
+  close(p[0]);
+  waitpid(child, nullptr, 0);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
+}
+
+// A tag with one of its fields ("tarnbeck-PID-START-BOOT-PIDNS", from 1)
+// replaced.
+std::string withfield(const std::string& tag, int field, const std::string& value) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (std::size_t dash; (dash = tag.find('-', at)) != std::string::npos; at = dash + 1)
+    parts.push_back(tag.substr(at, dash - at));
+  parts.push_back(tag.substr(at));
+  parts[static_cast<std::size_t>(field)] = value;
+  std::string out = parts[0];
+  for (std::size_t i = 1; i < parts.size(); ++i) out += "-" + parts[i];
+  return out;
+}
+
 TEST_F(Cli, FoldersLeftByEndedRunsAreRemovedAtStartUp) {
   namespace fs = std::filesystem;
-  // A process id that is free: a child that has ended and been waited for.
-  const pid_t ended = fork();
-  if (ended == 0) _exit(0);
-  ASSERT_GT(ended, 0);
-  waitpid(ended, nullptr, 0);
-  const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+  const std::string ended = endedruntag(), alive = thisruntag();
+  ASSERT_FALSE(ended.empty());
+  const std::string deadpid = ended.substr(9, ended.find('-', 9) - 9);  // after "tarnbeck-"
+  const std::string livepid = std::to_string(getpid());
   const std::string tmp = dir.file("tmp");
-  const auto folder = [&tmp](const std::string& name, fs::perms mode) {
+  // A folder as a run makes it, with the marker given ("" none).
+  const auto folder = [&tmp](const std::string& name, const std::string& marker,
+                             fs::perms mode = fs::perms::owner_all) {
     const std::string path = tmp + "/" + name;
     fs::create_directories(path);
     std::ofstream(path + "/~a.jdx") << "a partial copy";
+    if (!marker.empty()) std::ofstream(path + "/tarnbeck-run") << marker << "\n";
     fs::permissions(path, mode);
     return path;
   };
-  const fs::perms own = fs::perms::owner_all;
-  const std::string left = folder("tarnbeck-" + dead + "-Ab12Cd", own);
-  const std::vector<std::string> kept = {
-      folder("tarnbeck-" + alive + "-Ab12Cd", own),  // its run still runs
-      folder("tarnbeck-" + dead + "-Ab12C", own),    // not a name the program gives
-      folder("tarnbeck-" + dead + "-Ab12Cd.old", own),
-      folder("tarnbeck-Ab12Cd", own),
-      folder("tarnbeck-x" + dead + "-Ab12Cd", own),
-      folder("tarnbeck-" + dead + "-Ef34Gh", own | fs::perms::group_read | fs::perms::group_exec),
-      dir.write("tmp/tarnbeck-" + dead + "-Ij56Kl", "a file, not a folder"),
+  const std::vector<std::string> removed = {
+      folder("tarnbeck-" + deadpid + "-Ab12Cd", ended),
+      // Process ids of an earlier boot are all free.
+      folder("tarnbeck-" + livepid + "-Ab12Cd", withfield(alive, 3, "0badb007")),
+      // The id is this test's, but the process that made the folder started earlier.
+      folder("tarnbeck-" + livepid + "-Cd34Ef", withfield(alive, 2, "1")),
   };
-  const std::string target = folder("target", own);
-  const std::string link = tmp + "/tarnbeck-" + dead + "-Mn78Op";
+  const fs::perms own = fs::perms::owner_all;
+  const std::vector<std::string> kept = {
+      folder("tarnbeck-" + livepid + "-Gh56Ij", alive),  // its run still runs
+      folder("tarnbeck-2024-backup", ""),                // a user's folder: no marker
+      folder("tarnbeck-" + deadpid + "-Kl78Mn", ""),     // no marker
+      folder("tarnbeck-" + deadpid + "-Op90Qr", withfield(ended, 4, "1")),  // another pid namespace
+      folder("tarnbeck-" + livepid + "-St12Uv", ended),  // the marker names another process
+      folder("tarnbeck-" + deadpid + "-Ab12C", ended),   // not a name the program gives
+      folder("tarnbeck-" + deadpid + "-Ef34Gh", ended,
+             own | fs::perms::group_read | fs::perms::group_exec),
+      dir.write("tmp/tarnbeck-" + deadpid + "-Ij56Kl", "a file, not a folder"),
+  };
+  const std::string target = folder("target", ended);
+  const std::string link = tmp + "/tarnbeck-" + deadpid + "-Mn78Op";
   fs::create_directory_symlink(target, link);
 
   put("a.jdx");
   const Outcome r = run({"a.jdx"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(fs::exists(left));
+  for (const auto& path : removed) EXPECT_FALSE(fs::exists(path)) << path;
   for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(fs::exists(target + "/~a.jdx"));
   // Its own folder went at its end: only what was there is left.
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()),
             static_cast<std::ptrdiff_t>(kept.size() + 2));
+}
+
+// For a prepare hook of root: the run goes on in a pid namespace of its own,
+// where the processes of the test's namespace cannot be seen. The hook's
+// process waits for the run and ends as it ended.
+bool ownpidnamespace() {
+  if (unshare(CLONE_NEWPID) != 0) return false;
+  const pid_t run = fork();
+  if (run < 0) return false;
+  if (run == 0) return true;
+  int st = 0;
+  waitpid(run, &st, 0);
+  _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st));
+}
+
+// A run in another pid namespace sharing the temporary folder cannot see a
+// live run's process there: it leaves that run's folder alone.
+TEST_F(Cli, ARunInAnotherPidNamespaceLeavesALiveRunsFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a pid namespace here";
+  put("a.jdx");
+  put("b.jdx");
+  int answers[2];
+  ASSERT_EQ(pipe(answers), 0);
+  const pid_t waiting = start({"a.jdx"}, "", nullptr, [&] {
+    dup2(answers[0], 0);
+    close(answers[0]);
+    close(answers[1]);
+  });
+  close(answers[0]);
+  bool started = false;
+  for (int i = 0; i < 120000 && !started; ++i) {
+    started = !tmpempty();
+    if (!started) usleep(1000);
+  }
+  ASSERT_TRUE(started);
+  const auto folders = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("tmp")))
+      names.push_back(e.path().string());
+    return names;
+  };
+  const std::vector<std::string> live = folders();
+  ASSERT_EQ(live.size(), 1u);
+
+  // run() writes stdout and stderr anew: the waiting run keeps its own files.
+  const Outcome other = run({dir.file("work/b.jdx"), "noauto"}, "", ownpidnamespace);
+  if (other.status == kCannotPrepare) GTEST_SKIP() << "no pid namespace can be made here";
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_TRUE(std::filesystem::exists(live[0]));
+
+  close(answers[1]);
+  const Outcome first = finish(waiting);
+  EXPECT_EQ(first.signal, 0);
+  EXPECT_TRUE(tmpempty());
+}
+
+// A run killed while it writes leaves its temporary file beside the input
+// or the output: a later run that writes there removes it once its run has
+// provably ended, and nothing else.
+TEST_F(Cli, TemporaryFilesOfEndedRunsAreRemovedWhereTheProgramWrites) {
+  namespace fs = std::filesystem;
+  std::string lf = kIr;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  put("a.jdx", lf);  // repaired in place: written beside the input
+  const std::string ended = endedruntag(), alive = thisruntag();
+  const std::vector<std::string> removed = {
+      dir.write("work/.~a.jdx." + ended + "-Ab12Cd", std::string(1000, 'x')),
+      dir.write("work/new/.~a.csv." + ended + "-Ef34Gh", "partial"),
+  };
+  const std::vector<std::string> kept = {
+      dir.write("work/.~b.jdx." + alive + "-Ab12Cd", "a live run's"),
+      dir.write("work/new/.~a.jdx." + withfield(ended, 4, "1") + "-Ab12Cd", "another namespace's"),
+      dir.write("work/.~notes.txt.tarnbeck-backup", "the user's"),
+      dir.write("work/.~a.jdx." + ended + "-Ab12Cd.keep", "not a name the program gives"),
+  };
+  const Outcome r = run({"a.jdx", "csv", "keep=1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const auto& path : removed) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
+TEST_F(Cli, OutputsThatCannotBeWrittenFailTheirFileAlone) {
+  put("a.jdx");
+  std::filesystem::create_directories(work() + "/new/a.htm");
+  Outcome r = run({"a.jdx", "htm"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Is a directory writing " + work() + "/new/a.htm\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, work() + "/new/a.jdx\n") << "the conversion itself is written";
+
+  put("big.jdx", largespectrum(20000));
+  put("b.jdx");
+  r = run({"big.jdx", "b.jdx", "keep=1", "XYY"}, "", [] {
+    const rlimit limit{64 << 10, 64 << 10};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  });
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find(std::string(strerror(EFBIG)) + " writing "), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new/big.jdx"));
+  EXPECT_EQ(r.out, work() + "/new/b.jdx\n");
+  EXPECT_TRUE(tmpempty());
 }
 
 TEST_F(Cli, AnUnwritableStandardOutputFailsTheRunAfterEveryFile) {
@@ -949,12 +1688,15 @@ TEST_F(Cli, AFileThatRunsOutOfMemoryFailsAloneWithAMessage) {
 #else
   // One line whose DUP count expands to a million points, all in the range
   // and all declared: the line's points need more memory than the limit
-  // leaves, which a small file does not.
+  // leaves, which a small file does not. Comment lines make the file large
+  // enough (over 1000 bytes) to hold a million points at all.
+  std::string comments;
+  for (int i = 0; i < 30; ++i) comments += "$$ " + std::string(45, '.') + "\r\n";
   put("huge.jdx",
-      "##TITLE= huge\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
-      "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
-      "##FIRSTX= 100\r\n##LASTX= 1000099\r\n##DELTAX= 1\r\n##NPOINTS= 1000000\r\n"
-      "##XYDATA= (X++(Y..Y))\r\n100A S000000\r\n##END=\r\n");
+      "##TITLE= huge\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n" + comments +
+          "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
+          "##FIRSTX= 100\r\n##LASTX= 1000099\r\n##DELTAX= 1\r\n##NPOINTS= 1000000\r\n"
+          "##XYDATA= (X++(Y..Y))\r\n100A S000000\r\n##END=\r\n");
   put("b.jdx");
   const Outcome r = run({"huge.jdx", "b.jdx", "keep=1"}, "", [] {
     const rlimit limit{24 << 20, 24 << 20};

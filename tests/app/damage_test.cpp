@@ -233,6 +233,18 @@ const std::vector<Damage>& damages() {
          return s;
        }},
       {"line ends mixed", mixlineends},
+      {"bare line feeds after the first lines",
+       [](std::string s, std::mt19937& g) {
+         // CR LF for a while (past the first 1000 bytes when the file is
+         // long enough), then LF alone: the first lines do not show the rest.
+         std::size_t at = s.size() > 2000 ? 1000 + pick(g, 200) : s.size() / 2;
+         while (at < s.size()) {
+           at = s.find("\r\n", at);
+           if (at == std::string::npos) break;
+           s.erase(at, 1);
+         }
+         return s;
+       }},
       {"bare line feeds",
        [](std::string s, std::mt19937&) {
          std::erase(s, '\r');
@@ -625,48 +637,71 @@ TEST(DamagedInput, ADirectoryIsRefusedClearly) {
 // Repeat counts in a few bytes of damaged text ask for millions of points:
 // a line is read up to its bound and a table up to its own, each named in a
 // message, in bounded time and memory (also under a 100 MB address-space
-// limit, where the sanitizers' own reservations do not forbid one).
+// limit, where the sanitizers' own reservations do not forbid one); a table
+// of more than 1000 ordinates per byte of its file fails the file, and
+// nothing is written for it.
 TEST(DamagedFile, RepeatCountsAreBounded) {
-  const std::string header =
-      "##TITLE= repeat\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
-      "##XUNITS= 1/CM\r\n##YUNITS= ABSORBANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
-      "##FIRSTX= 100\r\n##LASTX= 4194403\r\n##DELTAX= 1\r\n##NPOINTS= 4194304\r\n"
-      "##XYDATA= (X++(Y..Y))\r\n";
   const auto lines = [](int n, const std::string& line) {
     std::string text;
     for (int i = 0; i < n; ++i) text += line;
     return text;
   };
+  // Comment lines that make a file large enough for its table to pass the
+  // bound per byte, so that the other bounds show.
+  const auto padding = [&lines](int bytes) {
+    return lines(bytes / 50, "$$" + std::string(46, '.') + "\r\n");
+  };
+  const std::string header =
+      "##TITLE= repeat\r\n##JCAMP-DX= 5.0\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+      "##XUNITS= 1/CM\r\n##YUNITS= ABSORBANCE\r\n##XFACTOR= 1\r\n##YFACTOR= 1\r\n"
+      "##FIRSTX= 100\r\n##LASTX= 4194403\r\n##DELTAX= 1\r\n##NPOINTS= 4194304\r\n";
+  const std::string table = "##XYDATA= (X++(Y..Y))\r\n";
   // Lines of a million ordinates each ("S000000" repeats one a million
   // times), in a table that declares 8.
   std::string tablebeyond =
       "##TITLE= t\r\n##DATA TYPE= INFRARED SPECTRUM\r\n##XUNITS= 1/CM\r\n"
       "##YUNITS= ABSORBANCE\r\n##FIRSTX= 1\r\n##LASTX= 20000000\r\n##DELTAX= 1\r\n"
-      "##NPOINTS= 8\r\n##XYDATA= (X++(Y..Y))\r\n";
+      "##NPOINTS= 8\r\n" +
+      padding(20000) + "##XYDATA= (X++(Y..Y))\r\n";
   for (int i = 0; i < 40; ++i) tablebeyond += std::to_string(i * 1000000 + 1) + "A S000000\r\n";
   tablebeyond += "##END=\r\n";
+  // 554 bytes that declare two billion points and hold 21 million.
+  const std::string declaredbillions =
+      "##TITLE= bomb\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
+      "##XUNITS= 1/CM\r\n##YUNITS= TRANSMITTANCE\r\n##FIRSTX= 0\r\n##LASTX= 2000000000\r\n"
+      "##NPOINTS= 2000000000\r\n##XYDATA= (X++(Y..Y))\r\n" +
+      lines(20, "1048574 AS048574\r\n") + "##END=\r\n";
   struct Row {
     const char* what;
     std::string bytes;
     rlim_t memorylimit;
     const char* message;
-    const char* npoints;  // nullptr: not checked
+    const char* npoints;  // nullptr: not checked; "": no output is written
   };
   std::vector<Row> rows = {
-      {"one line, a repeat of 14 million", header + "100A S4000000\r\n##END=\r\n", 0,
+      {"one line, a repeat of 4 million",
+       header + padding(1200) + table + "100A S4000000\r\n##END=\r\n", 0,
        "(\"100A S4000000\") holds more than 1048576 ordinates", "##NPOINTS= 1048576\r\n"},
-      {"a hundred such lines", header + lines(100, "100A S4000000\r\n") + "##END=\r\n", 0,
-       "at byte 222 (\"100A S4000000\") holds more than 1048576 ordinates",
-       "##NPOINTS= 1048576\r\n"},
       {"lines within the line bound, far beyond the table's", tablebeyond, 0,
        "(\"16000001A S000000\") takes the table past 16777248 ordinates, far more than the 8 "
        "it declares",
        nullptr},
+      {"a hundred lines of 900,000 ordinates in 2 KB",
+       header + table + lines(100, "100A Z00000\r\n") + "##END=\r\n", 0,
+       "at byte 235 (\"100A Z00000\") takes the table past 1000 ordinates for each of the "
+       "file's 1529 bytes",
+       ""},
+      {"two billion points declared, 21 million held in 554 bytes", declaredbillions, 0,
+       "at byte 187 (\"1048574 AS048574\") takes the table past 1000 ordinates for each of the "
+       "file's 554 bytes, far more than any spectrum holds; the file is damaged and is not "
+       "converted",
+       ""},
   };
   if (!kSanitized) {
     rows.push_back({"one line under a 100 MB address-space limit",
-                    header + "100A S4000000\r\n##END=\r\n", rlim_t{100} << 20,
-                    "holds more than 1048576 ordinates", "##NPOINTS= 1048576\r\n"});
+                    header + padding(1200) + table + "100A S4000000\r\n##END=\r\n",
+                    rlim_t{100} << 20, "holds more than 1048576 ordinates",
+                    "##NPOINTS= 1048576\r\n"});
   }
   TempDir dir;
   for (const Row& row : rows) {
@@ -675,15 +710,21 @@ TEST(DamagedFile, RepeatCountsAreBounded) {
     const Outcome r = runcli(dir, {"rep.jdx"}, row.memorylimit);
     ASSERT_FALSE(r.hung);
     EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 0);
     const std::string said = messages(r.err);
     EXPECT_NE(said.find("rep.jdx: the data line"), std::string::npos) << said;
     EXPECT_NE(said.find(row.message), std::string::npos) << said;
-    const std::string output = readfile(dir.file("work/new/rep.jdx"));
-    if (row.npoints) {
-      EXPECT_NE(output.find(row.npoints), std::string::npos);
+    const std::string output = dir.file("work/new/rep.jdx");
+    if (row.npoints && !*row.npoints) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_FALSE(fs::exists(output));
+      EXPECT_TRUE(entries(dir.file("tmp")).empty());
+      continue;
     }
-    EXPECT_TRUE(endsrecorded(output));
+    EXPECT_EQ(r.status, 0);
+    if (row.npoints) {
+      EXPECT_NE(readfile(output).find(row.npoints), std::string::npos);
+    }
+    EXPECT_TRUE(endsrecorded(readfile(output)));
   }
 }
 

@@ -244,6 +244,19 @@ TEST_F(Conversion, AnInputThatChangesDuringTheConversionWritesNothing) {
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   };
+  // The same size, the same points and the modification time put back:
+  // only the change time, which the kernel sets, tells.
+  const auto retitle = [&input](const std::string& path) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    std::string text = input;
+    text.replace(text.find("large"), 5, "LARGE");
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f << text;
+    f.close();
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
   struct Row {
     ChangingInput::When when;
     std::function<void(const std::string&)> change;
@@ -258,6 +271,8 @@ TEST_F(Conversion, AnInputThatChangesDuringTheConversionWritesNothing) {
        [](const std::string& p) { std::ofstream(p, std::ios::app) << "##TITLE= more\r\n"; },
        "grown while the table is copied"},
       {ChangingInput::When::AtTableStart, endearly, "the table ends early, size and time kept"},
+      {ChangingInput::When::AfterFullPass, retitle,
+       "a header record rewritten between the passes, size and time kept"},
   };
   for (const Row& row : rows) {
     for (const bool integral : {false, true}) {

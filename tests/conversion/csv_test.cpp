@@ -57,14 +57,14 @@ TEST_F(CsvFixture, StoredAndRealValuesWithPositionOnTheLine) {
   EXPECT_TRUE(t.svc.messages.empty());
 }
 
-TEST_F(CsvFixture, PairsGiveOneOnEveryLineAndTheNameEndsAtTheFirstDot) {
+TEST_F(CsvFixture, PairsGiveOneOnEveryLineAndTheNameLosesOnlyItsLastExtension) {
   const std::string jdx =
       "##TITLE= pairs\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= INFRARED SPECTRUM\r\n"
       "##YUNITS= ABSORBANCE\r\n##XFACTOR= 2\r\n##YFACTOR= 1\r\n##NPOINTS= 3\r\n"
       "##XYPOINTS= (XY..XY)\r\n100, 1\r\n101, 2.5\r\n102, -3\r\n##END=\r\n";
-  EXPECT_EQ(run("~my.nmr.jdx", jdx, "~my.csv"), kHead + " 100 , 1 , 200 , 1 , 1 \r\n" +
-                                                    " 101 , 2.5 , 202 , 2.5 , 1 \r\n" +
-                                                    " 102 ,-3 , 204 ,-3 , 1 \r\n");
+  EXPECT_EQ(run("~my.nmr.jdx", jdx, "~my.nmr.csv"), kHead + " 100 , 1 , 200 , 1 , 1 \r\n" +
+                                                        " 101 , 2.5 , 202 , 2.5 , 1 \r\n" +
+                                                        " 102 ,-3 , 204 ,-3 , 1 \r\n");
 }
 
 TEST_F(CsvFixture, NoDataTableGivesTheHeadLineOnly) {
@@ -124,7 +124,7 @@ TEST_F(CsvFixture, CsvThatCannotBeWrittenIsReportedAndNotOpened) {
   fs::create_directory(t.dir.file("h1.csv"));  // in the way of the export
   savecsv(t.pg, path);
   ASSERT_EQ(t.svc.messages.size(), 1u);
-  EXPECT_EQ(t.svc.messages[0], "Is a directory opening file" + t.dir.file("h1.csv"));
+  EXPECT_EQ(t.svc.messages[0], "Is a directory opening file " + t.dir.file("h1.csv"));
   EXPECT_TRUE(t.svc.opened.empty());
   EXPECT_FALSE(t.svc.busy());
   int entries = 0;  // no temporary file left beside it

@@ -76,10 +76,10 @@ TEST_F(PageFixture, SavedElsewhereThePageStaysBesideTheInputWithACopy) {
   t.pg.sp.outfile = t.dir.write("elsewhere/chosen.jdx", "saved as\r\n");
   t.svc.answers = {Answer::No};
   makehtml(t.pg);
-  std::string page = readfile(spectra + "/new/H1.htm");  // before the first ".", case kept
+  std::string page = readfile(spectra + "/new/H1.a.htm");  // the last extension replaced, case kept
   EXPECT_NE(page.find("<embed src=H1.a.jdx" + std::string(kTail)), std::string::npos);
   EXPECT_EQ(readfile(spectra + "/new/H1.a.jdx"), "saved as\r\n");
-  EXPECT_EQ(t.svc.opened, std::vector<std::string>{spectra + "/new/H1.htm"});
+  EXPECT_EQ(t.svc.opened, std::vector<std::string>{spectra + "/new/H1.a.htm"});
 }
 
 TEST_F(PageFixture, CancelWritesNoPageButKeepsTheCopy) {

@@ -44,6 +44,24 @@ TEST(PathParts, SplitAtLastSeparatorKeepingCase) {
   EXPECT_EQ(inputfolder("/a/h1.jdx"), "/a");
 }
 
+TEST(PathParts, DerivedNamesReplaceOnlyTheLastExtension) {
+  struct Row {
+    const char* path;
+    const char* csv;
+    const char* why;
+  } rows[] = {
+      {"/data/h1.jdx", "/data/h1.csv", "the extension replaced"},
+      {"/data/run.1.jdx", "/data/run.1.csv", "run.1 and run.2 keep names of their own"},
+      {"/data/h1", "/data/h1.csv", "no extension: appended"},
+      {"/home/j.doe/h1", "/home/j.doe/h1.csv", "a dot in a folder name stays"},
+      {"h1.v2.jdx", "h1.v2.csv", "no folder"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    EXPECT_EQ(withextension(r.path, ".csv"), r.csv);
+  }
+}
+
 struct OutputFixture : ::testing::Test {
   TestProgram t;
   std::string spectra = t.dir.path() + "/Spectra";
@@ -233,22 +251,76 @@ TEST(AtomicWrite, ALinkAtTheTargetIsReplacedOrFollowedAsAsked) {
   }
 }
 
-TEST(AppendToFile, WritesOnlyARegularFile) {
+TEST(AppendToFile, WritesOnlyARegularFileOfTheUsersOwnWithOneName) {
   testing::TempDir dir;
   const std::string victim = dir.write("victim.txt", "precious\n");
   fs::create_symlink(victim, dir.file("link.log"));
   ASSERT_EQ(::mkfifo(dir.file("fifo.log").c_str(), 0600), 0);
+  ASSERT_EQ(::link(victim.c_str(), dir.file("hard.log").c_str()), 0);
+  struct Row {
+    const char* name;
+    const char* reason;
+  } rows[] = {
+      {"link.log", "is a symbolic link"},
+      {"fifo.log", "is not a regular file"},
+      {"hard.log", "has 2 hard links"},
+      {"others.log", "belongs to another user"},
+  };
+  // Only root can give a file to another user.
+  const bool others =
+      ::geteuid() == 0 && ::chown(dir.write("others.log", "").c_str(), 65534, 65534) == 0;
   std::string reason;
-  for (const char* name : {"link.log", "fifo.log"}) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(appendtofile(dir.file(name), "entry\r\n", reason));
-    EXPECT_FALSE(reason.empty());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (std::string(row.name) == "others.log" && !others) continue;
+    EXPECT_EQ(appendtofile(dir.file(row.name), "entry\r\n", reason), AppendResult::Refused);
+    EXPECT_EQ(reason, row.reason);
   }
   EXPECT_EQ(readfile(victim), "precious\n");
   EXPECT_TRUE(fs::is_symlink(dir.file("link.log")));
-  EXPECT_TRUE(appendtofile(dir.file("plain.log"), "one\r\n", reason)) << reason;
-  EXPECT_TRUE(appendtofile(dir.file("plain.log"), "two\r\n", reason)) << reason;
+  if (others) {
+    EXPECT_EQ(readfile(dir.file("others.log")), "");
+  }
+  EXPECT_EQ(appendtofile(dir.file("plain.log"), "one\r\n", reason), AppendResult::Appended)
+      << reason;
+  EXPECT_EQ(appendtofile(dir.file("plain.log"), "two\r\n", reason), AppendResult::Appended)
+      << reason;
   EXPECT_EQ(readfile(dir.file("plain.log")), "one\r\ntwo\r\n");
+  EXPECT_EQ(appendtofile(dir.file("missing/x.log"), "x", reason), AppendResult::Failed);
+  EXPECT_EQ(reason, "No such file or directory");
+}
+
+// A replaced file passes on its read, write and execute bits only when it
+// is the user's own, and never a set-id or sticky bit.
+TEST(AtomicWrite, NoSetIdBitsAndNoOtherUsersMode) {
+  testing::TempDir dir;
+  const mode_t mask = ::umask(022);
+  struct Row {
+    const char* why;
+    mode_t before;
+    bool others;  // the replaced file belongs to another user
+    mode_t after;
+  } rows[] = {
+      {"the user's own file keeps its bits", 0640, false, 0640},
+      {"but not its set-id and sticky bits", 06755, false, 0755},
+      {"another user's file passes on nothing", 06777, true, 0644},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::string target = dir.write("out.jdx", "old");
+    if (row.others && (::geteuid() != 0 || ::chown(target.c_str(), 65534, 65534) != 0)) {
+      std::printf("skipped %s: only root can give a file to another user\n", row.why);
+      continue;
+    }
+    ASSERT_EQ(::chmod(target.c_str(), row.before), 0);
+    std::string reason;
+    ASSERT_TRUE(writefileatomic(target, "new", reason, LinkTarget::Replace)) << reason;
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.after);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+  }
+  ::umask(mask);
 }
 
 }  // namespace

@@ -31,12 +31,17 @@ TEST(InputFile, LineEnds) {
   } rows[] = {
       {"a\r\nb\r\n", {"a", "b"}, "CR LF ends a line"},
       {"a\rb\r", {"a", "b"}, "CR alone ends a line"},
-      {"a\nb\r\nc", {"a\nb", "c"}, "LF alone does not; the last line needs no end"},
+      {"a\nb\nc", {"a", "b", "c"}, "LF alone ends a line; the last line needs no end"},
+      {"a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}, "every kind of line end in one file"},
+      {"a\n\nb", {"a", "", "b"}, "LF, LF: an empty line between"},
+      {"a\n\rb", {"a", "", "b"}, "LF, then CR: two line ends, not one"},
       {"a\r\r\nb", {"a", "", "b"}, "CR, then CR LF: an empty line between"},
       {longline + "\r\nnext\r\n", {longline, "next"}, "CR at the buffer's edge, LF after it"},
       {longline + "\rnext", {longline, "next"}, "CR at the buffer's edge, no LF"},
       {longline + "x\r\nnext", {longline + "x", "next"}, "a line running over the edge"},
       {longline + "\r", {longline}, "CR as the file's last byte, at the edge"},
+      {longline + "\nnext\n", {longline, "next"}, "LF as the buffer's last byte"},
+      {longline + "x\nnext", {longline + "x", "next"}, "LF as the next buffer's first byte"},
   };
   TempDir dir;
   for (const Row& r : rows) {

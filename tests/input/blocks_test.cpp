@@ -54,18 +54,21 @@ TEST(ScanBlocks, RecordsEveryInnerBlockInFileOrder) {
 
   EXPECT_EQ(posof(text, "##TITLE= first"), b[1].pos);
   EXPECT_EQ(posof(text, "##XYDATA="), b[1].datapos);
-  EXPECT_EQ("NMR SPECTRUM" + std::string(88, ' '), b[1].datatype);
-  EXPECT_EQ("^13C and a", b[1].nucleus);
+  const Spectrum& sp = t.pg.sp;
+  EXPECT_EQ("NMR SPECTRUM", blocktext(sp, b[1].datatype));
+  EXPECT_EQ("^13C and a", blocktext(sp, b[1].nucleus));
 
   EXPECT_EQ(posof(text, "##TITLE= second"), b[2].pos);
   EXPECT_EQ(0, b[2].datapos);  // a peak table is not a data table here
-  EXPECT_EQ("##PEAK TABLE=", b[2].othertable);
-  EXPECT_EQ(longtype.substr(0, 100), b[2].datatype);
-  EXPECT_EQ(std::string(10, ' '), b[2].nucleus);
+  EXPECT_EQ(PeakTable, b[2].othertable);
+  EXPECT_EQ(longtype.substr(0, 100), blocktext(sp, b[2].datatype));
+  EXPECT_EQ("", blocktext(sp, b[2].nucleus));
 
   EXPECT_EQ(posof(text, "  ##TITLE= third"), b[3].pos);
   EXPECT_EQ(posof(text, "##XYPOINTS="), b[3].datapos);
-  EXPECT_EQ("INFRARED SPECTRUM" + std::string(83, ' '), b[3].datatype);
+  EXPECT_EQ("INFRARED SPECTRUM", blocktext(sp, b[3].datatype));
+  // One copy of each text for the whole table.
+  EXPECT_EQ(sp.blocktexts.size(), 5u);
 }
 
 TEST(ScanBlocks, AnNtuplesPageIsATableAPeakListIsNamed) {
@@ -93,11 +96,11 @@ TEST(ScanBlocks, AnNtuplesPageIsATableAPeakListIsNamed) {
   EXPECT_EQ(3, scanblocks(t.pg, f));
   const auto& b = t.pg.sp.blocks;
   EXPECT_EQ(posof(text, "##DATA TABLE="), b[1].datapos);
-  EXPECT_EQ("", b[1].othertable);
+  EXPECT_EQ(NoOtherTable, b[1].othertable);
   EXPECT_EQ(0, b[2].datapos);
-  EXPECT_EQ("##PEAK ASSIGNMENTS=", b[2].othertable) << "the first such record is named";
+  EXPECT_EQ(PeakAssignments, b[2].othertable) << "the first such record is named";
   EXPECT_EQ(0, b[3].datapos);
-  EXPECT_EQ("", b[3].othertable);
+  EXPECT_EQ(NoOtherTable, b[3].othertable);
 }
 
 TEST(ScanBlocks, CommentRegionsHideRecordsButALoneCommentLineDoesNot) {
@@ -123,11 +126,11 @@ TEST(ScanBlocks, CommentRegionsHideRecordsButALoneCommentLineDoesNot) {
   const auto& b = t.pg.sp.blocks;
   ASSERT_EQ(3u, b.size());
   EXPECT_EQ(1, b[1].pos);
-  EXPECT_EQ("NMR SPECTRUM", b[1].datatype.substr(0, 12));
+  EXPECT_EQ("NMR SPECTRUM", blocktext(t.pg.sp, b[1].datatype));
   EXPECT_EQ(posof(text, "##XYDATA="), b[1].datapos);
   EXPECT_EQ(posof(text, "##TITLE= two"), b[2].pos);
   EXPECT_EQ(posof(text, "##XYPOINTS="), b[2].datapos);
-  EXPECT_EQ(std::string(100, ' '), b[2].datatype);
+  EXPECT_EQ("", blocktext(t.pg.sp, b[2].datatype));
 }
 
 TEST(ScanBlocks, ForgetsTheBlocksOfAnEarlierScan) {
@@ -140,7 +143,8 @@ TEST(ScanBlocks, ForgetsTheBlocksOfAnEarlierScan) {
   EXPECT_EQ(1, scanblocks(t.pg, f));
   ASSERT_EQ(2u, t.pg.sp.blocks.size());
   EXPECT_EQ(17, t.pg.sp.blocks[1].pos);
-  EXPECT_EQ(std::string(100, ' '), t.pg.sp.blocks[1].datatype);
+  EXPECT_EQ("", blocktext(t.pg.sp, t.pg.sp.blocks[1].datatype));
+  EXPECT_EQ(t.pg.sp.blocktexts.size(), 2u);  // "" and "X", of the scan's own
 }
 
 }  // namespace

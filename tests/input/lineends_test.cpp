@@ -43,8 +43,18 @@ TEST(FixLineEnds, RepairsOrLeavesFilesByTheirLineEnds) {
       {"CR line ends", "##TITLE=x\r##END=\r", "##TITLE=x\r\n##END=\r\n"},
       {"CR CR LF: converted twice", "a\r\r\nb\r\r\n", "a\r\nb\r\n"},
       {"CR LF already", "a\r\nb\r\n", "a\r\nb\r\n"},
+      // Any line end other than CR LF, however far in, is repaired: the
+      // first lines do not vouch for the rest.
       {"CR LF with a lone CR after the sample", "a\r\n" + repeat("x", 1200) + "\ry\r\n",
-       "a\r\n" + repeat("x", 1200) + "\ry\r\n"},
+       "a\r\n" + repeat("x", 1200) + "\r\ny\r\n"},
+      {"40 lines of CR LF, then LF", repeat("line\r\n", 40) + repeat("more\n", 40),
+       repeat("line\r\n", 40) + repeat("more\r\n", 40)},
+      {"one LF line beyond the first 64 KiB", repeat("x\r\n", 40000) + "y\nz\r\n",
+       repeat("x\r\n", 40000) + "y\r\nz\r\n"},
+      {"CR CR LF after CR LF lines", repeat("x\r\n", 400) + "y\r\r\nz\r\n",
+       repeat("x\r\n", 400) + "y\r\nz\r\n"},
+      {"CR LF lines, a lone CR as the last byte", "a\r\nb\r", "a\r\nb\r\n"},
+      {"CR LF only, the last line without a line end", "a\r\nb", "a\r\nb"},
       // A first line longer than the sample: its own line end decides,
       // wherever it lies (also beyond the 64 KiB the search reads at a time).
       {"LF after a first line of 1500 bytes", repeat("x", 1500) + "\ny\n",

@@ -123,6 +123,30 @@ TEST(ReadSpectrum, FullPassScansTheTableWithinTheRange) {
   }
 }
 
+// Whatever the line-end repair does, the reader ends a line at CR LF, at a
+// lone LF and at a lone CR: a file that mixes them reads as its clean twin.
+TEST(ReadSpectrum, MixedLineEndsReadAsTheCleanFile) {
+  const char* const ends[] = {"\n", "\r", "\r\n"};
+  std::string mixed;
+  int line = 0;
+  for (std::size_t at = 0, next; (next = kIrFile.find("\r\n", at)) != std::string::npos;
+       at = next + 2)
+    mixed += kIrFile.substr(at, next - at) + ends[line++ % 3];
+  TestProgram t;
+  readboth(t.pg, t.dir.write("clean.jdx", kIrFile));
+  const Spectrum clean = t.pg.sp;
+  readboth(t.pg, t.dir.write("mixed.jdx", mixed));
+  const Spectrum& sp = t.pg.sp;
+  EXPECT_EQ(12, sp.nkept);
+  EXPECT_EQ(clean.nkept, sp.nkept);
+  EXPECT_EQ(clean.firstkeptx, sp.firstkeptx);
+  EXPECT_EQ(clean.lastkeptx, sp.lastkeptx);
+  EXPECT_EQ(clean.miny, sp.miny);
+  EXPECT_EQ(clean.maxy, sp.maxy);
+  EXPECT_EQ(clean.npoints, sp.npoints);
+  EXPECT_EQ(clean.notes, sp.notes);
+}
+
 TEST(ReadSpectrum, NoPointInTheRangeLeavesDatastartZero) {
   TestProgram t;
   std::string path = t.dir.write("ir.jdx", kIrFile);
@@ -569,7 +593,7 @@ TEST(ReadSpectrum, NtuplesReadsThePageOfTheChosenVariable) {
     EXPECT_EQ(posof(kNtuples, c.start), sp.datastart);
     EXPECT_EQ(posof(kNtuples, c.end), sp.dataend);
     EXPECT_EQ("", sp.notes);
-    EXPECT_NE(std::string::npos, sp.ntuplerecs.find("##VARDIM=6,          6,"));
+    EXPECT_NE(std::string::npos, sp.ntuplerecs.text().find("##VARDIM=6,          6,"));
   }
 }
 

@@ -38,12 +38,39 @@ TEST(RecordValue, TakesTextAfterFirstEquals) {
 
 TEST(FindRecord, AndNtuplesField) {
   Spectrum sp;
-  sp.ntuplerecs = "##VARNAME= FREQ, R\r\n##UNITS= HZ, ARBITRARY UNITS\r\n";
-  EXPECT_EQ(findrecord(sp.ntuplerecs, "UNITS"), "HZ, ARBITRARY UNITS");
-  EXPECT_EQ(findrecord(sp.ntuplerecs, "FACTOR"), "");
+  sp.ntuplerecs = NtupleRecords("##VARNAME= FREQ, R\r\n##UNITS= HZ, ARBITRARY UNITS\r\n");
+  EXPECT_EQ(findrecord(sp.ntuplerecs.text(), "UNITS"), "HZ, ARBITRARY UNITS");
+  EXPECT_EQ(findrecord(sp.ntuplerecs.text(), "FACTOR"), "");
   EXPECT_EQ(ntuplesfield(sp, "UNITS", 0), "HZ");
   EXPECT_EQ(ntuplesfield(sp, "UNITS", 1), "ARBITRARY UNITS");
   EXPECT_EQ(ntuplesfield(sp, "UNITS", 2), "");
+  EXPECT_EQ(ntuplesfield(sp, "SYMBOL", 0), "");
+}
+
+// Lookups between appends find what a search of the whole text finds: a
+// record that comes only later, the first of several, a marker inside an
+// earlier value.
+TEST(NtuplesField, LookupsKeptFromCallToCallAgreeWithAWholeSearch) {
+  Spectrum sp;
+  const std::pair<const char*, const char*> records[] = {
+      {"SYMBOL", "X, R, I"},  {"VARNAME", "FREQ, REAL"},
+      {"SYMBOL", "Q, W"},     {"UNITS", "HZ, ##FIRST=9, 8"},
+      {"FIRST", "400, 1, 2"}, {"FACTOR", "1, 0.5"},
+      {"FIRST", "7"},         {"LAST", "50, 4, 6"},
+  };
+  for (const auto& [label, value] : records) {
+    sp.ntuplerecs.append(label, value);
+    SCOPED_TRACE(std::string("after ") + label);
+    for (const char* key : {"SYMBOL", "VARNAME", "UNITS", "FIRST", "FACTOR", "LAST", "VARDIM"}) {
+      for (int n = 0; n < 3; ++n) {
+        std::string whole = findrecord(sp.ntuplerecs.text(), key);
+        for (int i = 0; i < n; ++i) splitatkey(whole, ",");
+        EXPECT_EQ(ntuplesfield(sp, key, n), splitatkey(whole, ",")) << key << " " << n;
+      }
+    }
+  }
+  EXPECT_EQ(ntuplesfield(sp, "FIRST", 0), "9");  // the marker inside the UNITS value
+  sp.ntuplerecs.clear();
   EXPECT_EQ(ntuplesfield(sp, "SYMBOL", 0), "");
 }
 
@@ -51,7 +78,8 @@ TEST(NtuplesField, FieldsOfDamagedRecords) {
   Spectrum sp;
   std::string many;
   for (int i = 0; i < 100000; ++i) many += "V" + std::to_string(i) + ", ";
-  sp.ntuplerecs = "##SYMBOL= X,,\t Y\t ,\r\n##VARDIM= 8,\r\n##VARNAME= " + many + "\r\n";
+  sp.ntuplerecs =
+      NtupleRecords("##SYMBOL= X,,\t Y\t ,\r\n##VARDIM= 8,\r\n##VARNAME= " + many + "\r\n");
   struct Row {
     const char* key;
     int n;
@@ -149,7 +177,7 @@ TEST(ReadJdxLine, NoticesBrukerMarker) {
   EXPECT_EQ(sp.isbruker, kTrue);
 }
 
-TEST(ReadJdxLine, ReadsLinesEndingAtCarriageReturn) {
+TEST(ReadJdxLine, ReadsLinesEndingAtEveryLineEnd) {
   testing::TempDir dir;
   std::string path = dir.write("f.jdx", "##TITLE= a\r\n##X= b\nc\r\r\n##END=");
   InputFile f;
@@ -160,12 +188,13 @@ TEST(ReadJdxLine, ReadsLinesEndingAtCarriageReturn) {
   EXPECT_EQ(readjdxline(sp, &f, label, true), "##TITLE= a");
   std::int64_t second = f.pos();
   EXPECT_EQ(second, 13);
-  EXPECT_EQ(readjdxline(sp, &f, label, false), "##X= b\nc");  // a lone LF does not end a line
-  EXPECT_EQ(readjdxline(sp, &f, label, false), "");           // CR then CR LF: an empty line
+  EXPECT_EQ(readjdxline(sp, &f, label, false), "##X= b");  // a lone LF ends a line
+  EXPECT_EQ(readjdxline(sp, &f, label, false), "c");       // as does a lone CR
+  EXPECT_EQ(readjdxline(sp, &f, label, false), "");        // CR LF after it: an empty line
   EXPECT_EQ(readjdxline(sp, &f, label, true), "##END=");
   EXPECT_TRUE(f.eof());
   f.seek(second);
-  EXPECT_EQ(readjdxline(sp, &f, label, true), "##X= b\nc");
+  EXPECT_EQ(readjdxline(sp, &f, label, true), "##X= b");
   EXPECT_EQ(label, "X");
 }
 

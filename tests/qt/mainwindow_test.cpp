@@ -179,6 +179,7 @@ class MainWindowTest : public QObject {
  private slots:
   void everyControlIsNamedAndPlaced();
   void mirroringShowsTheModelAndRunsNoHandler();
+  void aLongListIsShownFromTheModelAndFollowsItsChanges();
   void userEditsBecomeModelCalls();
   void handlerChangesAreMirroredAfterTheUserCall();
   void pendingEventsShowProgressAndTakeNoInput();
@@ -291,8 +292,8 @@ void MainWindowTest::mirroringShowsTheModelAndRunsNoHandler() {
   // Model changes made as the logic makes them (assignments, no handlers).
   f.txtFile.text = "/data/a&b.jdx";
   f.txtInfo.text = "##TITLE= x\r\n##JCAMP-DX= 4.24\r\n";
-  f.lstBlock.items = {"HEADER", "1 NMR SPECTRUM"};
-  f.lstBlock.itemdata = {0, 0};
+  f.lstBlock.additem("HEADER");
+  f.lstBlock.additem("1 NMR SPECTRUM");
   f.lstBlock.listindex = 1;
   f.chkInt.value = 1;
   f.txtminx.text = "1.25";
@@ -343,6 +344,31 @@ void MainWindowTest::mirroringShowsTheModelAndRunsNoHandler() {
   QVERIFY(shape->isHidden());
   QCOMPARE(r.find<QComboBox>("lstBlock")->count(), 0);
   QCOMPARE(handlers, 0);
+}
+
+// The block list of a compound file may hold millions of entries: the box
+// shows the model's own items, taken over when their revision changes, not
+// a copy of its own filled item by item.
+void MainWindowTest::aLongListIsShownFromTheModelAndFollowsItsChanges() {
+  Rig r;
+  ListBox& blocks = r.pg.form.lstBlock;
+  blocks.additem("HEADER");
+  for (int i = 1; i < 300000; ++i) blocks.additem(i % 2 ? "NMR SPECTRUM" : "");
+  blocks.listindex = 299999;
+  r.w->mirror();
+  auto* box = r.find<QComboBox>("lstBlock");
+  QCOMPARE(box->count(), 300000);
+  QCOMPARE(box->itemText(299999), QStringLiteral("NMR SPECTRUM"));
+  QCOMPARE(box->currentIndex(), 299999);
+  QVERIFY(dynamic_cast<ListModel*>(box->model()) != nullptr);
+
+  blocks.clear();
+  blocks.additem("HEADER");
+  blocks.additem("^1H NMR SPECTRUM");
+  blocks.listindex = 1;
+  r.w->mirror();
+  QCOMPARE(box->count(), 2);
+  QCOMPARE(box->currentText(), QStringLiteral("^1H NMR SPECTRUM"));
 }
 
 void MainWindowTest::userEditsBecomeModelCalls() {

@@ -113,4 +113,23 @@ printf '%s\n' "c d/three x.jcamp" "a/one.jdx" >"$work/list"
 [ "$(cat "$work/picked")" = $'a/one.jdx\nc d/three x.jcamp' ] ||
   fail "--files: $(cat "$work/picked")"
 
+# An archive made read-only (files 444, folders 555) is converted without a
+# byte, owner or link of it changing, also by root: the repair of its LF
+# line ends goes to the program's private copy.
+ro="$work/readonly" rodest="$work/readonly-out"
+mkdir -p "$ro/sub"
+spectrum $'\n' >"$ro/sub/lf.jdx"
+ln "$ro/sub/lf.jdx" "$ro/linked.jdx"
+cp -p "$ro/sub/lf.jdx" "$work/lf.orig"
+chmod 444 "$ro/sub/lf.jdx"
+chmod 555 "$ro/sub" "$ro"
+before=$(stat -c '%i %u %a %h' "$ro/sub/lf.jdx")
+"$script" --cli "$cli" "$ro" "$rodest" keep=1 >"$work/run4.log" 2>&1 ||
+  fail "read-only archive: $(cat "$work/run4.log")"
+after=$(stat -c '%i %u %a %h' "$ro/sub/lf.jdx")
+chmod -R u+w "$ro"
+cmp -s "$ro/sub/lf.jdx" "$work/lf.orig" || fail "a read-only input was rewritten"
+[ "$after" = "$before" ] || fail "a read-only input changed its inode, owner, mode or links"
+grep -aq '^##XYDATA= (X++(Y..Y))' "$rodest/sub/lf.jdx" || fail "the read-only input was not converted"
+
 echo "convert-tree: all checks passed"

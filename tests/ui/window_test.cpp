@@ -217,7 +217,7 @@ TEST(Window, ViewAsTextCopiesToTxtAndOpens) {
   // A dot in a folder name stays: the copy lands beside the file.
   const std::string dotted = t.dir.write("my.data/h1.a.jdx", "abc");
   viewastext(t.pg, dotted);
-  EXPECT_EQ(readfile(t.dir.file("my.data/h1.txt")), "abc");
+  EXPECT_EQ(readfile(t.dir.file("my.data/h1.a.txt")), "abc");
   EXPECT_FALSE(std::filesystem::exists(t.dir.file("my.txt")));
 }
 

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -330,7 +331,13 @@ QComboBox* MainWindow::addlist(ListBox& c, QWidget* parent) {
   auto* w = new QComboBox(parent);
   w->setObjectName(qtext(c.name));
   place(c, w);
-  lists_.emplace_back(&c, w);
+  auto* model = new ListModel(c, w);
+  w->setModel(model);
+  // The model places the box; measuring every entry for a size hint would
+  // take as long as the list is.
+  w->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (auto* view = qobject_cast<QListView*>(w->view())) view->setUniformItemSizes(true);
+  lists_.push_back({&c, w, model});
   connect(w, &QComboBox::activated, this, [this, &c](int i) { run([&] { c.setlistindex(i); }); });
   return w;
 }
@@ -411,15 +418,9 @@ void MainWindow::mirror() {
                                              : Qt::Checked;
     if (w->checkState() != s) w->setCheckState(s);
   }
-  for (auto& [c, w] : lists_) {
+  for (auto& [c, w, model] : lists_) {
     const QSignalBlocker block(w);
-    bool same = w->count() == c->listcount();
-    for (int i = 0; same && i < w->count(); ++i)
-      same = w->itemText(i) == qtext(c->items[static_cast<std::size_t>(i)]);
-    if (!same) {
-      w->clear();
-      for (const std::string& item : c->items) w->addItem(qtext(item));
-    }
+    model->refresh();
     const int index = c->listindex < c->listcount() ? c->listindex : -1;
     if (w->currentIndex() != index) w->setCurrentIndex(index);
   }

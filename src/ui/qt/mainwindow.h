@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/program.h"
+#include "ui/qt/listmodel.h"
 #include "ui/qt/qtservices.h"
 #include "ui/qt/windowcalls.h"
 
@@ -87,7 +88,12 @@ class MainWindow : public QMainWindow {
   std::vector<std::pair<Label*, QLabel*>> labels_;
   std::vector<std::pair<TextBox*, QLineEdit*>> lines_;
   std::vector<std::pair<CheckBox*, QCheckBox*>> checks_;
-  std::vector<std::pair<ListBox*, QComboBox*>> lists_;
+  struct List {
+    ListBox* control;
+    QComboBox* widget;
+    ListModel* model;  // owned by the widget
+  };
+  std::vector<List> lists_;
   std::vector<std::pair<Button*, QPushButton*>> buttons_;
   std::vector<std::pair<Frame*, QGroupBox*>> frames_;
   QPlainTextEdit* info_ = nullptr;
