@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 
+#include "check/validator.h"
 #include "conversion/convert.h"
 #include "conversion/csv.h"
 #include "conversion/html.h"
@@ -15,6 +16,7 @@
 #include "input/records.h"
 #include "input/signature.h"
 #include "ui/filecheck.h"
+#include "ui/findings.h"
 #include "ui/help.h"
 #include "ui/parameters.h"
 #include "ui/window.h"
@@ -116,6 +118,14 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   Form& f = pg.form;
   const bool named = !sfile.empty();
 
+  // A check reads the file as it is and writes nothing, not even the
+  // preview that naming it in the window would make.
+  if (named && Options::parse(scmd).check) {
+    const CheckResult r = checkjcamp(sfile);
+    showfindings(pg, sfile, r);
+    return r.status == 0 ? FileResult::Checked : FileResult::Failed;
+  }
+
   if (named) {
     // As typing the name would: the box's change handling may check the file
     // and preview it.
@@ -174,6 +184,28 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   return empty ? FileResult::Empty : FileResult::Converted;
 }
 
+std::vector<std::string> namedfiles(const CommandLine& cl, const std::string& current,
+                                    std::vector<std::string>& unmatched) {
+  std::vector<std::string> files;
+  const auto addfiles = [&files](const std::vector<std::string>& found) {
+    for (const auto& name : found)
+      if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+  };
+  std::vector<std::string> given;
+  for (const auto& name : cl.files) given.push_back(infolder(name, current));
+  addfiles(given);
+  std::vector<std::string> patterns = cl.patterns;
+  if (!cl.pattern.empty()) patterns.push_back(cl.pattern);
+  for (const auto& pattern : patterns) {
+    std::string infile = infolder(pattern, current);
+    if (infile.find('.') == std::string::npos) infile += ".jdx";
+    const std::vector<std::string> found = expandpattern(infile);
+    if (found.empty()) unmatched.push_back(infile);
+    addfiles(found);
+  }
+  return files;
+}
+
 void autoconvert(Program& pg, const std::string& scmd) {
   autoconvert(pg, commandlinefromtext(scmd));
 }
@@ -191,24 +223,8 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   bool named = cl.unknown.empty();
   for (const auto& why : cl.unknown) pg.svc.message(why);
 
-  std::vector<std::string> files;
-  const auto addfiles = [&files](const std::vector<std::string>& found) {
-    for (const auto& name : found)
-      if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
-  };
-  std::vector<std::string> given;
-  for (const auto& name : cl.files) given.push_back(infolder(name, pg.folders.current));
-  addfiles(given);
-  std::vector<std::string> patterns = cl.patterns;
-  if (!cl.pattern.empty()) patterns.push_back(cl.pattern);
   std::vector<std::string> unmatched;
-  for (const auto& pattern : patterns) {
-    std::string infile = infolder(pattern, pg.folders.current);
-    if (infile.find('.') == std::string::npos) infile += ".jdx";
-    const std::vector<std::string> found = expandpattern(infile);
-    if (found.empty()) unmatched.push_back(infile);
-    addfiles(found);
-  }
+  const std::vector<std::string> files = namedfiles(cl, pg.folders.current, unmatched);
 
   std::string scmd = cl.params;
   if (!haskeyword(scmd, "noauto"))

@@ -36,6 +36,13 @@ CommandLine commandlinefromtext(const std::string& text);
 // help request (pattern "/?").
 CommandLine commandlinefromargs(const std::vector<std::string>& args, const std::string& current);
 
+// The files a command line names, each once, in order: its files (relative
+// names in folder current), then what its patterns match (a pattern without
+// any "." also with ".jdx"). unmatched receives each pattern that matched
+// nothing, as it was looked for.
+std::vector<std::string> namedfiles(const CommandLine& cl, const std::string& current,
+                                    std::vector<std::string>& unmatched);
+
 // What became of one file of a batch.
 enum class FileResult {
   Converted,     // written with its points
@@ -43,6 +50,7 @@ enum class FileResult {
   ExportFailed,  // written, but the CSV export asked for failed (reported)
   Failed,        // not written: not JCAMP-DX, no such block, unreadable (reported)
   Declined,      // the user said no to the "ask" question
+  Checked,       // checked ("check"), no error found; nothing written
   Settings,      // no file named: only the settings changed
 };
 
@@ -50,7 +58,9 @@ enum class FileResult {
 // file-name box (which checks it), checks it, applies the parameters that
 // fit its kind, sets the output path, converts it with copy and, with "htm",
 // writes the HTML page, with "csv" the CSV export of the output beside it
-// (a failed export fails the file). With sfile "" only the settings and the range boxes
+// (a failed export fails the file). With "check" the file is only checked, as
+// it is, its findings shown as messages, and nothing is written (Failed when
+// the check found an error). With sfile "" only the settings and the range boxes
 // change (start-up defaults). A file that is not JCAMP-DX, or a block that the
 // file does not have, is refused before anything is written; a conversion that
 // kept no point is reported, naming the file and the range.

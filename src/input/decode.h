@@ -73,6 +73,11 @@ int loadheldpoint(Engine& en);
 // Forgets a held ordinate (a new table or pass starts).
 void dropheldpoint(Spectrum& sp);
 
+// A y-check value at the end of a compressed line and the first ordinate of
+// the next line, which it repeats, agree: whole numbers exactly (they are
+// decoded exactly), fractions up to the rounding of the sums that made them.
+bool ycheckagrees(double check, double first);
+
 // First-abscissa check on the first data line: may set sp.xoffsetraw and
 // append the x-offset note to sp.notes.
 void checkfirstx(Engine& en, std::string_view line);

@@ -13,6 +13,7 @@
 #include "input/signature.h"
 #include "ui/filecheck.h"
 #include "ui/filedialog.h"
+#include "ui/findings.h"
 #include "ui/help.h"
 #include "ui/parameters.h"
 #include "ui/windowops.h"
@@ -207,6 +208,9 @@ void wireform(Program& pg) {
     f.command1[static_cast<std::size_t>(i)].onclick = [p, i] {
       command(*p, static_cast<Command>(i));
     };
+  // The button also lists what is wrong with the file, line by line; a file
+  // named in the box is checked without that list, as before.
+  f.command1[static_cast<std::size_t>(Command::Check)].onclick = [p] { checkbutton(*p); };
   f.cmdBrowse.onclick = [p] { browse(*p); };
   f.txtFile.onchange = [p] { filenamechanged(*p); };
   for (TextBox* t : {&f.txtminx, &f.txtmaxx, &f.txtCutOff, &f.txtIntFactor, &f.txtIntOffset})

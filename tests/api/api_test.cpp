@@ -82,7 +82,8 @@ const char* const kNmr =
 TEST(Options, ParseReadsEachSetting) {
   const auto o = tarnbeck::Options::parse(
       "block=3 ntuple=I keep=1 from=-0.5 to=10 intfactor=40 intoffset=20 intmin=0.5 "
-      "outfile=out.jdx XYY trans nointegral nofixintegral compound htm csv noauto ask");
+      "outfile=out.jdx XYY trans nointegral nofixintegral compound htm csv noauto ask check "
+      "verify");
   EXPECT_TRUE(o.errors.empty());
   EXPECT_EQ(o.block, 3);
   EXPECT_EQ(o.ntuple, "I");
@@ -96,6 +97,7 @@ TEST(Options, ParseReadsEachSetting) {
   EXPECT_EQ(o.form, tarnbeck::OutputForm::XYY);
   EXPECT_EQ(o.ir, tarnbeck::IrOutput::Transmittance);
   EXPECT_TRUE(o.nointegral && o.nofixintegral && o.compound && o.htm && o.csv && o.noauto && o.ask);
+  EXPECT_TRUE(o.check && o.verify);
   EXPECT_EQ(tarnbeck::Options::parse(o.totext()), o);
 }
 
@@ -122,6 +124,7 @@ TEST(Options, KeywordsAreWords) {
   const Case cases[] = {
       {"outfile=transformed.jdx", false, false, false, false, false, {}},
       {"outfile=/data/compounds/tasks/x.jdx", false, false, false, false, false, {}},
+      {"outfile=/data/checked/verify.jdx", false, false, false, false, false, {}},
       {"outfile=ir-abs.jdx", false, false, false, false, false, {}},
       {"trans", true, false, false, false, false, {}},
       {"abs\tcompound\r\nask", false, true, true, true, false, {}},
@@ -140,6 +143,9 @@ TEST(Options, KeywordsAreWords) {
     EXPECT_EQ(o.ask, c.ask);
     EXPECT_EQ(o.form == tarnbeck::OutputForm::XYY, c.xyy);
     EXPECT_EQ(o.keep, c.keep);
+    // A word holding "check" or "verify" neither checks nor verifies.
+    EXPECT_FALSE(o.check);
+    EXPECT_FALSE(o.verify);
   }
 }
 
@@ -166,7 +172,7 @@ TEST(Options, ValuesThatAreNoNumbersAreErrors) {
 
 TEST(Options, TheTableNamesEveryKeyword) {
   for (const char* w : {"XYY", "X,Y", "nointegral", "nofixintegral", "compound", "trans", "abs",
-                        "htm", "csv", "noauto", "ask"})
+                        "htm", "csv", "noauto", "ask", "check", "verify"})
     EXPECT_TRUE(tarnbeck::iskeyword(w)) << w;
   for (const char* w : {"keep", "outfile", "xyy", "outname", ""})
     EXPECT_FALSE(tarnbeck::iskeyword(w)) << w;
