@@ -90,6 +90,8 @@ void applyparameters(Program& pg, const std::string& scmd, bool named) {
   const double to = getparvalue(scmd, "to", -999);
   if (to != -999) f.txtmaxx.settext(numtext(to));
 
+  sp.verify = asflag(haskeyword(scmd, "verify"));
+
   sp.form = haskeyword(scmd, "XYY")   ? OutputForm::XYY
             : haskeyword(scmd, "X,Y") ? OutputForm::XY
                                       : OutputForm::DifDup;
