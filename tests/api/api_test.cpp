@@ -247,6 +247,39 @@ TEST(Read, FailuresAreValues) {
   }
 }
 
+TEST(Check, FindsTheFaultAtItsLineAndWritesNothing) {
+  Folder dir;
+  std::string moved = kNmr;
+  moved.replace(moved.find("1000 20"), 4, "1100");  // the second data line one point off
+  spit("moved.jdx", moved);
+  spit("a.jdx", kNmr);
+  const auto r = tarnbeck::check("moved.jdx");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_EQ(r.warnings, 0);
+  ASSERT_EQ(r.findings.size(), 1u);
+  const tarnbeck::Finding& f = r.findings[0];
+  EXPECT_EQ(f.file, "moved.jdx");
+  EXPECT_EQ(f.line, 17);
+  EXPECT_EQ(f.severity, tarnbeck::Severity::Error);
+  EXPECT_EQ(f.rule, "abscissa");
+  EXPECT_NE(f.text.find("the abscissa 1100 does not follow from line 16"), std::string::npos)
+      << f.text;
+
+  const auto clean = tarnbeck::check("a.jdx");
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_TRUE(clean.findings.empty());
+  // Nothing was written beside the files.
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+
+  const auto missing = tarnbeck::check("nosuch.jdx");
+  EXPECT_EQ(missing.status, 1);
+  ASSERT_EQ(missing.findings.size(), 1u);
+  EXPECT_EQ(missing.findings[0].line, 0);
+  const auto bad = tarnbeck::check("a.jdx", tarnbeck::Options::parse("keep=x"));
+  EXPECT_EQ(bad.status, 2);
+}
+
 TEST(Convert, WritesWhatTheConsoleProgramWrites) {
   Folder dir;
   fs::create_directory("cli");
