@@ -94,13 +94,15 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
       addparam(a);
     } else if (isregularfile(path)) {
       addfile(a);
+    } else if (iskeyword(a)) {
+      // Before folders: a folder cannot be converted, and a folder that
+      // happens to be called "check" must not turn a check into a conversion.
+      addparam(a);
     } else if (std::filesystem::is_directory(path, ec)) {
       cl.unknown.push_back(a + ": is a directory");
     } else if (a.find('=') != std::string::npos) {
       addparam(a);
       valuenext = a.back() == '=';
-    } else if (iskeyword(a)) {
-      addparam(a);
     } else if (a.find_first_of("*?") != std::string::npos) {
       cl.patterns.push_back(a);
     } else if (a.find('.') == std::string::npos && isregularfile(path + ".jdx")) {

@@ -28,11 +28,12 @@ CommandLine commandlinefromtext(const std::string& text);
 
 // From program arguments (without the program name), each taken for what it
 // is: the name of an existing file (relative names in folder current; a name
-// without any "." also with ".jdx" appended) joins the file list, an argument
-// with "*" or "?" is a pattern, a "key=value" parameter (or the value after a
-// "key=" argument) or a keyword of the parameter language joins the
-// parameter text; anything else names nothing and is listed in unknown ("dir:
-// is a directory", "x.jdx: no such file"). "/?" as the first argument is the
+// without any "." also with ".jdx" appended) joins the file list, a keyword
+// of the parameter language (also where a folder has its name), a
+// "key=value" parameter (or the value after a "key=" argument) joins the
+// parameter text, an argument with "*" or "?" is a pattern; anything else
+// names nothing and is listed in unknown ("dir: is a directory", "x.jdx: no
+// such file"). "/?" as the first argument is the
 // help request (pattern "/?").
 CommandLine commandlinefromargs(const std::vector<std::string>& args, const std::string& current);
 

@@ -314,6 +314,17 @@ TEST_F(Cli, CheckFromTheParameterFileUnlessNoauto) {
   EXPECT_TRUE(std::filesystem::exists(work() + "/new/bad.jdx"));
 }
 
+// A keyword stays one where a folder has its name: a check must not turn
+// into a conversion because the current folder holds a folder "check".
+TEST_F(Cli, AFolderNamedLikeAKeywordDoesNotHideIt) {
+  put("bad.jdx", damagedir());
+  std::filesystem::create_directories(work() + "/check");
+  Outcome r = run({"bad.jdx", "check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("bad.jdx:14: error:"), std::string::npos) << r.out << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new"));
+}
+
 TEST_F(Cli, CheckCommandLineErrors) {
   put("good.jdx");
   struct Row {
