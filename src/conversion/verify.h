@@ -1,13 +1,14 @@
 // Conversions that verify what they wrote: the points handed to the writer
-// of the output form are kept, and the written file is read back with the
-// program's own reader and compared with them, point by point, before it is
-// put in place.
+// of the output form are kept (on disk, in the private folder), and the
+// written file is read back with the program's own reader and compared with
+// them, point by point, before it is put in place.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "conversion/pointstore.h"
 #include "core/engine.h"
 #include "output/writers.h"
 
@@ -20,7 +21,9 @@ namespace tarnbeck {
 class RecordingWriter final : public FormWriter {
  public:
   RecordingWriter(std::unique_ptr<FormWriter> inner, Engine& en)
-      : inner_(std::move(inner)), en_(en) {}
+      : inner_(std::move(inner)), en_(en) {
+    tables.push_back(std::make_unique<PointStore>(en.folders.temp));
+  }
 
   void writepoints(std::span<const xypoint> points, bool lineend, std::string& out) override;
   void starttable() override { inner_->starttable(); }
@@ -33,8 +36,9 @@ class RecordingWriter final : public FormWriter {
   // lines of the pen's way back are points of the table too.
   std::string frame;
 
-  // The points meant, one list per data table in the order written.
-  std::vector<std::vector<xypoint>> tables{1};
+  // The points meant, one store per data table in the order written (the
+  // last one begun after the last table ended holds none).
+  std::vector<std::unique_ptr<PointStore>> tables;
 
  private:
   std::unique_ptr<FormWriter> inner_;
@@ -48,6 +52,6 @@ class RecordingWriter final : public FormWriter {
 // abscissa as written and each abscissa after it within half a written step
 // of where the meant step leads from there. Otherwise says which point of
 // which table differs first, and how.
-std::string verifyoutput(Engine& en, const RecordingWriter& written);
+std::string verifyoutput(Engine& en, RecordingWriter& written);
 
 }  // namespace tarnbeck
