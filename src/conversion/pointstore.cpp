@@ -17,7 +17,7 @@ PointStore::PointStore(const std::string& folder) {
     ::close(fd);
     return;
   }
-  std::setvbuf(file_, nullptr, _IOFBF, std::size_t{1} << 20);
+  std::setvbuf(file_, nullptr, _IOFBF, std::size_t{1} << 18);
 }
 
 PointStore::~PointStore() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/inputfile.h"
 #include "core/numtext.h"
@@ -155,24 +156,30 @@ class Verification {
       // integral curve in its last; a plain one both in one table, the
       // curve after the marker line and the pen's way back.
       const int block = nblocks > 0 ? (i == 0 ? 1 : nblocks) : 0;
+      // The header pass learns what decoding the table takes; its lines are
+      // then read once, to the next record, a last held ordinate taken as a
+      // point as at the end of any table.
       prepare();
       if (block > 0) readspectrum(rb_, file, 0, Pass::Header);
-      readspectrum(rb_, file, block, Pass::Full);
+      readspectrum(rb_, file, block, Pass::Header);
+      const std::int64_t data = firstdataline(file, block);
+      rb_.sp.dataend = std::numeric_limits<std::int64_t>::max();
+      rb_.sp.heldatend = kTrue;
       const std::size_t skip =
           block == 0 && i > 0 ? framepoints(rb_, written_.frame) : std::size_t{0};
       TableComparison compare(en_.sp, rb_.sp, meant, i == 0 ? "point" : "integral point", skip);
       const auto take = [&compare](const xypoint& q, PointPlace place) { compare(q, place); };
-      if (rb_.sp.datastart > 0) {
+      if (data > 0) {
         InputFile in;
         if (!in.open(file)) return in.error() + " opening it to read it back";
         TableWalker walker(rb_, in, kIntegralMarker);
         if (block == 0 && i == 0) {
-          aftermarker = walker.walk(rb_.sp.datastart, AtMarker::Stop, take);
+          aftermarker = walker.walk(data, AtMarker::Stop, take);
         } else if (block == 0) {
           if (aftermarker == 0) return "the line announcing the integral curve is missing";
           walker.walk(aftermarker, AtMarker::Continue, take);
         } else {
-          walker.walk(rb_.sp.datastart, AtMarker::Continue, take);
+          walker.walk(data, AtMarker::Continue, take);
         }
       }
       if (!svc_.messages.empty()) return "reading it back: " + svc_.messages.front();
@@ -182,6 +189,23 @@ class Verification {
   }
 
  private:
+  // The position of the line after the data-table record of the file (block
+  // 0) or of its block; 0 when there is none.
+  std::int64_t firstdataline(const std::string& file, int block) const {
+    InputFile in;
+    if (!in.open(file)) return 0;
+    if (block > 0 && static_cast<std::size_t>(block) < rb_.sp.blocks.size())
+      in.seek(rb_.sp.blocks[static_cast<std::size_t>(block)].pos);
+    std::string line;
+    while (!in.eof()) {
+      in.readline(line);
+      const std::string label = linelabel(withoutcomment(line));
+      // As the reader finds it: the first table record from there on.
+      if (label == "XYDATA" || label == "XYPOINTS" || label == "DATATABLE") return in.pos();
+    }
+    return 0;
+  }
+
   void prepare() {
     rb_.sp.rangelo = -kWholeRange;
     rb_.sp.rangehi = kWholeRange;
