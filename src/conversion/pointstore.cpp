@@ -40,13 +40,28 @@ void PointStore::add(std::span<const xypoint> points) {
 
 bool PointStore::rewind() {
   readat_ = 0;
+  chunk_.clear();
+  chunkat_ = 0;
   if (!file_) return true;
   // What the buffer held when the disk filled up is lost.
   return std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0;
 }
 
 bool PointStore::next(xypoint& p) {
-  if (file_ && std::fread(&p, sizeof(xypoint), 1, file_) == 1) return true;
+  if (chunkat_ < chunk_.size()) {
+    p = chunk_[chunkat_++];
+    return true;
+  }
+  if (file_) {
+    // Read in pieces: a call per point would cost more than the comparison.
+    chunk_.resize(kChunk);
+    chunk_.resize(std::fread(chunk_.data(), sizeof(xypoint), kChunk, file_));
+    chunkat_ = 0;
+    if (!chunk_.empty()) {
+      p = chunk_[chunkat_++];
+      return true;
+    }
+  }
   if (readat_ >= memory_.size()) return false;
   p = memory_[readat_++];
   return true;

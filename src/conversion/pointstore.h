@@ -32,7 +32,11 @@ class PointStore {
   bool next(xypoint& p);
 
  private:
+  static constexpr std::size_t kChunk = 16384;  // points read from the file at once
+
   std::FILE* file_ = nullptr;
+  std::vector<xypoint> chunk_;  // the piece of the file being read
+  std::size_t chunkat_ = 0;
   std::vector<xypoint> memory_;
   std::size_t readat_ = 0;
   std::int64_t count_ = 0;
