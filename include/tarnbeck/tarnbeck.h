@@ -78,12 +78,13 @@ struct Result {
 
 // One finding of a check: a fault of the file at a line.
 struct Finding {
-  std::string file;   // the file checked, as named
-  std::int64_t line;  // 1-based line of the record or data line; 0 for the file as a whole
-  Severity severity;  // Error: the data are wrong or cannot be read; Warning: a careful
-                      // writer would fix it
-  std::string rule;   // a short name of the rule ("ycheck", "npoints", "long-line", ...)
-  std::string text;   // what was expected and what was found
+  std::string file;       // the file checked, as named
+  std::int64_t line = 0;  // 1-based line of the record or data line; 0 for the file as a whole
+  // Error: the data are wrong or cannot be read; Warning: a careful writer
+  // would fix it.
+  Severity severity = Severity::Error;
+  std::string rule;  // a short name of the rule ("ycheck", "npoints", "long-line", ...)
+  std::string text;  // what was expected and what was found
 };
 
 // What a check found.

@@ -312,7 +312,12 @@ void TableCheck::dataline(std::int64_t n, std::string_view raw, std::string_view
       }
       d.point(q.x, q.y);
     }
-    if (points > 0) d.prevline = n;
+    if (points > 0) {
+      d.prevline = n;
+      // Writers give every abscissa of a table the same precision: the
+      // line's first tells that of its last.
+      d.lasthalf = halfunit(text);
+    }
     return;
   }
   // A line without points (reported above) tells nothing of the spacing:
