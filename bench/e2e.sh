@@ -184,6 +184,9 @@ run_rounds() {
     convert keep2 "$in/nmr.jdx" keep=2 nointegral
     convert xyyout "$in/nmr.jdx" keep=1 nointegral XYY
     convert xyout "$in/nmr.jdx" keep=1 nointegral X,Y
+    convert verify "$in/nmr.jdx" keep=1 nointegral verify
+    convert verifyintegral "$in/nmr.jdx" keep=1 verify
+    convert verifyxyy "$in/nmr.jdx" keep=1 nointegral XYY verify
     convert xyyin "$in/nmr-xyy.jdx" keep=1 nointegral
     convert ir "$in/ir.jdx"
     convert small "${smallfiles[@]}" keep=1 nointegral
@@ -220,6 +223,9 @@ smallbytes=$(cat "${smallfiles[@]}" | wc -c)
   echo "keep2 $(size "$in/nmr.jdx") DIFDUP in, DIFDUP out, keep=2 nointegral"
   echo "xyyout $(size "$in/nmr.jdx") DIFDUP in, XYY out, keep=1 nointegral"
   echo "xyout $(size "$in/nmr.jdx") DIFDUP in, X,Y out, keep=1 nointegral"
+  echo "verify $(size "$in/nmr.jdx") DIFDUP in, DIFDUP out, keep=1 nointegral verify"
+  echo "verifyintegral $(size "$in/nmr.jdx") DIFDUP in, DIFDUP out, keep=1 verify (integral)"
+  echo "verifyxyy $(size "$in/nmr.jdx") DIFDUP in, XYY out, keep=1 nointegral verify"
   echo "xyyin $(size "$in/nmr-xyy.jdx") XYY in, DIFDUP out, keep=1 nointegral"
   echo "ir $(size "$in/ir.jdx") IR transmittance, defaults"
   echo "small $smallbytes $smallcount small files, one call, keep=1 nointegral"
@@ -291,6 +297,9 @@ awk -v big="$big" -v base="$base" -v smallcount="$smallcount" '
     ratio("keep=2 / keep=1", "keep2", "difdup", "", "%.2f")
     ratio("XYY out / DIFDUP out", "xyyout", "difdup", "", "%.2f")
     ratio("X,Y out / DIFDUP out", "xyout", "difdup", "", "%.2f")
+    ratio("verify / no verify", "verify", "difdup", "", "%.2f")
+    ratio("verify / no verify, integral", "verifyintegral", "integral", "", "%.2f")
+    ratio("verify / no verify, XYY out", "verifyxyy", "xyyout", "", "%.2f")
     printf "| small files per CPU second | %.0f | %.0f | at least 200 |\n", smallcount / C["small"], smallcount / N["small"]
     printf "| small files per CPU second, defaults | %.0f | %.0f | |\n", smallcount / C["smalldefault"], smallcount / N["smalldefault"]
     printf "| CPU per point at 4x, over 1x | %.2f | %.2f | within 0.85..1.15 |\n", (C["difdup4"] / 4) / C["grow1"], (N["difdup4"] / 4) / N["grow1"]
@@ -302,5 +311,6 @@ awk -v big="$big" -v base="$base" -v smallcount="$smallcount" '
     if ("peer" in W) printf "| peer parse / ours, wall (medians) | %.2f | |\n", W["peer"] / W["difdup"]
     printf "| small files per wall second (median) | %.0f | |\n", smallcount / W["small"]
     printf "| peak RSS MiB at 1x; 4x; 16x | %.1f; %.1f; %.1f | at most 16, flat |\n", R["grow1"] / 1024, R["difdup4"] / 1024, R["grow16"] / 1024
+    printf "| peak RSS MiB with verify, without | %.1f; %.1f | at most 16 |\n", R["verify"] / 1024, R["difdup"] / 1024
   }
 ' "$results" "$work/cases.txt"

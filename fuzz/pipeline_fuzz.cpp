@@ -1,7 +1,8 @@
-// Fuzzes the whole run on one file: the check, both reader passes, the
-// conversion and the CSV export of its result. The input is written to a
-// private folder made for this process; everything the run writes must stay
-// there.
+// Fuzzes the whole run on one file: the check of the file as it is (which
+// must change nothing), the file check, both reader passes, the conversion
+// with its read-back verification and the CSV export of its result. The
+// input is written to a private folder made for this process; everything
+// the run writes must stay there.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "check/validator.h"
 #include "conversion/convert.h"
 #include "conversion/csv.h"
 #include "core/numtext.h"
@@ -78,6 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pg.folders.current = dir;
   Spectrum& sp = pg.sp;
 
+  // The check reads the file as it is and changes nothing; its status says
+  // whether it found an error.
+  {
+    const CheckResult c = checkjcamp(infile);
+    if (c.status != (c.errors > 0 ? 1 : 0)) std::abort();
+    for (const Finding& f : c.findings)
+      if (f.line < 0 || f.line > static_cast<std::int64_t>(size) + 1 || f.rule.empty())
+        std::abort();
+    std::FILE* f = std::fopen(infile.c_str(), "rb");
+    if (!f) std::abort();
+    std::string after(size, '\0');
+    const std::size_t got = size ? std::fread(after.data(), 1, size, f) : 0;
+    const bool longer = std::fgetc(f) != EOF;
+    std::fclose(f);
+    if (got != size || longer || (size && std::memcmp(after.data(), data, size) != 0)) std::abort();
+  }
+
   // As the window does for a newly chosen file.
   pg.form.txtFile.settext(infile);
   sp.infile = infile;
@@ -89,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   sp.ikeep = 1;
   sp.form = OutputForm::DifDup;
+  sp.verify = kTrue;
   sp.outfile = dir + "/out/in.jdx";
   const bool ok =
       convertfile(pg, true, textvalue(pg.form.txtminx.text), textvalue(pg.form.txtmaxx.text));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that includes only go down the floors of src/:
-#   core -> processing -> input, output -> conversion -> ui -> batch -> api -> app
+#   core -> processing -> input, output -> conversion, check -> ui -> batch -> api -> app
 # (ui/qt is the only place besides app that may include Qt). The public
 # types of include/tarnbeck/ lie below them all. Prints every include that
 # goes up and exits 1 when there is one.
@@ -15,11 +15,12 @@ declare -A allowed=(
   [input]="tarnbeck core processing input"
   [output]="tarnbeck core processing output"
   [conversion]="tarnbeck core input processing output conversion"
-  [ui]="tarnbeck core input processing output conversion ui"
-  [ui/qt]="tarnbeck core input processing output conversion ui batch ui/qt"
-  [batch]="tarnbeck core input processing output conversion ui batch"
-  [api]="tarnbeck core input processing output conversion ui batch api"
-  [app]="tarnbeck core input processing output conversion ui ui/qt batch api app"
+  [check]="tarnbeck core processing input check"
+  [ui]="tarnbeck core input processing output conversion check ui"
+  [ui/qt]="tarnbeck core input processing output conversion check ui batch ui/qt"
+  [batch]="tarnbeck core input processing output conversion check ui batch"
+  [api]="tarnbeck core input processing output conversion check ui batch api"
+  [app]="tarnbeck core input processing output conversion check ui ui/qt batch api app"
 )
 
 bad=0

@@ -3,11 +3,20 @@
 # another, with tarnbeck-cli run by GNU Parallel.
 #
 #   scripts/convert-tree.sh [OPTIONS] SRC DEST [PARAMS...] [-- PARALLEL-OPTIONS...]
+#   scripts/convert-tree.sh --check [OPTIONS] SRC [-- PARALLEL-OPTIONS...]
 #
 # SRC/a/b/x.jdx becomes DEST/a/b/x.jdx, converted with
-#   tarnbeck-cli SRC/a/b/x.jdx outfile=DEST/a/b/x.jdx noauto PARAMS... </dev/null
+#   tarnbeck-cli SRC/a/b/x.jdx outfile=DEST/a/b/x.jdx noauto verify PARAMS... </dev/null
 # Files are those named *.jdx, *.dx, *.jcm or *.jcamp in any case. PARAMS are
-# the program's parameters and keywords (keep=1, XYY, nointegral, ...).
+# the program's parameters and keywords (keep=1, XYY, nointegral, ...). Each
+# output is verified (read back and compared with what was meant) before it is
+# put in place; --no-verify leaves that out.
+#
+# --check checks every file under SRC instead (tarnbeck-cli FILE check: nothing
+# is written) and prints one report on standard output: the finding lines of
+# every file ("<path>:<line>: <error|warning>: <text> [<rule>]", paths as SRC
+# was given), then a table of the files by their numbers of errors and
+# warnings. Exit status 0 when no file has an error, 1 when one has.
 #
 # Resumable: a file counts as done when its output exists, is not older than
 # the input and its last conversion did not fail, so a second run converts only
@@ -25,6 +34,8 @@
 #   --files LIST   only the files named in LIST, one a line, relative to SRC
 #   --force        convert every file again
 #   --list         print the files that would be converted, relative to SRC, and stop
+#   --no-verify    do not read the outputs back before they are put in place
+#   --check        check the files of SRC and report, convert nothing (see above)
 #
 # Options of GNU Parallel itself follow "--" or come in PARALLEL_OPTS, for example
 #   scripts/convert-tree.sh /archive /converted keep=1 -- --sshloginfile hosts
@@ -98,13 +109,36 @@ if [ "${1:-}" = "--job" ]; then
   exit "$status"
 fi
 
+# --- one check job: the findings and the summary of one file -----------------
+# The program runs in an empty folder of its own, on the file's full path,
+# so that nothing in the current folder can be taken for an argument; the
+# report names the file as SRC was given.
+if [ "${1:-}" = "--check-job" ]; then
+  cli=$2 work=$3 src=$4 shown=$5 rel=$6 seq=$7
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/convert-tree.XXXXXX")
+  trap 'rm -rf "$scratch"' EXIT
+  cd "$scratch"
+  status=0
+  "$cli" "$src/$rel" check noauto </dev/null >"$work/$seq.out" 2>"$work/$seq.err" || status=$?
+  for f in "$work/$seq.out" "$work/$seq.err"; do
+    while IFS= read -r line; do
+      case $line in "$src/$rel"*) line="$shown/$rel${line#"$src/$rel"}" ;; esac
+      printf '%s\n' "$line"
+    done <"$f" >"$f.shown"
+    mv "$f.shown" "$f"
+  done
+  echo "$status" >"$work/$seq.status"
+  exit 0
+fi
+
 self=$(realpath "$0")
 
+# The comment at the top of this file.
 usage() {
   if [ "${1:-2}" = 0 ]; then
-    sed -n '2,37p' "$self" | sed 's/^# \{0,1\}//'
+    awk 'NR > 1 && /^set -euo pipefail/ { exit } NR > 1' "$self" | sed 's/^# \{0,1\}//'
   else
-    sed -n '2,37p' "$self" | sed 's/^# \{0,1\}//' >&2
+    awk 'NR > 1 && /^set -euo pipefail/ { exit } NR > 1' "$self" | sed 's/^# \{0,1\}//' >&2
   fi
   exit "${1:-2}"
 }
@@ -116,8 +150,12 @@ slice=""
 files=""
 force=0
 listonly=0
+verify=1
+checkonly=0
 while [ $# -gt 0 ]; do
   case $1 in
+    --no-verify) verify=0; shift ;;
+    --check) checkonly=1; shift ;;
     --cli) cli=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
     --slice) slice=$2; shift 2 ;;
@@ -130,8 +168,18 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -ge 2 ] || usage
+if [ "$checkonly" = 1 ]; then
+  [ $# -ge 1 ] || usage
+  [ "${2:-}" = "" ] || [ "$2" = "--" ] || usage
+  srcarg=$1
+  shift
+  [ "${1:-}" = "--" ] && shift
+  set -- "$srcarg" "$srcarg" -- "$@"
+else
+  [ $# -ge 2 ] || usage
+fi
 [ -d "$1" ] || { echo "convert-tree.sh: $1 is not a folder" >&2; exit 2; }
+srcarg=${1%/}
 src=$(realpath "$1")
 dest=$(realpath -m "$2")
 shift 2
@@ -146,11 +194,14 @@ if [ -n "${PARALLEL_OPTS:-}" ]; then
   read -r -a extra <<<"$PARALLEL_OPTS"
   paropts=("${extra[@]}" "${paropts[@]}")
 fi
-case $dest/ in "$src"/*)
-  echo "convert-tree.sh: DEST must not lie inside SRC" >&2
-  exit 2
-  ;;
-esac
+[ "$verify" = 1 ] && params+=(verify)
+if [ "$checkonly" = 0 ]; then
+  case $dest/ in "$src"/*)
+    echo "convert-tree.sh: DEST must not lie inside SRC" >&2
+    exit 2
+    ;;
+  esac
+fi
 
 if [ -z "$cli" ]; then
   cli=$(command -v tarnbeck-cli || true)
@@ -188,6 +239,46 @@ else
   (cd "$src" && find . -type f \( -iname '*.jdx' -o -iname '*.dx' -o -iname '*.jcm' \
     -o -iname '*.jcamp' \) -print0) | while IFS= read -r -d '' f; do printf '%s\0' "${f#./}"; done
 fi | LC_ALL=C sort -z -u >"$work/all"
+
+if [ "$checkonly" = 1 ]; then
+  # Every file, in the sorted order, as SRC was given.
+  count=$(tr -cd '\0' <"$work/all" | wc -c)
+  echo "convert-tree: checking $count files under $srcarg" >&2
+  mkdir -p "$work/check"
+  jobopt=()
+  [ -n "$jobs" ] && jobopt=(-j "$jobs")
+  parallel --will-cite --null --quote "${jobopt[@]}" "${paropts[@]}" \
+    "$self" --check-job "$cli" "$work/check" "$src" "$srcarg" {} {#} :::: "$work/all" || true
+  # The report: the findings of every file, then the table.
+  seq=0 witherrors=0 withwarnings=0
+  : >"$work/table"
+  while IFS= read -r -d '' rel; do
+    seq=$((seq + 1))
+    file="$srcarg/$rel"
+    cat "$work/check/$seq.out" 2>/dev/null || true
+    errors=1 warnings=0
+    summary=$(grep -F -- "$file: " "$work/check/$seq.err" 2>/dev/null | tail -n 1 || true)
+    if [[ $summary =~ :\ no\ errors\ or\ warnings$ ]]; then
+      errors=0
+    elif [[ $summary =~ :\ ([0-9]+)\ errors?,\ ([0-9]+)\ warnings?$ ]]; then
+      errors=${BASH_REMATCH[1]} warnings=${BASH_REMATCH[2]}
+    else
+      # No summary: the file could not be checked; its messages say why.
+      sed "s|^|$file:0: error: |" "$work/check/$seq.err" 2>/dev/null || true
+    fi
+    [ "$errors" -gt 0 ] && witherrors=$((witherrors + 1))
+    [ "$errors" -eq 0 ] && [ "$warnings" -gt 0 ] && withwarnings=$((withwarnings + 1))
+    printf '%s\t%s\t%s\n' "$errors" "$warnings" "$file" >>"$work/table"
+  done <"$work/all"
+  echo
+  printf '%8s %8s  %s\n' errors warnings file
+  LC_ALL=C sort -t "$(printf '\t')" -k1,1nr -k2,2nr -k3,3 "$work/table" |
+    while IFS=$'\t' read -r e w f; do printf '%8s %8s  %s\n' "$e" "$w" "$f"; done
+  echo "$seq files checked: $witherrors with errors, $withwarnings with warnings only," \
+    "$((seq - witherrors - withwarnings)) without findings."
+  [ "$witherrors" -eq 0 ]
+  exit $?
+fi
 
 total=0 done=0
 : >"$work/todo"

@@ -54,6 +54,8 @@ struct TARNBECK_API Options {
   bool csv = false;                    // also export the points as CSV
   bool noauto = false;                 // do not append the current folder's autoconvert.txt
   bool ask = false;                    // ask before each file
+  bool check = false;                  // check the files, convert and write nothing
+  bool verify = false;                 // read each output back before it is put in place
 
   // What the text held that the language cannot take: a number parameter
   // whose value is not a number ("The parameter keep=x is not a number."),

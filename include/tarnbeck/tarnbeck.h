@@ -8,6 +8,7 @@
 //   if (s.status != 0) { /* s.messages say why */ }
 //   tarnbeck::Result r = tarnbeck::convert("h1.jdx", tarnbeck::Options::parse("keep=1 XYY"));
 //   tarnbeck::WriteReport w = tarnbeck::write("copy.jdx", s.x, s.y, settings);
+//   tarnbeck::CheckResult c = tarnbeck::check("h1.jdx");  // what is wrong with it, and where
 //
 // Failures are values (a status and messages naming the file and, where one
 // is known, the line); no function throws, asks a question or shows a box.
@@ -65,6 +66,29 @@ struct Result {
   std::vector<Message> messages;
 };
 
+// One finding of a check: a fault of the file at a line.
+struct Finding {
+  std::string file;       // the file checked, as named
+  std::int64_t line = 0;  // 1-based line of the record or data line; 0 for the file as a whole
+  // Error: the data are wrong or cannot be read; Warning: a careful writer
+  // would fix it.
+  Severity severity = Severity::Error;
+  std::string rule;  // a short name of the rule ("ycheck", "npoints", "long-line", ...)
+  std::string text;  // what was expected and what was found
+};
+
+// What a check found.
+struct CheckResult {
+  // 0 no error (warnings allowed); 1 an error, or the file could not be
+  // read; 2 a setting that is not valid (nothing was checked).
+  int status = 0;
+  // In line order. A rule met on many lines lists its first ones and then
+  // one finding that counts the rest.
+  std::vector<Finding> findings;
+  long errors = 0;    // lines with an error (all of them, listed or not)
+  long warnings = 0;  // lines with a warning
+};
+
 // Reads one spectrum of the file at path: options.block and options.ntuple
 // choose it (other settings are not used). The file is only read: a file
 // whose lines do not end with CR LF is read through a private copy.
@@ -77,5 +101,15 @@ TARNBECK_API SpectrumData read(const std::string& path, const Options& options =
 // records it. A question the console would ask takes the answer that loses
 // nothing (an input is never overwritten).
 TARNBECK_API Result convert(const std::string& path, const Options& options = {});
+
+// Checks the file at path against the rules of JCAMP-DX as this program's
+// reader applies them: structure, required records, numbers, the data table
+// against its header, every data line (abscissa, check value, characters),
+// the text, and the NMR records. Every block of a compound file and every
+// page of an NTUPLES table is checked; options are not used beyond their
+// errors. The file is only read, as it is (whatever its line ends): nothing
+// is written, repaired or logged. As a line for an editor:
+// "<file>:<line>: <error|warning>: <text> [<rule>]".
+TARNBECK_API CheckResult check(const std::string& path, const Options& options = {});
 
 }  // namespace tarnbeck

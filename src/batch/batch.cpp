@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 
+#include "check/validator.h"
 #include "conversion/convert.h"
 #include "conversion/csv.h"
 #include "conversion/html.h"
@@ -18,6 +19,7 @@
 #include "input/records.h"
 #include "input/signature.h"
 #include "ui/filecheck.h"
+#include "ui/findings.h"
 #include "ui/help.h"
 #include "ui/parameterfile.h"
 #include "ui/parameters.h"
@@ -140,6 +142,10 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
       addparam(a);
     } else if (isregularfile(path)) {
       addfile(a);
+    } else if (iskeyword(a)) {
+      // Before folders: a folder cannot be converted, and a folder that
+      // happens to be called "check" must not turn a check into a conversion.
+      addparam(a);
     } else if (std::filesystem::is_directory(path, ec)) {
       cl.unknown.push_back(a + ": is a directory");
     } else if (const std::string kind = specialkind(path); !kind.empty()) {
@@ -149,8 +155,6 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
     } else if (a.find('=') != std::string::npos) {
       addparam(a);
       valuenext = a.back() == '=';
-    } else if (iskeyword(a)) {
-      addparam(a);
     } else if (a.find_first_of("*?") != std::string::npos) {
       cl.patterns.push_back(a);
     } else if (a.find('.') == std::string::npos && isregularfile(path + ".jdx")) {
@@ -183,6 +187,14 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
   const bool named = !sfile.empty();
+
+  // A check reads the file as it is and writes nothing, not even the
+  // preview that naming it in the window would make.
+  if (named && Options::parse(scmd).check) {
+    const CheckResult r = checkjcamp(sfile);
+    showfindings(pg, sfile, r);
+    return r.status == 0 ? FileResult::Checked : FileResult::Failed;
+  }
 
   if (named && run) {
     // Before anything is checked, repaired or written for the file.
@@ -282,6 +294,35 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   return empty ? FileResult::Empty : FileResult::Converted;
 }
 
+std::vector<std::string> namedfiles(const CommandLine& cl, const std::string& current,
+                                    std::vector<std::string>& unmatched) {
+  // A file named twice (a.jdx and ./a.jdx, or a name and a pattern) is
+  // named once.
+  std::vector<std::string> files;
+  std::vector<std::string> normalfiles;
+  const auto addfiles = [&files, &normalfiles](const std::vector<std::string>& found) {
+    for (const auto& name : found) {
+      std::string normal = normalpath(name);
+      if (std::find(normalfiles.begin(), normalfiles.end(), normal) != normalfiles.end()) continue;
+      normalfiles.push_back(std::move(normal));
+      files.push_back(name);
+    }
+  };
+  std::vector<std::string> given;
+  for (const auto& name : cl.files) given.push_back(infolder(name, current));
+  addfiles(given);
+  std::vector<std::string> patterns = cl.patterns;
+  if (!cl.pattern.empty()) patterns.push_back(cl.pattern);
+  for (const auto& pattern : patterns) {
+    std::string infile = infolder(pattern, current);
+    if (infile.find('.') == std::string::npos) infile += ".jdx";
+    const std::vector<std::string> found = expandpattern(infile);
+    if (found.empty()) unmatched.push_back(infile);
+    addfiles(found);
+  }
+  return files;
+}
+
 void autoconvert(Program& pg, const std::string& scmd) {
   autoconvert(pg, commandlinefromtext(scmd));
 }
@@ -311,31 +352,8 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   bool named = cl.unknown.empty();
   for (const auto& why : cl.unknown) pg.svc.message(why);
 
-  // A file named twice (a.jdx and ./a.jdx, or a name and a pattern) is
-  // converted once.
-  std::vector<std::string> files;
-  std::vector<std::string> normalfiles;
-  const auto addfiles = [&files, &normalfiles](const std::vector<std::string>& found) {
-    for (const auto& name : found) {
-      std::string normal = normalpath(name);
-      if (std::find(normalfiles.begin(), normalfiles.end(), normal) != normalfiles.end()) continue;
-      normalfiles.push_back(std::move(normal));
-      files.push_back(name);
-    }
-  };
-  std::vector<std::string> given;
-  for (const auto& name : cl.files) given.push_back(infolder(name, pg.folders.current));
-  addfiles(given);
-  std::vector<std::string> patterns = cl.patterns;
-  if (!cl.pattern.empty()) patterns.push_back(cl.pattern);
   std::vector<std::string> unmatched;
-  for (const auto& pattern : patterns) {
-    std::string infile = infolder(pattern, pg.folders.current);
-    if (infile.find('.') == std::string::npos) infile += ".jdx";
-    const std::vector<std::string> found = expandpattern(infile);
-    if (found.empty()) unmatched.push_back(infile);
-    addfiles(found);
-  }
+  const std::vector<std::string> files = namedfiles(cl, pg.folders.current, unmatched);
 
   std::string scmd = cl.params;
   if (!haskeyword(scmd, "noauto")) {

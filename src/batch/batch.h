@@ -31,15 +31,23 @@ CommandLine commandlinefromtext(const std::string& text);
 
 // From program arguments (without the program name), each taken for what it
 // is: the name of an existing file (relative names in folder current; a name
-// without any "." also with ".jdx" appended) joins the file list, an argument
-// with "*" or "?" is a pattern, a "key=value" parameter (or the value after a
-// "key=" argument) or a keyword of the parameter language joins the
-// parameter text; anything else names nothing and is listed in unknown ("dir:
-// is a directory", "x.jdx: no such file"). "/?" as the first argument is the
-// help request (pattern "/?"). "--open" as the first argument asks for the
-// window without batch mode: the next argument is the file it opens, and
-// any further one is listed in unknown.
+// without any "." also with ".jdx" appended) joins the file list, a keyword
+// of the parameter language (also where a folder has its name), a
+// "key=value" parameter (or the value after a "key=" argument) joins the
+// parameter text, an argument with "*" or "?" is a pattern; anything else
+// names nothing and is listed in unknown ("dir: is a directory", "x.jdx: no
+// such file"). "/?" as the first argument is the help request (pattern "/?").
+// "--open" as the first argument asks for the window without batch mode: the
+// next argument is the file it opens, and any further one is listed in
+// unknown.
 CommandLine commandlinefromargs(const std::vector<std::string>& args, const std::string& current);
+
+// The files a command line names, each once, in order: its files (relative
+// names in folder current), then what its patterns match (a pattern without
+// any "." also with ".jdx"). unmatched receives each pattern that matched
+// nothing, as it was looked for.
+std::vector<std::string> namedfiles(const CommandLine& cl, const std::string& current,
+                                    std::vector<std::string>& unmatched);
 
 // What became of one file of a batch.
 enum class FileResult {
@@ -48,6 +56,7 @@ enum class FileResult {
   ExportFailed,  // written, but the CSV export asked for failed (reported)
   Failed,        // not written: not JCAMP-DX, no such block, unreadable (reported)
   Declined,      // the user said no to the "ask" question
+  Checked,       // checked ("check"), no error found; nothing written
   Settings,      // no file named: only the settings changed
 };
 
@@ -55,7 +64,9 @@ enum class FileResult {
 // file-name box (which checks it), checks it, applies the parameters that
 // fit its kind, sets the output path, converts it with copy and, with "htm",
 // writes the HTML page, with "csv" the CSV export of the output beside it
-// (a failed export or page fails the file). With sfile "" only the settings and the range boxes
+// (a failed export or page fails the file). With "check" the file is only
+// checked, as it is, its findings shown as messages, and nothing is written
+// (Failed when the check found an error). With sfile "" only the settings and the range boxes
 // change (start-up defaults). A compound file converts the block "block" names,
 // else the one the check chose (its first block with a data table; block 1 when
 // none has one). A file that is not JCAMP-DX, or a "block" that the file does

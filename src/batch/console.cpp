@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "batch/batch.h"
+#include "batch/checkrun.h"
 #include "core/fileio.h"
 #include "input/records.h"
 #include "ui/help.h"
@@ -222,6 +223,11 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
         err);
     return 2;
   }
+
+  // A check writes nothing: no temporary folder, no log, no output.
+  if (const CommandLine cl = commandlinefromargs(args, folders.current);
+      ischeckrun(cl, folders.current))
+    return runcheck(cl, folders.current, out, err);
 
   std::string reason;
   removeleftfolders(folders.tmproot);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "conversion/log.h"
 #include "conversion/outputpath.h"
+#include "conversion/verify.h"
 #include "core/fileio.h"
 #include "core/inputfile.h"
 #include "core/numtext.h"
@@ -96,7 +98,14 @@ struct CopyPass {
         out(output),
         counted(metinfull),
         logheader(logged),
-        writer(makewriter(engine.sp)) {}
+        writer(makewriter(engine.sp)) {
+    // A conversion that verifies its output keeps what its writer is given.
+    if (engine.sp.verify || engine.writertesthook) {
+      auto recording = std::make_unique<RecordingWriter>(std::move(writer), engine);
+      recorder = recording.get();
+      writer = std::move(recording);
+    }
+  }
   Engine& en;
   InputFile& in;
   AtomicFile& out;
@@ -104,6 +113,7 @@ struct CopyPass {
   bool logheader;
   // The writer of the output form, chosen once for the whole file.
   std::unique_ptr<FormWriter> writer;
+  RecordingWriter* recorder = nullptr;  // the same writer, when it keeps what it is given
   bool intable = false;
   bool inbruker = false;
   // The table ended before all the points the full pass counted were copied:
@@ -140,7 +150,9 @@ struct CopyPass {
     const int n = loaddataline(en, line);
     if (inbruker) {
       std::string dropped;
+      if (recorder) recorder->recording = false;
       appendpoints(en, n, *writer, dropped);
+      if (recorder) recorder->recording = true;
       return;
     }
     appendpoints(en, n, *writer, buf);
@@ -199,7 +211,9 @@ struct CopyPass {
         in.seek(s.datastart);
         stopped = false;
         if (s.showplot) en.display->startcurve(255);
-        text += integralstart(en);
+        const std::string frame = integralstart(en);
+        if (recorder) recorder->frame = frame;
+        text += frame;
       } else {
         skiptoend();
         s.integrating = kFalse;
@@ -393,6 +407,20 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
     en.svc.message(reason + " writing " + sp.tempfile);
     sp.tempfile.clear();
     return false;
+  }
+
+  // Read back before it is put in place: an output that does not hold what
+  // was meant never replaces anything.
+  if (tf && sp.verify && pass.recorder) {
+    const std::string why = verifyoutput(en, *pass.recorder);
+    if (!why.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(sp.tempfile, ec);
+      sp.tempfile.clear();
+      en.svc.message(sp.infile + ": the converted file does not read back as it was meant: " + why +
+                     ". It was discarded: nothing was written.");
+      return false;
+    }
   }
 
   if (tf && !copyoutput(en)) return false;

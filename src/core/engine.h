@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/display.h"
@@ -45,6 +46,10 @@ struct Engine {
   RepairedInput repaired;
   std::string buildstamp;   // " " + modification time of the executable, or ""
   bool logrefused = false;  // the log path is refused (a link, say): told once, not written
+  // Tests only: called each time the writer of a data table has appended
+  // the text of some points to out (from offset `from` on), to damage an
+  // output on purpose. Empty in the programs.
+  std::function<void(std::string& out, std::size_t from)> writertesthook;
 
   // Lets the window process pending events, at most every 30 ms: long loops
   // call it once a line, and a redraw per line would slow large files down.

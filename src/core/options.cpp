@@ -48,6 +48,10 @@ const std::vector<Keyword> kKeywords = {
      "csv (also export the converted points as CSV beside the output)"},
     {"noauto", KeywordKind::Keyword, "noauto (don't use autoconvert.txt--see below)"},
     {"ask", KeywordKind::Keyword, "ask (ask before processing)"},
+    {"check", KeywordKind::Keyword,
+     "check (check the files and list what is wrong, line by line; nothing is written)"},
+    {"verify", KeywordKind::Keyword,
+     "verify (read each output back and compare it with what was meant to be written)"},
 };
 
 // Where word w stands on its own in text: at the text's start or after a
@@ -158,6 +162,8 @@ Options Options::parse(std::string_view text) {
   o.csv = has(text, "csv");
   o.noauto = has(text, "noauto");
   o.ask = has(text, "ask");
+  o.check = has(text, "check");
+  o.verify = has(text, "verify");
   return o;
 }
 
@@ -189,6 +195,8 @@ std::string Options::totext() const {
   if (csv) appendword(s, "csv");
   if (noauto) appendword(s, "noauto");
   if (ask) appendword(s, "ask");
+  if (check) appendword(s, "check");
+  if (verify) appendword(s, "verify");
   return s;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarnbeck {
 
@@ -54,6 +55,26 @@ class Services {
   virtual std::string now() = 0;
   // The platform file dialog; returns the chosen path or "" on cancel.
   virtual std::string filedialog(const FileDialogRequest& request) = 0;
+};
+
+}  // namespace tarnbeck
+
+namespace tarnbeck {
+
+// Services for work that shows nothing and asks nobody (a check of a file,
+// an output read back): every message is kept for the caller to use, and a
+// question is cancelled.
+class KeptMessages : public Services {
+ public:
+  void message(const std::string& text) override { messages.push_back(text); }
+  Answer ask(const std::string&, Buttons) override { return Answer::Cancel; }
+  void setbusy(bool) override {}
+  void doevents() override {}
+  bool openfile(const std::string&) override { return false; }
+  std::string now() override { return ""; }
+  std::string filedialog(const FileDialogRequest&) override { return ""; }
+
+  std::vector<std::string> messages;  // in order
 };
 
 }  // namespace tarnbeck

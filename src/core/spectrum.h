@@ -193,6 +193,7 @@ struct Spectrum {
   double intoffset = 0.3;
   double intmin = 0.001;
   flag savecompound = kFalse;
+  flag verify = kFalse;  // read the output back and compare before it is put in place
 
   // Paths.
   std::string infile;         // input path, trimmed

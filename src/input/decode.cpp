@@ -733,6 +733,12 @@ bool leadingordinate(Spectrum& sp, std::string_view line, double& y) {
   return fastordinate(r, p, p + text.size(), y, dif);
 }
 
+bool ycheckagrees(double check, double first) {
+  if (check == first) return true;
+  if (check == std::floor(check) && first == std::floor(first)) return false;
+  return std::fabs(check - first) <= 1e-9 * std::max(std::fabs(check), std::fabs(first)) + 1e-12;
+}
+
 void checkfirstx(Engine& en, std::string_view line) {
   Spectrum& sp = en.sp;
   std::string_view text = trimview(line);

@@ -82,6 +82,11 @@ void dropheldpoint(Spectrum& sp);
 // what it finds. Resets the decoder, as every compressed line's walk does.
 bool leadingordinate(Spectrum& sp, std::string_view line, double& y);
 
+// A y-check value at the end of a compressed line and the first ordinate of
+// the next line, which it repeats, agree: whole numbers exactly (they are
+// decoded exactly), fractions up to the rounding of the sums that made them.
+bool ycheckagrees(double check, double first);
+
 // First-abscissa check on the first data line: may set sp.xoffsetraw and
 // append the x-offset note to sp.notes.
 void checkfirstx(Engine& en, std::string_view line);

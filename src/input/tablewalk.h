@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/engine.h"
 #include "core/inputfile.h"
@@ -18,6 +19,10 @@ namespace tarnbeck {
 // INTEGRAL FOLLOWS" in a table this program wrote).
 enum class AtMarker { Stop, Continue };
 
+// Where a point stands in its data line: first, with the abscissa written
+// for it (every point of X,Y pairs), or after it, its abscissa stepped to.
+enum class PointPlace { LineStart, InLine };
+
 class TableWalker {
  public:
   // marker: the text of the line that announces an integral.
@@ -26,7 +31,8 @@ class TableWalker {
 
   // Reads the data lines from position `from` to the end of the table that
   // the full pass found (en.sp.dataend), handing each decoded point to
-  // take(const xypoint&) in raw units. With AtMarker::Stop the walk ends at
+  // take(const xypoint&) in raw units, or to take(const xypoint&, PointPlace)
+  // where take wants to know the point's place in its line. With AtMarker::Stop the walk ends at
   // the line announcing an integral and returns the position after it;
   // otherwise (or when the table ends first) a last ordinate held back at
   // the table's end is taken as the full pass took it, and the result is 0.
@@ -47,7 +53,7 @@ class TableWalker {
         // spectrum's last line has no check value, so an ordinate held back
         // as one is its last point (a reader that goes on to the pen's
         // lines would drop it).
-        if (loadheldpoint(en_) == 1) take(sp.pts[1]);
+        if (loadheldpoint(en_) == 1) give(take, sp.pts[1], PointPlace::InLine);
         return in_.pos();
       }
       if (std::size_t c = t.find("$$"); c != std::string_view::npos) t = trimview(t.substr(0, c));
@@ -56,15 +62,26 @@ class TableWalker {
       if (!label.empty()) break;
       if (t.empty()) continue;
       const int n = loaddataline(en_, t);
-      for (int i = 1; i <= n; ++i) take(sp.pts[static_cast<std::size_t>(i)]);
+      const bool pairs = sp.isxypairs == TableLayout::Pairs;
+      for (int i = 1; i <= n; ++i)
+        give(take, sp.pts[static_cast<std::size_t>(i)],
+             i == 1 || pairs ? PointPlace::LineStart : PointPlace::InLine);
       en_.doevents();
     }
-    if (sp.heldatend && loadheldpoint(en_) == 1) take(sp.pts[1]);
+    if (sp.heldatend && loadheldpoint(en_) == 1) give(take, sp.pts[1], PointPlace::InLine);
     dropheldpoint(sp);
     return 0;
   }
 
  private:
+  template <typename Take>
+  static void give(Take& take, const xypoint& q, PointPlace place) {
+    if constexpr (std::is_invocable_v<Take&, const xypoint&, PointPlace>)
+      take(q, place);
+    else
+      take(q);
+  }
+
   Engine& en_;
   InputFile& in_;
   std::string_view marker_;

@@ -111,6 +111,8 @@ void applyparameters(Program& pg, const std::string& scmd, bool named) {
   const double to = getparvalue(scmd, "to", -999);
   if (to != -999) f.txtmaxx.settext(numtext(to));
 
+  sp.verify = asflag(haskeyword(scmd, "verify"));
+
   // Of the two output forms the one named first counts: the command line
   // comes before autoconvert.txt, so its choice wins over the file's.
   const std::size_t xyyat = keywordposition(scmd, "XYY");

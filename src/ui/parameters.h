@@ -40,8 +40,9 @@ std::string badnumberparameter(const std::string& scmd);
 
 // Applies the parameter text to the settings: keep (below 1 keeps every
 // point), the NMR options and data set, the IR direction (for a named file
-// only those of its kind), the range boxes "from" and "to", the output form.
-// Of "XYY" and "X,Y" the one that occurs first in scmd counts.
+// only those of its kind), the range boxes "from" and "to", the output form,
+// whether each output is verified. Of "XYY" and "X,Y" the one that occurs
+// first in scmd counts.
 // named: a file is being converted (its kind decides), else start-up defaults.
 void applyparameters(Program& pg, const std::string& scmd, bool named);
 

@@ -14,6 +14,7 @@
 #include "input/signature.h"
 #include "ui/filecheck.h"
 #include "ui/filedialog.h"
+#include "ui/findings.h"
 #include "ui/help.h"
 #include "ui/parameterfile.h"
 #include "ui/parameters.h"
@@ -333,6 +334,9 @@ void wireform(Program& pg) {
     f.command1[static_cast<std::size_t>(i)].onclick = [p, i] {
       command(*p, static_cast<Command>(i));
     };
+  // The button also lists what is wrong with the file, line by line; a file
+  // named in the box is checked without that list, as before.
+  f.command1[static_cast<std::size_t>(Command::Check)].onclick = [p] { checkbutton(*p); };
   f.cmdBrowse.onclick = [p] { browse(*p); };
   f.txtFile.onchange = [p] { filenamechanged(*p); };
   for (const NumberBox& n : kNumberBoxes) {

@@ -54,7 +54,8 @@ const char* const kNmr =
 TEST(Options, ParseReadsEachSetting) {
   const auto o = tarnbeck::Options::parse(
       "block=3 ntuple=I keep=1 from=-0.5 to=10 intfactor=40 intoffset=20 intmin=0.5 "
-      "outfile=out.jdx XYY trans nointegral nofixintegral compound htm csv noauto ask");
+      "outfile=out.jdx XYY trans nointegral nofixintegral compound htm csv noauto ask check "
+      "verify");
   EXPECT_TRUE(o.errors.empty());
   EXPECT_EQ(o.block, 3);
   EXPECT_EQ(o.ntuple, "I");
@@ -68,6 +69,7 @@ TEST(Options, ParseReadsEachSetting) {
   EXPECT_EQ(o.form, tarnbeck::OutputForm::XYY);
   EXPECT_EQ(o.ir, tarnbeck::IrOutput::Transmittance);
   EXPECT_TRUE(o.nointegral && o.nofixintegral && o.compound && o.htm && o.csv && o.noauto && o.ask);
+  EXPECT_TRUE(o.check && o.verify);
   EXPECT_EQ(tarnbeck::Options::parse(o.totext()), o);
 }
 
@@ -94,6 +96,7 @@ TEST(Options, KeywordsAreWords) {
   const Case cases[] = {
       {"outfile=transformed.jdx", false, false, false, false, false, {}},
       {"outfile=/data/compounds/tasks/x.jdx", false, false, false, false, false, {}},
+      {"outfile=/data/checked/verify.jdx", false, false, false, false, false, {}},
       {"outfile=ir-abs.jdx", false, false, false, false, false, {}},
       {"trans", true, false, false, false, false, {}},
       {"abs\tcompound\r\nask", false, true, true, true, false, {}},
@@ -112,6 +115,9 @@ TEST(Options, KeywordsAreWords) {
     EXPECT_EQ(o.ask, c.ask);
     EXPECT_EQ(o.form == tarnbeck::OutputForm::XYY, c.xyy);
     EXPECT_EQ(o.keep, c.keep);
+    // A word holding "check" or "verify" neither checks nor verifies.
+    EXPECT_FALSE(o.check);
+    EXPECT_FALSE(o.verify);
   }
 }
 
@@ -147,7 +153,7 @@ TEST(Options, ValuesThatAreNoNumbersAreErrors) {
 
 TEST(Options, TheTableNamesEveryKeyword) {
   for (const char* w : {"XYY", "X,Y", "nointegral", "nofixintegral", "compound", "trans", "abs",
-                        "htm", "csv", "noauto", "ask"})
+                        "htm", "csv", "noauto", "ask", "check", "verify"})
     EXPECT_TRUE(tarnbeck::iskeyword(w)) << w;
   for (const char* w : {"keep", "outfile", "xyy", "outname", ""})
     EXPECT_FALSE(tarnbeck::iskeyword(w)) << w;
@@ -220,6 +226,39 @@ TEST(Read, FailuresAreValues) {
     EXPECT_NE(s.messages.back().text.find(c.says), std::string::npos) << s.messages.back().text;
     EXPECT_EQ(s.messages.back().severity, tarnbeck::Severity::Error);
   }
+}
+
+TEST(Check, FindsTheFaultAtItsLineAndWritesNothing) {
+  Folder dir;
+  std::string moved = kNmr;
+  moved.replace(moved.find("1000 20"), 4, "1100");  // the second data line one point off
+  spit("moved.jdx", moved);
+  spit("a.jdx", kNmr);
+  const auto r = tarnbeck::check("moved.jdx");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_EQ(r.warnings, 0);
+  ASSERT_EQ(r.findings.size(), 1u);
+  const tarnbeck::Finding& f = r.findings[0];
+  EXPECT_EQ(f.file, "moved.jdx");
+  EXPECT_EQ(f.line, 17);
+  EXPECT_EQ(f.severity, tarnbeck::Severity::Error);
+  EXPECT_EQ(f.rule, "abscissa");
+  EXPECT_NE(f.text.find("the abscissa 1100 does not follow from line 16"), std::string::npos)
+      << f.text;
+
+  const auto clean = tarnbeck::check("a.jdx");
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_TRUE(clean.findings.empty());
+  // Nothing was written beside the files.
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+
+  const auto missing = tarnbeck::check("nosuch.jdx");
+  EXPECT_EQ(missing.status, 1);
+  ASSERT_EQ(missing.findings.size(), 1u);
+  EXPECT_EQ(missing.findings[0].line, 0);
+  const auto bad = tarnbeck::check("a.jdx", tarnbeck::Options::parse("keep=x"));
+  EXPECT_EQ(bad.status, 2);
 }
 
 TEST(Convert, WritesWhatTheConsoleProgramWrites) {

@@ -364,6 +364,112 @@ TEST_F(Cli, TheLongestNameConverts) {
   EXPECT_TRUE(tmpempty());
 }
 
+// Every file and folder under root, relative to it, sorted.
+std::vector<std::string> tree(const std::string& root) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    out.push_back(std::filesystem::relative(e.path(), root).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The IR spectrum with its second data line moved by one point.
+std::string damagedir() {
+  std::string text = kIr;
+  const std::size_t at = text.find("440 350");
+  text.replace(at, 3, "445");
+  return text;
+}
+
+TEST_F(Cli, CheckNamesTheDamagedLineAndWritesNothing) {
+  put("good.jdx");
+  put("bad.jdx", damagedir());
+  const std::vector<std::string> before = tree(dir.path());
+  Outcome r = run({"good.jdx", "bad.jdx", "check"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  // In line order: the header's LASTX that the moved line no longer meets,
+  // then the line.
+  EXPECT_EQ(r.out,
+            "bad.jdx:9: error: the last point lies 80 from the first, ##LASTX= 475 puts it 75 from "
+            "##FIRSTX= 400 [last-x]\n"
+            "bad.jdx:14: error: the abscissa 445 does not follow from line 13: its 8 points from "
+            "400 lead to 440 (a data line missing, repeated or damaged?) [abscissa]\n");
+  EXPECT_EQ(r.err,
+            "good.jdx: no errors or warnings\nbad.jdx: 2 errors, 0 warnings\n"
+            "2 files checked, 1 with errors.\n");
+  // No output, no new/, no log, no temporary folder: only the two streams.
+  std::vector<std::string> after = before;
+  for (const char* s : {"stderr", "stdin", "stdout"}) after.push_back(s);
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(tree(dir.path()), after);
+
+  Outcome good = run({"good.jdx", "check"});
+  EXPECT_EQ(good.status, 0);
+  EXPECT_EQ(good.out, "");
+  EXPECT_EQ(good.err, "good.jdx: no errors or warnings\n");
+}
+
+TEST_F(Cli, CheckReadsAFileWithOtherLineEndsAsItIs) {
+  std::string lf = damagedir();
+  std::string::size_type at;
+  while ((at = lf.find("\r\n")) != std::string::npos) lf.replace(at, 2, "\n");
+  const std::string path = put("lf.jdx", lf);
+  Outcome r = run({"lf.jdx", "check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\nlf.jdx:14: error: the abscissa 445"), std::string::npos) << r.out;
+  EXPECT_EQ(readfile(path), lf);
+}
+
+TEST_F(Cli, CheckFromTheParameterFileUnlessNoauto) {
+  put("bad.jdx", damagedir());
+  put("autoconvert.txt", "keep=1\r\ncheck\r\n");
+  Outcome r = run({"bad.jdx"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\nbad.jdx:14: error:"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new"));
+  EXPECT_FALSE(std::filesystem::exists(work() + "/tarnbeck.log"));
+  Outcome converted = run({"bad.jdx", "noauto"});
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_TRUE(std::filesystem::exists(work() + "/new/bad.jdx"));
+}
+
+// A keyword stays one where a folder has its name: a check must not turn
+// into a conversion because the current folder holds a folder "check".
+TEST_F(Cli, AFolderNamedLikeAKeywordDoesNotHideIt) {
+  put("bad.jdx", damagedir());
+  std::filesystem::create_directories(work() + "/check");
+  Outcome r = run({"bad.jdx", "check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("bad.jdx:14: error:"), std::string::npos) << r.out << r.err;
+  EXPECT_FALSE(std::filesystem::exists(work() + "/new"));
+}
+
+TEST_F(Cli, CheckCommandLineErrors) {
+  put("good.jdx");
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } rows[] = {
+      {{"check"}, 2, "No file was named on the command line.\n"},
+      {{"nosuch.jdx", "check"}, 2, "nosuch.jdx: no such file\n"},
+      {{"good.jdx", "check", "keep=x"},
+       2,
+       "The parameter keep=x is not a number. Nothing was checked.\n"},
+      {{"good.jdx", "nosuch.jdx", "check"},
+       1,
+       "nosuch.jdx: no such file\ngood.jdx: no errors or warnings\n"},
+      {{"*.dx", "check"}, 2, "No files matching *.dx were found.\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    Outcome r = run(row.args);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.err, row.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST_F(Cli, WhatIsNotJcampDxIsRefusedUntouched) {
   struct Row {
     const char* name;
@@ -1159,7 +1265,8 @@ TEST_F(Cli, HelpOnStandardOutput) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("Command line options include the filename to process", 0), 0u);
-  EXPECT_NE(r.out.find("\nask (ask before processing)\n\nIf you wish"), std::string::npos);
+  EXPECT_NE(r.out.find("\nask (ask before processing)\ncheck (check the files"), std::string::npos);
+  EXPECT_NE(r.out.find("written)\n\nIf you wish"), std::string::npos);
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
   EXPECT_TRUE(tmpempty());
   // Started with a command line, the run logs it in the current folder

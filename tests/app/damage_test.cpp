@@ -5,7 +5,9 @@
 // must convert (status 0, its output complete) or fail with a message naming
 // the file (status 1 or 2); none may die of a signal or outlast its
 // deadline, leave its private temporary folder, write outside its folder, or
-// change its input other than by the line-end repair.
+// change its input other than by the line-end repair. Each damaged file is
+// also checked ("check", in the process): the check reads it as it is, names
+// lines the file has, and writes nothing.
 //
 // TARNBECK_DAMAGE_THIN=n runs every n-th damaged variant of a corpus file
 // only (the kinds of damage rotate over the files, so each is still tried);
@@ -35,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/validator.h"
 #include "support/fixtures.h"
 #include "support/lineendcheck.h"
 
@@ -498,6 +501,26 @@ void checkrun(const TempDir& dir, const std::string& name, const std::string& be
         << "unexpected " << e << " beside the run";
 }
 
+// The check of the damaged input, before a conversion repairs its line
+// ends: it ends, leaves the file and its folder as they were, names only
+// lines the file has, and fails exactly when it found an error.
+void checkdamaged(const TempDir& dir, const std::string& name, const std::string& bytes) {
+  const std::string work = dir.file("work");
+  const CheckResult c = checkjcamp(work + "/" + name);
+  std::int64_t lines = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+      ++lines;
+  if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') ++lines;
+  for (const Finding& f : c.findings) {
+    EXPECT_TRUE(f.line >= 0 && f.line <= lines) << "check: line " << f.line << " of " << lines;
+    EXPECT_FALSE(f.text.empty() || f.rule.empty());
+  }
+  EXPECT_EQ(c.status, c.errors > 0 ? 1 : 0);
+  EXPECT_EQ(readfile(work + "/" + name), bytes) << "the check changed its input";
+  EXPECT_EQ(entries(work), std::set<std::string>{name}) << "the check wrote beside its input";
+}
+
 // A fresh run folder in dir with the input written as name.
 void prepare(const TempDir& dir, const std::string& name, const std::string& bytes) {
   std::error_code ec;
@@ -565,6 +588,7 @@ TEST_P(DamagedFile, ConvertsOrFailsClearly) {
     SCOPED_TRACE(std::string(kinds[k].name) + ", run as tarnbeck-cli" + shown);
     prepare(dir, src.base.name, bytes);
     const int before = failures();
+    checkdamaged(dir, src.base.name, bytes);
     const Outcome r = runcli(dir, args);
     ++statuses[r.status];
     checkrun(dir, src.base.name, bytes, r);

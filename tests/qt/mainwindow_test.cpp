@@ -197,6 +197,7 @@ class MainWindowTest : public QObject {
   // With the window logic.
   void startUpShowsTheEmptyWindow();
   void typingAFileNameChecksAndPreviews();
+  void checkButtonListsTheFindingsInTheMessageList();
   void leftDragSetsTheRangeAndConverts();
   void aDragFromTheStatusTextZooms();
   void rightDragChangesNoRange();
@@ -816,6 +817,27 @@ void MainWindowTest::startUpShowsTheEmptyWindow() {
   QCOMPARE(r.find<QComboBox>("lstKeep")->currentText(), QStringLiteral("every other point"));
   QCOMPARE(r.find<QLineEdit>("txtIntFactor")->text(), QStringLiteral("50"));
   QVERIFY(r.boxes.empty());
+}
+
+void MainWindowTest::checkButtonListsTheFindingsInTheMessageList() {
+  LiveRig r;
+  r.w->start({});
+  std::string text = smallnmr();
+  text.replace(text.find("400 70"), 3, "500");  // the second line moved by one point
+  const std::string file = r.write("moved.jdx", text);
+  r.pg.form.txtFile.settext(file);
+  r.boxes.clear();
+  QTest::mouseClick(r.find("command1_3"), Qt::LeftButton);
+  QDialog* list = r.svc.messagelist();
+  QVERIFY(list);
+  QVERIFY(list->isVisible());
+  const QString shown =
+      list->findChild<QPlainTextEdit*>(QStringLiteral("messageText"))->toPlainText();
+  QVERIFY2(shown.contains(QString::fromStdString(
+               file + ":17: error: the abscissa 500 does not follow from line 16")),
+           qPrintable(shown));
+  QVERIFY(shown.endsWith(QString::fromStdString(file + ": 2 errors, 0 warnings")));
+  QVERIFY(r.boxes.empty());  // no box for any of them
 }
 
 void MainWindowTest::typingAFileNameChecksAndPreviews() {

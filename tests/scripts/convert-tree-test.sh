@@ -132,4 +132,32 @@ cmp -s "$ro/sub/lf.jdx" "$work/lf.orig" || fail "a read-only input was rewritten
 [ "$after" = "$before" ] || fail "a read-only input changed its inode, owner, mode or links"
 grep -aq '^##XYDATA= (X++(Y..Y))' "$rodest/sub/lf.jdx" || fail "the read-only input was not converted"
 
+# Conversions are verified unless --no-verify.
+grep -Eq -- "keep=1'? verify\$" "$dest/convert-tree.joblog" || fail "conversions ran without verify"
+"$script" --cli "$cli" --force --no-verify --files "$work/list" "$src" "$dest" keep=1 \
+  >"$work/noverify.log" 2>&1 || fail "--no-verify: $(cat "$work/noverify.log")"
+tail -n 1 "$dest/convert-tree.joblog" | grep -Eq -- "keep=1'?\$" || fail "--no-verify still verified"
+
+# --check: one report of the whole tree, nothing written into it.
+check="$work/check"
+mkdir -p "$check/sub"
+spectrum $'\r\n' >"$check/good.jdx"
+spectrum $'\n' | sed 's/^3992 /3990 /' >"$check/sub/moved.jdx" # LF line ends, one line moved
+before=$(cd "$check" && find . -type f -exec md5sum {} + | sort)
+status=0
+(cd "$work" && "$script" --cli "$cli" --check check >"$work/report" 2>"$work/check.err") || status=$?
+[ "$status" -eq 1 ] || fail "--check: exit status $status, expected 1 for the moved line"
+grep -q '^check/sub/moved.jdx:15: error: the abscissa 3990 does not follow from line 14' \
+  "$work/report" || fail "--check report lacks the finding: $(cat "$work/report")"
+grep -Eq '^ +[1-9][0-9]* +0  check/sub/moved.jdx$' "$work/report" ||
+  fail "--check table lacks the damaged file: $(cat "$work/report")"
+grep -Eq '^ +0 +0  check/good.jdx$' "$work/report" || fail "--check table: $(cat "$work/report")"
+grep -q '^2 files checked: 1 with errors, 0 with warnings only, 1 without findings.$' \
+  "$work/report" || fail "--check summary: $(cat "$work/report")"
+[ "$(cd "$check" && find . -type f -exec md5sum {} + | sort)" = "$before" ] ||
+  fail "--check changed or added files"
+status=0
+"$script" --cli "$cli" --check "$check/sub/nothing" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "--check of a missing folder: exit status $status, expected 2"
+
 echo "convert-tree: all checks passed"

@@ -47,6 +47,35 @@ TEST_F(Commands, CheckPreviewsASmallFile) {
   EXPECT_TRUE(t.pg.form.command1[0].visible);
 }
 
+TEST_F(Commands, CheckButtonListsWhatIsWrongInTheMessageArea) {
+  // Typing the name checked and previewed the file, without the list.
+  EXPECT_TRUE(t.svc.messages.empty());
+  t.svc.busychanges.clear();
+  t.pg.form.command1[static_cast<std::size_t>(Command::Check)].click();
+  const std::string table = ":9: error: the table ##XYDATA= needs ##";
+  const std::string scale = "= before it to place and scale its points [required]";
+  EXPECT_EQ(t.svc.messages, (std::vector<std::string>{in + table + "XFACTOR" + scale,
+                                                      in + table + "YFACTOR" + scale,
+                                                      in + ": 2 errors, 0 warnings"}));
+  // Raised while busy, where the window collects messages in its list.
+  ASSERT_GE(t.svc.busychanges.size(), 2u);
+  EXPECT_TRUE(t.svc.busychanges[0]);
+  EXPECT_FALSE(t.svc.busychanges[1]);
+  // Then the check and preview of the file, as before.
+  EXPECT_TRUE(std::filesystem::exists(t.pg.sp.tempfile));
+}
+
+TEST(BatchCheck, TheWindowsBatchModeChecksAndWritesNothing) {
+  TestProgram t;
+  const std::string in = t.dir.write("ir.jdx", kIr);
+  formload(t.pg, std::vector<std::string>{"ir.jdx", "check", "noauto"});
+  EXPECT_EQ(t.pg.exitcode, 1);
+  ASSERT_GE(t.svc.messages.size(), 2u);
+  EXPECT_EQ(t.svc.messages.back(), in + ": 2 errors, 0 warnings");
+  EXPECT_FALSE(std::filesystem::exists(t.dir.file("new")));
+  EXPECT_TRUE(std::filesystem::is_empty(t.dir.file("tmp")));
+}
+
 TEST_F(Commands, ConvertRefusesWhatIsNotJcampDx) {
   const std::string text = "measured on Monday\n";
   const std::string notes = t.dir.write("notes.jdx", text);

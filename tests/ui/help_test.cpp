@@ -22,8 +22,8 @@ std::vector<std::string> splitcrlf(const std::string& s) {
 
 TEST(HelpText, CommandLineOptionsLineByLine) {
   const std::vector<std::string> lines = splitcrlf(helptext(0));
-  ASSERT_EQ(lines.size(), 32u);  // 31 lines, each ending with CR LF
-  EXPECT_EQ(lines[31], "");
+  ASSERT_EQ(lines.size(), 34u);  // 33 lines, each ending with CR LF
+  EXPECT_EQ(lines[33], "");
   EXPECT_EQ(lines[0],
             "Command line options include the filename to process (which may contain wildcard "
             "characters) followed by one or more optional parameters: (default value in "
@@ -46,15 +46,19 @@ TEST(HelpText, CommandLineOptionsLineByLine) {
   EXPECT_EQ(lines[20], "X,Y (\"real X,Y\" XYPOINTS format)");
   EXPECT_EQ(lines[22], "csv (also export the converted points as CSV beside the output)");
   EXPECT_EQ(lines[24], "ask (ask before processing)");
-  EXPECT_EQ(lines[25], "");
+  EXPECT_EQ(lines[25],
+            "check (check the files and list what is wrong, line by line; nothing is written)");
   EXPECT_EQ(lines[26],
+            "verify (read each output back and compare it with what was meant to be written)");
+  EXPECT_EQ(lines[27], "");
+  EXPECT_EQ(lines[28],
             "If you wish, you can put these optional parameters in a file \"autoconvert.txt\" in "
             "the current directory from which TARNBECK was executed. In that case, use "
             "\"noauto\" as a parameter on the command line to NOT load this file. Its "
             "parameters come after those of the command line; where a parameter is given twice, "
             "or both XYY and X,Y, the first one counts, so the command line wins.");
-  EXPECT_EQ(lines[28], "Patterns match extensions in any case: *.dx also finds BRUKDIF.DX.");
-  EXPECT_EQ(lines[30], "tarnbeck --open FILE opens FILE in the window without converting it.");
+  EXPECT_EQ(lines[30], "Patterns match extensions in any case: *.dx also finds BRUKDIF.DX.");
+  EXPECT_EQ(lines[32], "tarnbeck --open FILE opens FILE in the window without converting it.");
 }
 
 TEST(HelpText, HowItWorksIsTwoParagraphsWithoutTrailingLineEnd) {
