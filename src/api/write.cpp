@@ -21,10 +21,6 @@ namespace tarnbeck {
 
 namespace {
 
-// The longest line written, as the format asks of every line.
-constexpr std::size_t kLineMax = 80;
-// The encoder's own rule closes a line once it is longer than this.
-constexpr std::uint32_t kEncoderClose = 60;
 // The largest ordinate written: 9 digits, so that the difference of two
 // still fits the 32-bit integers other readers keep them in.
 constexpr double kMaxOrdinate = 999999999;
@@ -378,7 +374,8 @@ class Writing {
     for (std::size_t i = 0; i < n; ++i) {
       const double x = grid(i);
       const std::int64_t y = ordinates_[i];
-      if (st.outcount > 0 && st.outlinelen <= kEncoderClose && st.outlinelen + growth > kLineMax) {
+      if (st.outcount > 0 && st.outlinelen <= kDifDupLineClose &&
+          st.outlinelen + growth > kLineLimit) {
         codecstate ahead = st;
         trial.clear();
         adddifdup(ahead, x, y, trial);
@@ -387,7 +384,7 @@ class Writing {
           difdupbreak(ahead, ordinates_[i + 1], trial);
         else
           difdupfinish(ahead, trial);
-        if (trial.size() - 2 > kLineMax) difdupbreak(st, y, out);
+        if (trial.size() - 2 > kLineLimit) difdupbreak(st, y, out);
       }
       adddifdup(st, x, y, out);
     }
@@ -399,7 +396,7 @@ class Writing {
     std::string line;
     for (std::size_t i = 0; i < ordinates_.size(); ++i) {
       const std::string value = inttext(ordinates_[i]);
-      if (!line.empty() && line.size() + 1 + value.size() > kLineMax) {
+      if (!line.empty() && line.size() + 1 + value.size() > kLineLimit) {
         out += line;
         out += crlf;
         line.clear();

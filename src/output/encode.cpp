@@ -210,7 +210,7 @@ void difdupbreak(codecstate& st, std::int64_t nexty, std::string& out) {
 }
 
 void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out) {
-  if (st.outlinelen > 60) difdupbreak(st, y, out);
+  if (st.outlinelen > kDifDupLineClose) difdupbreak(st, y, out);
   Token t;
   if (st.outcount == 0) {
     st.outlinelen = static_cast<std::uint32_t>(numtextto(st.outline.data(), x) - st.outline.data());

@@ -9,6 +9,16 @@
 
 namespace tarnbeck {
 
+// The longest line the format allows.
+constexpr std::uint32_t kLineLimit = 80;
+// A DIFDUP line is closed once it is longer than this. What may still
+// follow on the line is bounded: a pending repeat count (5 characters at
+// most), the token of a new difference, and the y-check token. For ordinates
+// below 10,000,000 the lines keep within kLineLimit (the test
+// AddDifDup.LinesOfOrdinatesBelowTenMillionKeepTheLineLimit makes the worst
+// case); larger ordinates can make a line longer.
+constexpr std::uint32_t kDifDupLineClose = 60;
+
 // The SQZ (bdif false) or DIF (bdif true) token of n. Any 64-bit value is
 // written with all its digits.
 std::string sqzdif(std::int64_t n, bool bdif);
@@ -20,7 +30,7 @@ std::string duptext(std::string_view stoken, std::int64_t n);
 // The DIFDUP line builder, state in st. A table starts with difdupreset
 // (an open line is dropped), adds its points with adddifdup and ends with
 // difdupfinish. adddifdup returns the line it completed (a line is closed
-// once it is longer than 60 characters, ending with the y-check token of
+// once it is longer than kDifDupLineClose characters, ending with the y-check token of
 // the next point), or ""; difdupfinish returns the open line, possibly
 // empty, with CR LF. Each line ends with CR LF.
 void difdupreset(codecstate& st);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,56 @@ TEST(AddDifDup, WorkedLines) {
     SCOPED_TRACE(row.why);
     EXPECT_EQ(encode(row.ys), row.text);
   }
+}
+
+// The longest DIFDUP line written for ordinates of magnitude below `below`:
+// the worst case made on purpose, and random runs of equal ordinates of
+// every length class (nines split) between jumps of every size.
+std::size_t longestline(std::int64_t below, unsigned seed) {
+  std::mt19937 rng(seed);
+  const std::int64_t runs[] = {1, 2, 9, 10, 95, 99, 999, 9500, 9999, 10000, 32767, 40000};
+  std::size_t longest = 0;
+  const auto measure = [&longest](const std::vector<std::int64_t>& ys) {
+    const std::string text = encode(ys, -1234.56789012345);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+      longest = std::max(longest, end - start);
+  };
+  // The worst case made on purpose: a line filled to each length with
+  // one-character tokens, a run of 10,000 equal ordinates pending, the
+  // largest jump, and the largest jump back as the y-check.
+  for (std::size_t fill = 0; fill < 70; ++fill) {
+    std::vector<std::int64_t> ys = {0};
+    for (std::size_t i = 0; i < fill; ++i) ys.push_back(static_cast<std::int64_t>(i % 2));
+    ys.insert(ys.end(), 10000, ys.back());
+    ys.push_back(1 - below);
+    ys.push_back(below - 1);
+    measure(ys);
+  }
+  for (int round = 0; round < 100; ++round) {
+    std::vector<std::int64_t> ys;
+    std::int64_t y = 0;
+    while (ys.size() < 20000) {
+      const std::int64_t run = std::uniform_int_distribution<int>(0, 2)(rng) == 0
+                                   ? runs[std::uniform_int_distribution<int>(0, 11)(rng)]
+                                   : std::uniform_int_distribution<std::int64_t>(1, 3)(rng);
+      ys.insert(ys.end(), static_cast<std::size_t>(run), y);
+      // The largest jumps, or any: tokens of every length.
+      y = std::uniform_int_distribution<int>(0, 1)(rng)
+              ? (y > 0 ? 1 - below : below - 1)
+              : std::uniform_int_distribution<std::int64_t>(1 - below, below - 1)(rng);
+      ys.push_back(y);
+    }
+    measure(ys);
+  }
+  return longest;
+}
+
+TEST(AddDifDup, LinesOfOrdinatesBelowTenMillionKeepTheLineLimit) {
+  EXPECT_LE(longestline(10000000, 20261215), kLineLimit);
+  // The bound is the rule's, not the test's: ordinates ten times larger do
+  // make longer lines.
+  EXPECT_GT(longestline(100000000, 20261215), kLineLimit);
 }
 
 TEST(AddDifDup, RunsOfNineNinetyFiveNineHundred) {
