@@ -412,7 +412,7 @@ TEST_F(Cli, CheckNamesTheDamagedLineAndWritesNothing) {
 TEST_F(Cli, CheckReadsAFileWithOtherLineEndsAsItIs) {
   std::string lf = damagedir();
   std::string::size_type at;
-  while ((at = lf.find("\r\n")) != std::string::npos) lf.replace(at, 2, "\n");
+  while ((at = lf.find("\r\n")) != std::string::npos) lf.replace(at, 2, 1, '\n');
   const std::string path = put("lf.jdx", lf);
   Outcome r = run({"lf.jdx", "check"});
   EXPECT_EQ(r.status, 1);
@@ -1424,7 +1424,7 @@ std::string largespectrum(int lines) {
       "\r\n##XYDATA= (X++(Y..Y))\r\n";
   for (int line = 0; line < lines; ++line) {
     text += std::to_string(line * 10);
-    for (int i = 0; i < 10; ++i) text += " " + std::to_string(100 + (line * 10 + i) % 37);
+    for (int i = 0; i < 10; ++i) (text += ' ') += std::to_string(100 + (line * 10 + i) % 37);
     text += "\r\n";
   }
   return text + "##END=\r\n";

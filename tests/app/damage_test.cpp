@@ -596,7 +596,7 @@ TEST_P(DamagedFile, ConvertsOrFailsClearly) {
   }
   std::string tally;
   for (const auto& [status, n] : statuses)
-    tally += " " + std::to_string(n) + " x status " + std::to_string(status);
+    (tally += ' ') += std::to_string(n) + " x status " + std::to_string(status);
   std::printf("runs by exit status:%s\n", tally.c_str());
 }
 

@@ -88,7 +88,7 @@ std::string fixedtext(std::int64_t v, int decimals) {
   if (decimals > 0) {
     if (s.size() <= static_cast<std::size_t>(decimals))
       s.insert(0, static_cast<std::size_t>(decimals) + 1 - s.size(), '0');
-    s.insert(s.size() - static_cast<std::size_t>(decimals), ".");
+    s.insert(s.size() - static_cast<std::size_t>(decimals), 1, '.');
   }
   return v < 0 ? "-" + s : s;
 }

@@ -216,7 +216,7 @@ std::string largenmr() {
       "##XYDATA= (X++(Y..Y))\r\n";
   for (int line = 0; line < 2000; ++line) {
     text += std::to_string(line * 10);
-    for (int i = 0; i < 10; ++i) text += " " + std::to_string(100 + (line * 10 + i) % 37);
+    for (int i = 0; i < 10; ++i) (text += ' ') += std::to_string(100 + (line * 10 + i) % 37);
     text += "\r\n";
   }
   return text + "##END=\r\n";

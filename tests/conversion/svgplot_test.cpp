@@ -413,7 +413,7 @@ TEST_F(Drawing, ALargeSpectrumGivesASmallDrawing) {
       "##LASTX= 3399.99\n##DELTAX= 0.01\n##NPOINTS= 300000\n##XYDATA= (X++(Y..Y))\n";
   for (int line = 0; line < 30000; ++line) {
     text += std::to_string(40000 + line * 10);
-    for (int k = 0; k < 10; ++k) text += " " + std::to_string((line * 10 + k) * 7919LL % 1000);
+    for (int k = 0; k < 10; ++k) (text += ' ') += std::to_string((line * 10 + k) * 7919LL % 1000);
     text += "\n";
   }
   text += "##END=\n";

@@ -149,7 +149,7 @@ TEST(Verify, ADamagedOutputIsDiscardedNamingTheFirstPoint) {
       {"the integral curve changed",
        {OutputForm::XYY, true},
        6,
-       [](std::string& s) { s.insert(s.find(' ') + 1, "1"); },
+       [](std::string& s) { s.insert(s.find(' ') + 1, 1, '1'); },
        "integral point 5 of 16 (x 1100) reads back as 1394.33"},
       {"the integral block of a compound file cut",
        {OutputForm::DifDup, true, true},

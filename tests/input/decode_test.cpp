@@ -724,7 +724,7 @@ TEST(DataLines, LongLinesGrowTheBuffer) {
   Spectrum& sp = t.pg.sp;
   settable(sp, false);
   std::string line = "0";
-  for (int i = 1; i <= 25000; ++i) line += " " + std::to_string(i);
+  for (int i = 1; i <= 25000; ++i) (line += ' ') += std::to_string(i);
   EXPECT_EQ(loaddataline(t.pg, line), 25000);
   EXPECT_EQ(sp.pts[25000].x, 24999);
   EXPECT_EQ(sp.pts[25000].y, 25000);

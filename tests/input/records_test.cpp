@@ -77,7 +77,7 @@ TEST(NtuplesField, LookupsKeptFromCallToCallAgreeWithAWholeSearch) {
 TEST(NtuplesField, FieldsOfDamagedRecords) {
   Spectrum sp;
   std::string many;
-  for (int i = 0; i < 100000; ++i) many += "V" + std::to_string(i) + ", ";
+  for (int i = 0; i < 100000; ++i) ((many += 'V') += std::to_string(i)) += ", ";
   sp.ntuplerecs =
       NtupleRecords("##SYMBOL= X,,\t Y\t ,\r\n##VARDIM= 8,\r\n##VARNAME= " + many + "\r\n");
   struct Row {

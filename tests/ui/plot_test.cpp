@@ -73,7 +73,7 @@ TEST(PlotMode, AHiddenPlotKeepsTheStatusTextButDrawsNothing) {
       "##XYDATA= (X++(Y..Y))\r\n";
   for (int i = 0; i < 200; i += 10) {
     text += std::to_string(199 - i);
-    for (int k = 0; k < 10; ++k) text += " " + std::to_string((i + k) % 17 + 1);
+    for (int k = 0; k < 10; ++k) (text += ' ') += std::to_string((i + k) % 17 + 1);
     text += "\r\n";
   }
   text += "##END=\r\n";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "batch/batch.h"
 #include "support/fixtures.h"
 #include "ui/window.h"
@@ -39,7 +41,8 @@ TEST_F(Zoom, UserXAtPlotPositions) {
   EXPECT_EQ(cvttouserx(t.pg, 0), "12.00");
   EXPECT_EQ(cvttouserx(t.pg, w / 2), "6.00");
   EXPECT_EQ(cvttouserx(t.pg, w), "0.00");
-  t.pg.sp = Spectrum{};
+  Spectrum fresh;
+  t.pg.sp = std::move(fresh);
   t.pg.sp.fromx = 400;
   t.pg.sp.tox = 800;
   EXPECT_EQ(cvttouserx(t.pg, w / 2), "600");
