@@ -17,8 +17,10 @@ namespace {
 // folder's autoconvert.txt unless noauto.
 std::string parametertext(const CommandLine& cl, const std::string& current) {
   std::string text = cl.params;
-  if (!Options::parse(text).noauto) text += ' ';
-  text += readfiletext(current + kSep + "autoconvert.txt", 0);
+  if (!Options::parse(text).noauto) {
+    text += ' ';
+    text += readfiletext(current + kSep + "autoconvert.txt", 0);
+  }
   return text;
 }
 
