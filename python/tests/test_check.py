@@ -87,15 +87,8 @@ def test_the_findings_say_what_they_found(folder):
 @pytest.mark.parametrize("path", corpusfiles("ir", "nmr", "nmr-ntuples", "compound", "odd",
                                              "other"))
 def test_corpus_files_give_the_lines_of_the_console_program(cli, folder, path):
-    run = runcli(cli, folder, str(path), "check", "noauto")
-    try:
-        r = tarnbeck.check(path)
-    except (OSError, ValueError) as e:
-        # Not checked at all: the console program says so in one line at 0.
-        assert run.returncode == 1
-        assert run.stdout.decode("latin-1").startswith(f"{path}:0: error: ")
-        assert str(path) in str(e)
-        return
+    run = runcli(cli, folder, str(path), "check")
+    r = tarnbeck.check(path)
     assert run.returncode == r.status, run.stderr
     assert run.stdout.decode("latin-1").splitlines() == [str(f) for f in r.findings]
     assert list(folder.iterdir()) == []
