@@ -112,4 +112,8 @@ TARNBECK_API Result convert(const std::string& path, const Options& options = {}
 // "<file>:<line>: <error|warning>: <text> [<rule>]".
 TARNBECK_API CheckResult check(const std::string& path, const Options& options = {});
 
+// A finding as one line for an editor, as `tarnbeck-cli FILE check` prints
+// it: "<file>:<line>: <error|warning>: <text> [<rule>]".
+TARNBECK_API std::string findingline(const Finding& f);
+
 }  // namespace tarnbeck

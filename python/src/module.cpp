@@ -94,6 +94,23 @@ struct Result {
   py::list messages;
 };
 
+// A finding of a check. Its line for an editor is made once, by the
+// library, so that str() prints what tarnbeck-cli FILE check prints.
+struct Finding {
+  py::str file;
+  std::int64_t line = 0;
+  py::str severity;
+  py::str rule;
+  py::str text;
+  py::str shown;
+};
+
+struct CheckResult {
+  int status = 0;
+  py::list findings;
+  long errors = 0, warnings = 0;
+};
+
 struct WriteReport {
   py::str path;
   double xfactor = 1, yfactor = 1, precision = 0, largesterror = 0, largestxerror = 0;
@@ -121,6 +138,14 @@ std::string failuretext(const std::vector<tarnbeck::Message>& messages) {
   if (text.empty())
     for (const auto& m : messages) text += (text.empty() ? "" : "\n") + m.text;
   return text;
+}
+
+// Raises ValueError with the errors of settings that are not valid.
+void refusesettings(const tarnbeck::Options& options) {
+  if (options.errors.empty()) return;
+  std::string why;
+  for (const auto& e : options.errors) why += (why.empty() ? "" : "\n") + e;
+  throw py::value_error(why);
 }
 
 enum class Access { Read, Write };
@@ -296,11 +321,7 @@ Result convertfile(const py::object& path, const std::string& text, const py::kw
   const std::string file = pathof(path);
   tarnbeck::Options options = tarnbeck::Options::parse(text);
   applykeywords(options, keywords);
-  if (!options.errors.empty()) {
-    std::string why;
-    for (const auto& e : options.errors) why += (why.empty() ? "" : "\n") + e;
-    throw py::value_error(why);
-  }
+  refusesettings(options);
   tarnbeck::Result r;
   {
     py::gil_scoped_release unlocked;
@@ -313,6 +334,38 @@ Result convertfile(const py::object& path, const std::string& text, const py::kw
   out.status = r.status;
   for (const auto& w : r.written) out.written.append(pathtext(w));
   out.messages = messagelist(r.messages);
+  return out;
+}
+
+// ---- check ----
+
+// Whether a finding says that the file was not checked at all: it could not
+// be opened, or it is no JCAMP-DX file (the validator's rules of the file as
+// a whole, at line 0). Those are failures, as for read() and convert(); every
+// other finding is part of the result.
+bool uncheckable(const tarnbeck::Finding& f) {
+  return f.line == 0 && (f.rule == "unreadable" || f.rule == "not-jcamp");
+}
+
+CheckResult checkfile(const py::object& path, const std::optional<std::string>& text) {
+  const std::string file = pathof(path);
+  const tarnbeck::Options options = tarnbeck::Options::parse(text.value_or(""));
+  refusesettings(options);
+  tarnbeck::CheckResult r;
+  {
+    py::gil_scoped_release unlocked;
+    r = tarnbeck::check(file, options);
+  }
+  for (const auto& f : r.findings)
+    if (uncheckable(f)) raisefailure(file, f.file + ": " + f.text, Access::Read);
+  CheckResult out;
+  out.status = r.status;
+  out.errors = r.errors;
+  out.warnings = r.warnings;
+  for (const auto& f : r.findings)
+    out.findings.append(Finding{pathtext(f.file), f.line, py::str(severityname(f.severity)),
+                                filetext(f.rule), filetext(f.text),
+                                filetext(tarnbeck::findingline(f))});
   return out;
 }
 
@@ -378,7 +431,7 @@ std::string shortrepr(const py::handle& o) {
 }  // namespace
 
 PYBIND11_MODULE(_tarnbeck, m) {
-  m.doc() = "Tarnbeck's reader, converter and compact writer of JCAMP-DX spectra.";
+  m.doc() = "Tarnbeck's reader, converter, checker and compact writer of JCAMP-DX spectra.";
 
   py::class_<Message>(m, "Message", "One message of a read, a conversion or a write.")
       .def_readonly("file", &Message::file, "The file it concerns (\"\" for the run as a whole).")
@@ -434,6 +487,42 @@ PYBIND11_MODULE(_tarnbeck, m) {
                ")";
       });
 
+  py::class_<Finding>(m, "Finding",
+                      "One finding of a check: what is wrong with the file, and on which line.")
+      .def_readonly("file", &Finding::file, "The file checked, as the path given names it.")
+      .def_readonly("line", &Finding::line,
+                    "The 1-based line of the record or data line concerned; 0 for the file as a "
+                    "whole.")
+      .def_readonly("severity", &Finding::severity,
+                    "\"error\" (the data are wrong or cannot be read) or \"warning\" (what a "
+                    "careful writer would fix).")
+      .def_readonly("rule", &Finding::rule,
+                    "The short name of the rule (\"ycheck\", \"npoints\", "
+                    "\"long-line\", ...).")
+      .def_readonly("text", &Finding::text, "What was expected and what was found.")
+      .def("__str__", [](const Finding& f) { return f.shown; })
+      .def("__repr__", [](const Finding& f) {
+        return "Finding(file=" + shortrepr(f.file) + ", line=" + std::to_string(f.line) +
+               ", severity=" + shortrepr(f.severity) + ", rule=" + shortrepr(f.rule) +
+               ", text=" + shortrepr(f.text) + ")";
+      });
+
+  py::class_<CheckResult>(m, "CheckResult", "What a check found.")
+      .def_readonly("status", &CheckResult::status,
+                    "As tarnbeck-cli FILE check's exit status: 0 no error (warnings allowed), 1 "
+                    "an error.")
+      .def_readonly("findings", &CheckResult::findings,
+                    "The findings in line order. A rule met on many lines lists its first ten, "
+                    "then one finding that counts the rest.")
+      .def_readonly("errors", &CheckResult::errors,
+                    "The lines with an error, all of them, listed or not.")
+      .def_readonly("warnings", &CheckResult::warnings, "The lines with a warning.")
+      .def("__repr__", [](const CheckResult& r) {
+        return "CheckResult(status=" + std::to_string(r.status) +
+               ", errors=" + std::to_string(r.errors) + ", warnings=" + std::to_string(r.warnings) +
+               ")";
+      });
+
   py::class_<WriteReport>(m, "WriteReport", "What a write did.")
       .def_readonly("path", &WriteReport::path, "The file written.")
       .def_readonly("xfactor", &WriteReport::xfactor, "##XFACTOR= of the file.")
@@ -480,6 +569,24 @@ run; a question takes the answer that loses nothing.
 Raises FileNotFoundError when there is no such file, ValueError for a bad
 setting or a file that is not JCAMP-DX (nothing written), TypeError for an
 unknown keyword.)");
+
+  m.def("check", &checkfile, py::arg("path"), py::arg("options") = py::none(),
+        R"(Checks a file as tarnbeck-cli PATH check does: what is wrong with it, and where.
+
+Every block of a compound file and every page of an NTUPLES table is checked
+with the program's own record rules and decoder: the structure, the required
+records, numbers, the data table against its header, every data line (its
+abscissa, the check value, the characters), the text and the NMR records.
+str() of a finding is the line the console program prints for it,
+"<path>:<line>: <error|warning>: <text> [<rule>]". options is parameter
+text as for convert(); the check uses no setting, but refuses one that is not
+valid, as the console program does. The file is only read, as it is
+(whatever its line ends): nothing is written, repaired or logged, and
+autoconvert.txt is not read.
+
+Raises FileNotFoundError, IsADirectoryError or PermissionError when the file
+cannot be read, and ValueError for a file that is not JCAMP-DX (nothing was
+checked) or a setting that is not valid.)");
 
   m.def("write", &writefile, py::arg("path"), py::arg("x"), py::arg("y"), py::kw_only(),
         py::arg("form") = "DIFDUP", py::arg("title"), py::arg("datatype"), py::arg("xunits"),

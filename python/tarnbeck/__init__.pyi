@@ -55,6 +55,34 @@ class Result:
     @property
     def messages(self) -> list[Message]: ...
 
+class Finding:
+    """One finding of a check: what is wrong with the file, and on which line."""
+
+    @property
+    def file(self) -> str: ...
+    @property
+    def line(self) -> int: ...
+    @property
+    def severity(self) -> Literal["warning", "error"]: ...
+    @property
+    def rule(self) -> str: ...
+    @property
+    def text(self) -> str: ...
+    def __str__(self) -> str:
+        """The line tarnbeck-cli FILE check prints: "<path>:<line>: <severity>: <text> [<rule>]"."""
+
+class CheckResult:
+    """What a check found."""
+
+    @property
+    def status(self) -> Literal[0, 1]: ...
+    @property
+    def findings(self) -> list[Finding]: ...
+    @property
+    def errors(self) -> int: ...
+    @property
+    def warnings(self) -> int: ...
+
 class WriteReport:
     """What a write did."""
 
@@ -99,6 +127,9 @@ def convert(
     ask: Optional[bool] = ...,
 ) -> Result:
     """Converts a file as tarnbeck-cli PATH OPTIONS does, writing the same bytes."""
+
+def check(path: _Path, options: Optional[str] = None) -> CheckResult:
+    """Checks a file as tarnbeck-cli PATH check does: what is wrong with it, and where."""
 
 def write(
     path: _Path,

@@ -45,10 +45,6 @@ class FindingList {
   long warnings_ = 0;
 };
 
-// A finding as one line for an editor: "<file>:<line>: <error|warning>:
-// <text> [<rule>]".
-std::string findingline(const Finding& f);
-
 // "N errors, M warnings" (singular where it is one; "no errors or warnings").
 std::string findingcounts(long errors, long warnings);
 

@@ -246,6 +246,8 @@ TEST(Check, FindsTheFaultAtItsLineAndWritesNothing) {
   EXPECT_EQ(f.rule, "abscissa");
   EXPECT_NE(f.text.find("the abscissa 1100 does not follow from line 16"), std::string::npos)
       << f.text;
+  // The line tarnbeck-cli moved.jdx check prints.
+  EXPECT_EQ(tarnbeck::findingline(f), "moved.jdx:17: error: " + f.text + " [abscissa]");
 
   const auto clean = tarnbeck::check("a.jdx");
   EXPECT_EQ(clean.status, 0);
