@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "batch/batch.h"
 #include "batch/console.h"
 #include "core/fileio.h"
+#include "core/parameterword.h"
 #include "core/paths.h"
 #include "input/records.h"
 #include "support/lineendcheck.h"
@@ -128,23 +130,22 @@ bool staysinside(const std::vector<std::string>& args, std::string_view text) {
   return !escapes(text);
 }
 
-// The parameter reading on its own: defaults when a key is missing, values
-// without blanks, a bad number named by its key.
+// The parameter reading on its own: nothing for a missing key, values
+// without blanks, numbers that are numbers, a bad number named by its key.
 void checkreading(const std::string& scmd) {
+  const Options o = Options::parse(scmd);
   for (const char* key : kKeys) {
-    const std::string k = std::string(key) + "=";
-    const bool given = scmd.find(k) != std::string::npos;
-    const std::string s = getparstring(scmd, key, "\x01");
-    check(s.find_first_of(" \t\r\n") == std::string::npos, "a text value holds a blank");
-    if (!given) check(s == "\x01", "a text value without its key");
-    const double v = getparvalue(scmd, key, 12345.5);
-    if (!given) check(v == 12345.5, "a number value without its key");
-    check(!std::isnan(v), "a number value is not a number");
+    const bool given = scmd.find(std::string(key) + "=") != std::string::npos;
+    const std::string s = parameterword(scmd, key);
+    check(s.find_first_of(" \t\r\n") == std::string::npos, "a value holds a blank");
+    if (!given) check(s.empty(), "a value without its key");
   }
-  const std::string bad = badnumberparameter(scmd);
-  if (!bad.empty()) {
+  for (const std::optional<double>& v : {o.from, o.to, o.intfactor, o.intoffset, o.intmin})
+    check(!v || !std::isnan(*v), "a number value is not a number");
+  for (const std::string& bad : o.errors) {
     bool named = false;
-    for (const char* key : kKeys) named = named || bad.rfind(std::string(key) + "=", 0) == 0;
+    for (const char* key : kKeys)
+      named = named || bad.rfind("The parameter " + std::string(key) + "=", 0) == 0;
     check(named, "a bad number not named by its key");
   }
 }

@@ -15,6 +15,7 @@
 #include "conversion/html.h"
 #include "conversion/outputpath.h"
 #include "core/numtext.h"
+#include "core/parameterword.h"
 #include "input/lineends.h"
 #include "input/records.h"
 #include "input/signature.h"
@@ -167,18 +168,17 @@ CommandLine commandlinefromargs(const std::vector<std::string>& args, const std:
   return cl;
 }
 
-std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const std::string& scmd) {
+std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const Options& o) {
   std::vector<PlannedOutput> planned;
-  const std::string out = outputpath(sfile, getparstring(scmd, "outfile", ""));
+  const std::string out = outputpath(sfile, o.outfile.value_or(""));
   planned.push_back({out, OutputKind::Output});
-  if (haskeyword(scmd, "htm")) {
+  if (o.htm) {
     planned.push_back({htmlpagepath(sfile), OutputKind::HtmlPage});
     // The page's copy of the output is not made when it is the output.
     const std::string copy = htmlcopypath(sfile);
     if (normalpath(copy) != normalpath(out)) planned.push_back({copy, OutputKind::HtmlCopy});
   }
-  if (haskeyword(scmd, "csv"))
-    planned.push_back({withextension(out, ".csv"), OutputKind::CsvExport});
+  if (o.csv) planned.push_back({withextension(out, ".csv"), OutputKind::CsvExport});
   return planned;
 }
 
@@ -187,10 +187,12 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
   const bool named = !sfile.empty();
+  const Options o = Options::parse(scmd);
+  const std::string outwish = o.outfile.value_or("");
 
   // A check reads the file as it is and writes nothing, not even the
   // preview that naming it in the window would make.
-  if (named && Options::parse(scmd).check) {
+  if (named && o.check) {
     const CheckResult r = checkjcamp(sfile);
     showfindings(pg, sfile, r);
     return r.status == 0 ? FileResult::Checked : FileResult::Failed;
@@ -198,14 +200,14 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
 
   if (named && run) {
     // Before anything is checked, repaired or written for the file.
-    if (const std::string why = run->conflict(sfile, plannedoutputs(sfile, scmd)); !why.empty()) {
+    if (const std::string why = run->conflict(sfile, plannedoutputs(sfile, o)); !why.empty()) {
       pg.svc.message(sfile + " was not converted: " + why + "; nothing was written for it.");
       return FileResult::Failed;
     }
   }
 
-  if (named && haskeyword(scmd, "csv")) {
-    const std::string out = outputpath(sfile, getparstring(scmd, "outfile", ""));
+  if (named && o.csv) {
+    const std::string out = outputpath(sfile, outwish);
     if (writesthrough(out)) {
       pg.svc.message(sfile + " was not converted: its output " + out +
                      " is written through to a device, a FIFO or a descriptor, and its CSV "
@@ -231,9 +233,8 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
       // The check chose the first block with a data table; when none has
       // one, nothing was chosen and block 1 is taken.
       std::int16_t block = sp.iblock > 0 ? sp.iblock : std::int16_t{1};
-      const double asked = getparvalue(scmd, "block", std::nan(""));
-      if (!std::isnan(asked)) {
-        block = roundeven16(asked);
+      if (o.block) {
+        block = static_cast<std::int16_t>(*o.block);
         // Block 0 is the link header, which holds no spectrum; a block
         // without a table of its own would be read into the next one's.
         if (const std::string why = blockrefusal(sp, sfile, block); !why.empty()) {
@@ -243,31 +244,31 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
       }
       sp.iblock = block;
       checkfile(pg, sfile);
-    } else if (roundeven16(getparvalue(scmd, "block", 1)) != 1) {
+    } else if (o.block.value_or(1) != 1) {
       // A plain file is its only block: asked for another, it has nothing
       // to give, and converting it anyway would pass the wish over.
-      pg.svc.message(sfile + " is not a compound file: block=" + getparstring(scmd, "block", "") +
+      pg.svc.message(sfile + " is not a compound file: block=" + parameterword(scmd, "block") +
                      " does not apply; nothing was converted.");
       return FileResult::Failed;
     }
-    if (const std::string set = getparstring(scmd, "ntuple", "R"); set != "R" && !sp.isntuples) {
+    if (const std::string set = o.ntuplesymbol(); set != "R" && !sp.isntuples) {
       pg.svc.message(sfile + " holds no NTUPLES data sets: ntuple=" + set +
                      " does not apply; nothing was converted.");
       return FileResult::Failed;
     }
-    if (haskeyword(scmd, "ask")) {
+    if (o.ask) {
       if (pg.svc.ask("Convert " + sfile + " using " + scmd + "?", Buttons::YesNo) != Answer::Yes)
         return FileResult::Declined;
     }
   }
 
-  applyparameters(pg, scmd, named);
+  applyparameters(pg, o, named);
 
   if (!named) return FileResult::Settings;
 
   // The window shows the options the file is converted with.
   showoptions(pg, true);
-  setoutfile(pg, getparstring(scmd, "outfile", ""));
+  setoutfile(pg, outwish);
   const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
   if (!convertfile(pg, true, lo, hi)) return FileResult::Failed;
   if (run) run->written(sp.outfile, OutputKind::Output, sfile);
@@ -275,7 +276,7 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   // Told before the exports, which read the output into the record.
   const bool empty = keptnopoint(sp);
   if (empty) pg.svc.warning(nopointreport(sp, sfile, lo, hi, RangeLimits::Parameters, sp.outfile));
-  if (haskeyword(scmd, "htm")) {
+  if (o.htm) {
     const PageResult page = makehtml(pg);
     if (page == PageResult::Failed) return FileResult::ExportFailed;
     if (page == PageResult::Written && run) {
@@ -283,7 +284,7 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
       run->written(htmlpagepath(sfile), OutputKind::HtmlPage, sfile);
     }
   }
-  if (haskeyword(scmd, "csv")) {
+  if (o.csv) {
     // As the window's CSV button, on the output file: the converted points.
     const std::string current = sp.tempfile;
     const bool exported = savecsv(pg, sp.outfile);
@@ -356,7 +357,7 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   const std::vector<std::string> files = namedfiles(cl, pg.folders.current, unmatched);
 
   std::string scmd = cl.params;
-  if (!haskeyword(scmd, "noauto")) {
+  if (!Options::parse(scmd).noauto) {
     // Without a current folder (deleted under the run) there is none to read
     // from: "" + "/autoconvert.txt" would be the root's.
     std::string text, why;
@@ -382,8 +383,10 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
     return;
   }
   // A value read as 0 would convert with settings nobody asked for.
-  if (const std::string bad = badnumberparameter(scmd); !bad.empty()) {
-    pg.svc.message("The parameter " + bad + " is not a number: nothing was converted.");
+  if (const Options o = Options::parse(scmd); !o.errors.empty()) {
+    // "The parameter keep=x is not a number." said with its consequence.
+    const std::string& e = o.errors.front();
+    pg.svc.message(e.substr(0, e.size() - 1) + ": nothing was converted.");
     pg.exitcode = 2;
     pg.quit = true;
     return;

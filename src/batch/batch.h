@@ -1,6 +1,6 @@
 // The command line and batch mode: converting a list of files without
 // further input, and the window's load with a command line. The parameter
-// language itself is in ui/parameters.h.
+// language itself is read by Options::parse (tarnbeck/options.h).
 #pragma once
 
 #include <exception>
@@ -82,7 +82,7 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
 // The files a conversion of sfile with the parameter text writes: the
 // output, the HTML page and its copy of the output ("htm"), the CSV export
 // ("csv").
-std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const std::string& scmd);
+std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const Options& o);
 
 // What an exception that ended a file's conversion says, for a message:
 // "not enough memory" for an allocation failure, otherwise its own text.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/numtext.h"
+#include "core/parameterword.h"
 
 namespace tarnbeck {
 
@@ -83,11 +84,20 @@ std::string_view valueword(std::string_view r) {
   return r.substr(0, static_cast<std::size_t>(end - r.begin()));
 }
 
-std::optional<double> number(std::string_view text, std::string_view key,
-                             std::vector<std::string>& errors) {
+// The text after the first "key=" that begins a word, from its first
+// character that is not a blank; nullopt when nothing but blanks follows.
+std::optional<std::string_view> valuetext(std::string_view text, std::string_view key) {
   auto r = rest(text, key);
   if (!r) return std::nullopt;
   while (!r->empty() && isblank(r->front())) r->remove_prefix(1);
+  if (r->empty()) return std::nullopt;
+  return r;
+}
+
+std::optional<double> number(std::string_view text, std::string_view key,
+                             std::vector<std::string>& errors) {
+  const auto r = valuetext(text, key);
+  if (!r) return std::nullopt;
   const std::string_view value = valueword(*r);
   if (!isonenumber(value))
     errors.push_back("The parameter " + std::string(key) + "=" + std::string(value) +
@@ -103,7 +113,7 @@ std::optional<int> whole(std::string_view text, std::string_view key,
 }
 
 std::optional<std::string> word(std::string_view text, std::string_view key) {
-  const auto r = rest(text, key);
+  const auto r = valuetext(text, key);
   if (!r) return std::nullopt;
   const std::string_view w = valueword(*r);
   if (w.empty()) return std::nullopt;
@@ -129,6 +139,10 @@ void appendword(std::string& s, std::string_view w) {
 }
 
 }  // namespace
+
+std::string parameterword(std::string_view text, std::string_view key) {
+  return word(text, key).value_or("");
+}
 
 const std::vector<Keyword>& keywords() {
   return kKeywords;

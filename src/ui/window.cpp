@@ -235,7 +235,7 @@ void setdefaults(Program& pg) {
     pg.svc.message("The parameter file " + path + " " + why + ": it is not read.");
   writelog(pg, text);
   writelog(pg, "default parameters read from " + path);
-  applyparameters(pg, text, false);
+  applyparameters(pg, Options::parse(text), false);
   pg.sp.ui.defaulttrans = pg.sp.transwish;
   pg.sp.ui.defaultintegral = pg.sp.dointegral != 0;
   showoptions(pg, false);

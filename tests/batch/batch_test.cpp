@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/numtext.h"
+#include "core/parameterword.h"
 #include "support/fixtures.h"
 #include "ui/window.h"
 #include "ui/windowops.h"
@@ -13,7 +14,7 @@
 namespace tarnbeck {
 namespace {
 
-TEST(GetParString, ParameterLanguageTraps) {
+TEST(ParameterWord, ParameterLanguageTraps) {
   struct Row {
     const char* scmd;
     const char* key;
@@ -35,11 +36,16 @@ TEST(GetParString, ParameterLanguageTraps) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
-    EXPECT_EQ(getparstring(r.scmd, r.key, "dflt"), r.want);
+    const std::string got = parameterword(r.scmd, r.key);
+    EXPECT_EQ(got.empty() ? "dflt" : got, r.want);
+    const Options o = Options::parse(r.scmd);
+    EXPECT_EQ(std::string(r.key) == "outfile" ? o.outfile : o.ntuple,
+              got.empty() ? std::nullopt : std::optional<std::string>(got))
+        << "the same reading as the options";
   }
 }
 
-TEST(HasKeyword, OnlyAsAWholeWord) {
+TEST(OptionsKeywords, OnlyAsAWholeWord) {
   struct Row {
     const char* scmd;
     const char* keyword;
@@ -62,7 +68,8 @@ TEST(HasKeyword, OnlyAsAWholeWord) {
       {"outfile=ir-abs.jdx", "abs", false, "abs inside a file name"},
       {"outfile=compounds/x.jdx", "compound", false, "compound inside a folder name"},
       {"outfile=x.htm", "htm", false, "htm as an extension"},
-      {"nointegral", "integral", false, "a keyword inside another keyword"},
+      {"outfile=nointegral", "nointegral", false, "a keyword as a value"},
+      {"nointegral", "nointegral", true, "nointegral"},
       {"XYY", "X,Y", false, "XYY is not X,Y"},
       {"keep=1 X,Y", "X,Y", true, "X,Y as a word"},
       {"outfile=X,Y.jdx", "X,Y", false, "X,Y inside a value"},
@@ -70,7 +77,16 @@ TEST(HasKeyword, OnlyAsAWholeWord) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
-    EXPECT_EQ(haskeyword(r.scmd, r.keyword), r.want);
+    const Options o = Options::parse(r.scmd);
+    const std::string k = r.keyword;
+    const bool given = k == "ask"          ? o.ask
+                       : k == "trans"      ? o.ir == IrOutput::Transmittance
+                       : k == "abs"        ? o.ir == IrOutput::Absorbance
+                       : k == "compound"   ? o.compound
+                       : k == "htm"        ? o.htm
+                       : k == "nointegral" ? o.nointegral
+                                           : o.form == OutputForm::XY;
+    EXPECT_EQ(given, r.want);
   }
 }
 
@@ -88,26 +104,27 @@ TEST(AutoConvertFile, ValuesHoldingKeywordsSwitchNothingOn) {
   EXPECT_DOUBLE_EQ(sp.intfactor, 0.2);
 }
 
-TEST(GetParValue, LeadingNumberOfFirstOccurrence) {
+TEST(OptionsNumbers, LeadingNumberOfFirstOccurrence) {
   struct Row {
     const char* scmd;
     double want;
     const char* why;
   } rows[] = {
-      {"keep=3 keep=1", 3, "the first occurrence wins"},
-      {"keep=2.5", 2.5, "the value itself is not rounded here"},
-      {"keep=x", 0, "no leading number gives 0"},
-      {"nokeep=4", -7, "a key inside a word is not the key"},
-      {"nokeep=4 keep=5", 5, "the first key that begins a word counts"},
-      {"outfile=keep=4 keep=6", 6, "a key inside a value is not the key"},
-      {"ntuple=I\nkeep=8", 8, "a bare line feed begins a word"},
-      {"from=5", -7, "absent key gives the default"},
-      {"keep=", -7, "nothing after the key gives the default"},
-      {"keep= 1 2", 12, "blanks inside the number are skipped"},
+      {"from=3 from=1", 3, "the first occurrence wins"},
+      {"from=2.5", 2.5, "the value itself is not rounded"},
+      {"from=x", 0, "no leading number gives 0"},
+      {"nofrom=4", -7, "a key inside a word is not the key"},
+      {"nofrom=4 from=5", 5, "the first key that begins a word counts"},
+      {"outfile=from=4 from=6", 6, "a key inside a value is not the key"},
+      {"ntuple=I\nfrom=8", 8, "a bare line feed begins a word"},
+      {"to=5", -7, "absent key gives the default"},
+      {"from=", -7, "nothing after the key gives the default"},
+      {"from= \r\n", -7, "nor blanks and line ends after it"},
+      {"from= 1 2", 12, "blanks inside the number are skipped"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
-    EXPECT_EQ(getparvalue(r.scmd, "keep", -7), r.want);
+    EXPECT_EQ(Options::parse(r.scmd).from.value_or(-7), r.want);
   }
 }
 
@@ -212,7 +229,7 @@ TEST(CommandLine, EachArgumentIsWhatItNames) {
   EXPECT_EQ(commandlinefromargs({"/?", "keep=1"}, d.path()).pattern, "/?");
 }
 
-TEST(BadNumberParameter, ValuesThatAreNoNumbers) {
+TEST(OptionsErrors, ValuesThatAreNoNumbers) {
   struct Row {
     const char* scmd;
     const char* bad;
@@ -229,7 +246,9 @@ TEST(BadNumberParameter, ValuesThatAreNoNumbers) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.scmd);
-    EXPECT_EQ(badnumberparameter(r.scmd), r.bad);
+    const Options o = Options::parse(r.scmd);
+    EXPECT_EQ(o.errors.empty() ? "" : o.errors.front(),
+              *r.bad ? "The parameter " + std::string(r.bad) + " is not a number." : "");
   }
 }
 

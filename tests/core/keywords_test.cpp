@@ -7,7 +7,6 @@
 
 #include "tarnbeck/options.h"
 #include "ui/help.h"
-#include "ui/parameters.h"
 
 namespace tarnbeck {
 namespace {
@@ -75,9 +74,10 @@ TEST(ParameterWords, EveryNumberParameterIsCheckedForANumber) {
     const std::string key(w.name);
     const std::string scmd = wordof(w) + "x5";
     if (w.kind == KeywordKind::Number) {
-      EXPECT_EQ(badnumberparameter(scmd), key + "=x5");
+      EXPECT_EQ(Options::parse(scmd).errors,
+                std::vector<std::string>{"The parameter " + key + "=x5 is not a number."});
     } else if (w.kind == KeywordKind::Text) {
-      EXPECT_EQ(badnumberparameter(scmd), "");
+      EXPECT_TRUE(Options::parse(scmd).errors.empty());
     }
   }
 }
