@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ std::string difdupfinish(codecstate& st);
 // table's points go through one buffer, with no text made per point.
 void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out);
 void difdupfinish(codecstate& st, std::string& out);
+
+// Adds a run of points, the same bytes as adddifdup for each in turn, with
+// the builder's state held in locals for the run: the points as the
+// conversion hands them on (the ordinates rounded half to even), or
+// abscissas and integer ordinates side by side (as many as the shorter has).
+void adddifdup(codecstate& st, std::span<const xypoint> points, std::string& out);
+void adddifdup(codecstate& st, std::span<const double> xs, std::span<const std::int64_t> ys,
+               std::string& out);
 
 // Closes the open line now, as adddifdup closes a long one: with its
 // pending repeat and the y-check token that leads to nexty, the ordinate
