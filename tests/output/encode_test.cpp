@@ -281,7 +281,8 @@ TEST(AddDifDup, ConvertedPointsAreRoundedHalfToEven) {
   for (std::int64_t y : randomordinates(rng, 20000)) {
     const double halves[] = {0, 0.5, -0.5, 0.49999999999999994, 1.5, 0.25};
     // Exact halves only where the double holds them.
-    const double part = std::abs(y) < (std::int64_t{1} << 40) ? halves[rng() % 6] : 0;
+    const double part =
+        y > -(std::int64_t{1} << 40) && y < (std::int64_t{1} << 40) ? halves[rng() % 6] : 0;
     pts.push_back({static_cast<double>(pts.size()), static_cast<double>(y) + part});
   }
   pts.push_back({1, std::numeric_limits<double>::quiet_NaN()});
