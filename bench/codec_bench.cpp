@@ -3,9 +3,11 @@
 // line builder.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,66 @@ void BM_EncodeDifDupTable(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(ys.size()) * state.iterations());
 }
 BENCHMARK(BM_EncodeDifDupTable)->Unit(benchmark::kMillisecond);
+
+// The same table as the conversion hands it to the DIFDUP writer: the points
+// of one data line (28 here) at a time, ordinates as doubles to be rounded.
+void BM_EncodeDifDupConvertedLines(benchmark::State& state) {
+  const std::vector<std::int64_t>& ys = table();
+  std::vector<xypoint> pts(ys.size());
+  for (std::size_t i = 0; i < ys.size(); ++i)
+    pts[i] = {static_cast<double>(i), static_cast<double>(ys[i])};
+  constexpr std::size_t kLine = 28;
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    codecstate st;
+    difdupreset(st);
+    std::string out;
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < pts.size(); i += kLine) {
+      adddifdup(st, std::span<const xypoint>(pts).subspan(i, std::min(kLine, pts.size() - i)), out);
+      if (out.size() >= (1 << 18)) {
+        written += out.size();
+        out.clear();
+      }
+    }
+    difdupfinish(st, out);
+    written += out.size();
+    bytes += static_cast<std::int64_t>(written);
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(static_cast<std::int64_t>(ys.size()) * state.iterations());
+}
+BENCHMARK(BM_EncodeDifDupConvertedLines)->Unit(benchmark::kMillisecond);
+
+// Integer ordinates in large runs: the encoder alone.
+void BM_EncodeDifDupIntegerRuns(benchmark::State& state) {
+  const std::vector<std::int64_t>& ys = table();
+  std::vector<double> xs(ys.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = static_cast<double>(i);
+  constexpr std::size_t kRun = 1 << 15;
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    codecstate st;
+    difdupreset(st);
+    std::string out;
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < ys.size(); i += kRun) {
+      const std::size_t n = std::min(kRun, ys.size() - i);
+      adddifdup(st, std::span<const double>(xs).subspan(i, n),
+                std::span<const std::int64_t>(ys).subspan(i, n), out);
+      written += out.size();
+      out.clear();
+    }
+    difdupfinish(st, out);
+    written += out.size();
+    bytes += static_cast<std::int64_t>(written);
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(static_cast<std::int64_t>(ys.size()) * state.iterations());
+}
+BENCHMARK(BM_EncodeDifDupIntegerRuns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnbeck

@@ -12,7 +12,8 @@
 #   --work DIR  scratch folder for inputs, outputs and the private folders of the
 #               program (default BUILD/e2e-full, BUILD/e2e-quick with --quick);
 #               inputs are kept there between runs
-#   --no-peer   skip the jcampconverter reference; --peer runs it in --quick too
+#   --no-peer   skip the jcampconverter references (10.0.2 and the newest, 12.5.3);
+#               --peer runs them in --quick too
 #   --table-only  print the table of the last run in the work folder again
 #
 # Every CPU figure is user+sys of the whole process from /usr/bin/time (GNU
@@ -52,8 +53,13 @@ else
   big=8388608 base=2097152 irpoints=2097152 smallcount=200 smallpoints=32768
 fi
 : "${work:=$build/e2e-$([ "$quick" = 1 ] && echo quick || echo full)}"
+# The reference reader in two releases, each in its own folder under
+# bench/peer/: the one the first tables were measured with, and the newest.
 peerversion=10.0.2
-peerdir="$here/peer"
+newpeerversion=12.5.3
+peerdirof() { echo "$here/peer/$1"; }
+peerdir=$(peerdirof "$peerversion")
+newpeer=0
 
 cli="$build/tarnbeck-cli"
 gen="$build/bench/makeinputs"
@@ -103,13 +109,25 @@ if [ "$peer" = 1 ] && [ "$tableonly" = 0 ]; then
     echo "e2e.sh: node/npm not found: the peer rows are left out" >&2
     peer=0
   else
-    installed=$(node -p "require('$peerdir/node_modules/jcampconverter/package.json').version" \
-      2>/dev/null || true)
-    if [ "$installed" != "$peerversion" ]; then
-      echo "installing jcampconverter@$peerversion into $peerdir ..." >&2
-      mkdir -p "$peerdir"
-      npm install --prefix "$peerdir" --no-audit --no-fund --loglevel=error \
-        "jcampconverter@$peerversion" >&2
+    # installpeer VERSION: installs that release into its folder unless it is
+    # there; fails when npm cannot get it.
+    installpeer() {
+      local dir installed
+      dir=$(peerdirof "$1")
+      installed=$(node -p "require('$dir/node_modules/jcampconverter/package.json').version" \
+        2>/dev/null || true)
+      [ "$installed" = "$1" ] && return 0
+      echo "installing jcampconverter@$1 into $dir ..." >&2
+      mkdir -p "$dir"
+      npm install --prefix "$dir" --no-audit --no-fund --loglevel=error "jcampconverter@$1" >&2
+    }
+    installpeer "$peerversion"
+    # The newest release is timed where npm can get it; without it its rows
+    # are left out.
+    if installpeer "$newpeerversion"; then
+      newpeer=1
+    else
+      echo "e2e.sh: jcampconverter@$newpeerversion could not be installed: its rows are left out" >&2
     fi
     nodeversion=$(node --version)
     case $nodeversion in
@@ -162,8 +180,8 @@ timewc() {
 # The peer: the convert() call alone, timed inside node, and the whole node
 # process (start, read, parse) with its peak memory.
 timepeer() {
-  local name=$1 file=$2 line
-  timed "$name-node" node "$here/peer-parse.cjs" "$peerdir" "$file"
+  local name=$1 file=$2 dir=${3:-$peerdir} line
+  timed "$name-node" node "$here/peer-parse.cjs" "$dir" "$file"
   line=$(cat "$work/last.out")
   case $line in
     *"points=$big"*) ;;
@@ -197,6 +215,9 @@ run_rounds() {
     if [ "$peer" = 1 ]; then
       timepeer peer "$in/nmr.jdx"
       timepeer peerxyy "$in/nmr-xyy.jdx"
+      if [ "$newpeer" = 1 ]; then
+        timepeer peernew "$in/nmr.jdx" "$(peerdirof "$newpeerversion")"
+      fi
     fi
   done
 }
@@ -205,6 +226,7 @@ if [ "$tableonly" = 1 ]; then
   [ -s "$results" ] || { echo "e2e.sh: no results in $work" >&2; exit 1; }
   runs=$(grep -c '^difdup ' "$results")
   grep -q '^peer ' "$results" && peer=1 || peer=0
+  grep -q '^peernew ' "$results" && newpeer=1 || newpeer=0
   read -r elapsed load <"$work/meta"
 else
   started=$(date +%s)
@@ -239,6 +261,10 @@ smallbytes=$(cat "${smallfiles[@]}" | wc -c)
     echo "peer-node $(size "$in/nmr.jdx") the same, whole node process"
     echo "peerxyy $(size "$in/nmr-xyy.jdx") jcampconverter convert() of the XYY file"
     echo "peerxyy-node $(size "$in/nmr-xyy.jdx") the same, whole node process"
+  fi
+  if [ "$newpeer" = 1 ]; then
+    echo "peernew $(size "$in/nmr.jdx") jcampconverter $newpeerversion convert() of the large file"
+    echo "peernew-node $(size "$in/nmr.jdx") the same, whole node process"
   fi
 } >"$work/cases.txt"
 
@@ -291,16 +317,17 @@ awk -v big="$big" -v base="$base" -v smallcount="$smallcount" '
     print "| ratio (CPU) | from medians | from minima | goal |"
     print "|---|---:|---:|---|"
     if ("peer" in C) ratio("peer parse / ours", "peer", "difdup", "at least 10", "%.2f")
+    if ("peernew" in C) ratio("newest peer parse / ours", "peernew", "difdup", "at least 10", "%.2f")
     if ("peerxyy" in C) ratio("peer parse / ours, XYY input", "peerxyy", "xyyin", "", "%.2f")
     if (C["wc"] > 0) ratio("ours / wc -l", "difdup", "wc", "at most 25", "%.0f")
-    ratio("integral / no integral", "integral", "difdup", "at most 1.6", "%.2f")
+    ratio("integral / no integral", "integral", "difdup", "at most 1.4", "%.2f")
     ratio("keep=2 / keep=1", "keep2", "difdup", "", "%.2f")
     ratio("XYY out / DIFDUP out", "xyyout", "difdup", "", "%.2f")
     ratio("X,Y out / DIFDUP out", "xyout", "difdup", "", "%.2f")
     ratio("verify / no verify", "verify", "difdup", "", "%.2f")
     ratio("verify / no verify, integral", "verifyintegral", "integral", "", "%.2f")
     ratio("verify / no verify, XYY out", "verifyxyy", "xyyout", "", "%.2f")
-    printf "| small files per CPU second | %.0f | %.0f | at least 200 |\n", smallcount / C["small"], smallcount / N["small"]
+    printf "| small files per CPU second | %.0f | %.0f | at least 400 |\n", smallcount / C["small"], smallcount / N["small"]
     printf "| small files per CPU second, defaults | %.0f | %.0f | |\n", smallcount / C["smalldefault"], smallcount / N["smalldefault"]
     printf "| CPU per point at 4x, over 1x | %.2f | %.2f | within 0.85..1.15 |\n", (C["difdup4"] / 4) / C["grow1"], (N["difdup4"] / 4) / N["grow1"]
     printf "| CPU per point at 16x, over 1x | %.2f | %.2f | within 0.85..1.15 |\n", (C["grow16"] / 16) / C["grow1"], (N["grow16"] / 16) / N["grow1"]

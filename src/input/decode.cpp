@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -24,48 +25,47 @@ constexpr std::string_view kDup = "STUVWXYZs";            // 1..9, repeat count
 
 constexpr std::int8_t kNone = 127;
 
-// A value pseudo-digit as one entry: the digit's value -9..9 plus 9 in the
-// low bits, kDifBit for DIF, 0 for a character that is neither.
-constexpr std::uint8_t kValueBit = 0x40;
-constexpr std::uint8_t kDifBit = 0x20;
-
-struct CharTables {
-  std::array<std::int8_t, 256> sqz{};
-  std::array<std::int8_t, 256> dif{};
-  std::array<std::int8_t, 256> dup{};
-  std::array<std::uint8_t, 256> value{};  // SQZ or DIF, see kValueBit
+// Every character's class in one table: what it is in a line of ordinates
+// and, for a digit or a pseudo-digit, its value.
+enum class CharKind : std::uint8_t { Other, Digit, Sqz, Dif, Dup };
+struct CharClass {
+  CharKind kind = CharKind::Other;
+  std::int8_t value = kNone;  // digit 0..9, SQZ and DIF -9..9, DUP 1..9
 };
+using CharClasses = std::array<CharClass, 256>;
 
-constexpr CharTables makechartables() {
-  CharTables t;
-  for (auto& v : t.sqz) v = kNone;
-  for (auto& v : t.dif) v = kNone;
-  for (auto& v : t.dup) v = kNone;
-  for (std::size_t i = 0; i < kSqz.size(); ++i) {
-    const auto c = static_cast<unsigned char>(kSqz[i]);
-    t.sqz[c] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
-    t.value[c] = static_cast<std::uint8_t>(kValueBit | i);
-  }
-  for (std::size_t i = 0; i < kDif.size(); ++i) {
-    const auto c = static_cast<unsigned char>(kDif[i]);
-    t.dif[c] = static_cast<std::int8_t>(static_cast<int>(i) - 9);
-    t.value[c] = static_cast<std::uint8_t>(kValueBit | kDifBit | i);
-  }
+constexpr CharClasses makecharclasses() {
+  CharClasses t{};
+  for (int c = '0'; c <= '9'; ++c)
+    t[static_cast<std::size_t>(c)] = {CharKind::Digit, static_cast<std::int8_t>(c - '0')};
+  for (std::size_t i = 0; i < kSqz.size(); ++i)
+    t[static_cast<unsigned char>(kSqz[i])] = {CharKind::Sqz,
+                                              static_cast<std::int8_t>(static_cast<int>(i) - 9)};
+  for (std::size_t i = 0; i < kDif.size(); ++i)
+    t[static_cast<unsigned char>(kDif[i])] = {CharKind::Dif,
+                                              static_cast<std::int8_t>(static_cast<int>(i) - 9)};
   for (std::size_t i = 0; i < kDup.size(); ++i)
-    t.dup[static_cast<unsigned char>(kDup[i])] = static_cast<std::int8_t>(i + 1);
+    t[static_cast<unsigned char>(kDup[i])] = {CharKind::Dup, static_cast<std::int8_t>(i + 1)};
   return t;
 }
 
-constexpr CharTables kTables = makechartables();
+constexpr CharClasses kClasses = makecharclasses();
 
+const CharClass& classof(char c) {
+  return kClasses[static_cast<unsigned char>(c)];
+}
+int valueif(char c, CharKind kind) {
+  const CharClass& k = classof(c);
+  return k.kind == kind ? k.value : kNone;
+}
 int sqzvalue(char c) {
-  return kTables.sqz[static_cast<unsigned char>(c)];
+  return valueif(c, CharKind::Sqz);
 }
 int difvalue(char c) {
-  return kTables.dif[static_cast<unsigned char>(c)];
+  return valueif(c, CharKind::Dif);
 }
 int dupvalue(char c) {
-  return kTables.dup[static_cast<unsigned char>(c)];
+  return valueif(c, CharKind::Dup);
 }
 
 bool isdigitch(char c) {
@@ -341,8 +341,6 @@ bool inrange(const Spectrum& sp, double x) {
   return sp.rangelo <= x && x <= sp.rangehi;
 }
 
-// Counts an eligible point of the scanning pass: thinning across lines,
-// kept-point statistics, status text.
 // True for a finite value that is not a whole number (every double of
 // 2^52 or more is one): y != floor(y) for finite y, without a call.
 bool isfraction(double y) {
@@ -350,41 +348,112 @@ bool isfraction(double y) {
   return a < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(a)) != a;
 }
 
-[[gnu::always_inline]] inline void scanpoint(Engine& en, double x, double y) {
+// The extremes of the whole ordinates kept from a line, gathered as
+// integers and taken into sp.miny and sp.maxy before any other ordinate and
+// at the line's end, so that they are met in the order of the points.
+struct WholeExtremes {
+  std::int64_t lo = std::numeric_limits<std::int64_t>::max();
+  std::int64_t hi = std::numeric_limits<std::int64_t>::min();
+  void takeinto(Spectrum& sp) {
+    if (lo > hi) return;
+    const auto dlo = static_cast<double>(lo);
+    const auto dhi = static_cast<double>(hi);
+    if (dlo < sp.miny) sp.miny = dlo;
+    if (dhi > sp.maxy) sp.maxy = dhi;
+    *this = {};
+  }
+};
+
+// The counts of an eligible point of the scanning pass: thinning across
+// lines, kept-point statistics but the extremes, status text. True when the
+// point is kept.
+[[gnu::always_inline]] inline bool countpoint(Engine& en, double x, double y) {
   Spectrum& sp = en.sp;
   const std::int32_t keep = sp.ikeep > 0 ? sp.ikeep : 1;
-  if (keep == 1 || sp.ipoint % keep == 0) {
+  const bool kept = keep == 1 || sp.ipoint % keep == 0;
+  if (kept) {
     if (sp.firstkeptx == kUnset) sp.firstkeptx = x;
     if (sp.firstkepty == kUnset) sp.firstkepty = y;
     sp.lastkeptx = x;
     if (sp.nkeptline < std::numeric_limits<std::int32_t>::max()) ++sp.nkeptline;
     if (sp.nkept < std::numeric_limits<std::int32_t>::max()) ++sp.nkept;
-    if (y < sp.miny) sp.miny = y;
-    if (y > sp.maxy) sp.maxy = y;
-    if (isfraction(y)) sp.isfractional = kTrue;
   }
   if (sp.ipoint < std::numeric_limits<std::int32_t>::max()) ++sp.ipoint;
   if (sp.ipoint % 100 == 0) en.display->pointsread(sp.ipoint);
+  return kept;
+}
+
+// Counts an eligible point of the scanning pass, its extremes and fraction
+// included.
+[[gnu::always_inline]] inline void scanpoint(Engine& en, WholeExtremes& whole, double x, double y) {
+  Spectrum& sp = en.sp;
+  whole.takeinto(sp);
+  if (!countpoint(en, x, y)) return;
+  if (y < sp.miny) sp.miny = y;
+  if (y > sp.maxy) sp.maxy = y;
+  if (isfraction(y)) sp.isfractional = kTrue;
+}
+
+// The same for a whole ordinate: no fraction, extremes in integers.
+[[gnu::always_inline]] inline void scanpoint(Engine& en, WholeExtremes& whole, double x,
+                                             std::int64_t y) {
+  if (!countpoint(en, x, static_cast<double>(y))) return;
+  whole.lo = std::min(whole.lo, y);
+  whole.hi = std::max(whole.hi, y);
+}
+
+// Whole ordinates are decoded in integers while they stay within this
+// magnitude: a sum or difference of two such values, or of one and a numeral
+// of at most 15 digits, is then exact in a double as well, so the integers
+// give exactly the values the arithmetic in doubles gives.
+constexpr std::int64_t kWholeLimit = std::int64_t{1} << 52;
+
+bool withinwhole(std::int64_t v) {
+  return v >= -kWholeLimit && v <= kWholeLimit;
+}
+
+// A double that the integer arithmetic can stand for: whole, within
+// kWholeLimit, and not -0 (which a repeat would deliver as -0).
+bool iswhole(double v) {
+  return std::fabs(v) <= static_cast<double>(kWholeLimit) &&
+         static_cast<double>(static_cast<std::int64_t>(v)) == v && !(v == 0 && std::signbit(v));
 }
 
 // The decoder's values while a line is walked, held in registers and
-// exchanged with the record's codecstate around the general decoder.
+// exchanged with the record's codecstate around the general decoder. While
+// whole holds, the last value and difference are the integers ilasty and
+// ilastdiff; otherwise the doubles lasty and lastdiff.
 struct Decoder {
   double lasty, lastdiff;
+  std::int64_t ilasty = 0, ilastdiff = 0;
   std::int32_t dupcount;
   flag difmode, linestart;
+  bool whole;
   explicit Decoder(const codecstate& st)
       : lasty(st.lasty),
         lastdiff(st.lastdiff),
         dupcount(st.dupcount),
         difmode(st.difmode),
-        linestart(st.linestart) {}
+        linestart(st.linestart),
+        whole(iswhole(st.lasty) && iswhole(st.lastdiff)) {
+    if (whole) {
+      ilasty = static_cast<std::int64_t>(st.lasty);
+      ilastdiff = static_cast<std::int64_t>(st.lastdiff);
+    }
+  }
   void store(codecstate& st) const {
-    st.lasty = lasty;
-    st.lastdiff = lastdiff;
+    st.lasty = whole ? static_cast<double>(ilasty) : lasty;
+    st.lastdiff = whole ? static_cast<double>(ilastdiff) : lastdiff;
     st.dupcount = dupcount;
     st.difmode = difmode;
     st.linestart = linestart;
+  }
+  // Goes on in doubles, with the same values.
+  void leavewhole() {
+    if (!whole) return;
+    lasty = static_cast<double>(ilasty);
+    lastdiff = static_cast<double>(ilastdiff);
+    whole = false;
   }
 };
 
@@ -398,84 +467,131 @@ bool exponentat(const char* q, const char* end) {
          isdigitch(q[2]);
 }
 
+// The decimal digits at the start of the eight bytes at q, all converted at
+// once: returns how many there are (0 to 8) and leaves their value in value.
+// Within the word every byte is tested and weighed at the same time, so the
+// numeral's length costs no decision.
+[[gnu::always_inline]] inline unsigned leadingdigits(const char* q, std::uint64_t& value) {
+  std::uint64_t w;
+  std::memcpy(&w, q, sizeof w);  // the first character in the lowest byte
+  // A byte below '0' borrows, one above '9' carries into its top bit; a
+  // borrow or carry only reaches the bytes after it, which are not digits
+  // taken.
+  const std::uint64_t below = w - 0x3030303030303030u;
+  const std::uint64_t above = w + 0x4646464646464646u;
+  const std::uint64_t stops = (below | above) & 0x8080808080808080u;
+  const unsigned n = stops == 0 ? 8 : static_cast<unsigned>(std::countr_zero(stops)) / 8;
+  if (n == 0) {
+    value = 0;
+    return 0;
+  }
+  // The digits moved to the top, zeros before them, then combined in pairs,
+  // fours and eights.
+  std::uint64_t d = below << (8 * (8 - n));
+  d = (d * 10 + (d >> 8)) & 0x00ff00ff00ff00ffu;
+  d = (d * 100 + (d >> 16)) & 0x0000ffff0000ffffu;
+  d = (d * 10000 + (d >> 32)) & 0xffffffffu;
+  value = d;
+  return n;
+}
+
+constexpr std::uint64_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Reads the digits from q on into acc, which holds ndigits digits already;
+// false when the numeral would pass 15 digits (no longer exact in a double).
+[[gnu::always_inline]] inline bool readdigits(const char*& q, const char* end, std::uint64_t& acc,
+                                              int& ndigits) {
+  if (end - q >= 8) {
+    std::uint64_t v;
+    const unsigned n = leadingdigits(q, v);
+    if (n < 8) {
+      acc = acc * kPow10[n] + v;
+      ndigits += static_cast<int>(n);
+      q += n;
+      return true;
+    }
+  }
+  for (; q < end && isdigitch(*q); ++q) {
+    if (ndigits == 15) return false;
+    acc = acc * 10 + static_cast<std::uint64_t>(*q - '0');
+    ++ndigits;
+  }
+  return true;
+}
+
+// One token of a compressed line as read: its numeral (the pseudo-digit
+// and the digits after it) and the repeats of a DUP count right after it
+// (-1 without one).
+struct TokenRead {
+  std::int64_t numeral;
+  std::int32_t repeats;
+  bool isdif;
+};
+
 // The ordinates of compressed lines are nearly all an SQZ or DIF
 // pseudo-digit followed by plain digits, perhaps with a DUP count in the
 // same form right after it ("J23", "k5T", "@S12"). Such a token at p is
-// decoded here exactly as decodeordinate decodes it, without copies or
-// calls; anything else (a separator, "?", a plain number, a point, an
-// exponent, a numeral of more than 15 digits) returns false with nothing
-// read or changed, for decodeordinate to take.
-[[gnu::always_inline]] inline bool fastordinate(Decoder& r, const char*& p, const char* end,
-                                                double& y, bool& dif) {
-  const std::uint8_t entry = kTables.value[static_cast<unsigned char>(*p)];
-  if (!(entry & kValueBit)) return false;
-  const bool isdif = (entry & kDifBit) != 0;
-  const int d = (entry & 0x1f) - 9;
+// read here exactly as decodeordinate reads it, without copies or calls,
+// and p moves past it; anything else (a separator, "?", a plain number, a
+// point, an exponent, a numeral of more than 15 digits) returns false with
+// nothing read, for decodeordinate to take.
+[[gnu::always_inline]] inline bool readtoken(const char*& p, const char* end, TokenRead& t) {
+  const CharClass& head = classof(*p);
+  if (head.kind != CharKind::Sqz && head.kind != CharKind::Dif) return false;
+  const int d = head.value;
   // The pseudo-digit is the numeral's first digit ("@" and "%" add none).
   const char* q = p + 1;
   std::uint64_t acc = static_cast<std::uint64_t>(d < 0 ? -d : d);
   int ndigits = d != 0 ? 1 : 0;
-  // Most numerals have no more than two further digits: those are read
-  // without a loop, whose varying length the processor cannot foresee. A
-  // longer numeral, or one too near the line's end to look three bytes
-  // ahead, is walked digit by digit.
-  bool walk = end - q < 3;
-  if (!walk) {
-    const unsigned b1 = static_cast<unsigned char>(q[0]) - unsigned{'0'};
-    const unsigned b2 = static_cast<unsigned char>(q[1]) - unsigned{'0'};
-    const bool d1 = b1 < 10;
-    const bool d2 = d1 & (b2 < 10);
-    walk = d2 & (static_cast<unsigned char>(q[2]) - unsigned{'0'} < 10);
-    if (!walk) {
-      const std::uint64_t one = acc * 10 + b1;
-      acc = d2 ? one * 10 + b2 : d1 ? one : acc;
-      ndigits += static_cast<int>(d1) + static_cast<int>(d2);
-      q += static_cast<int>(d1) + static_cast<int>(d2);
-    }
-  }
-  if (walk) {
-    for (; q < end && isdigitch(*q); ++q) {
-      if (ndigits == 15) return false;
-      acc = acc * 10 + static_cast<std::uint64_t>(*q - '0');
-      ++ndigits;
-    }
-  }
+  if (!readdigits(q, end, acc, ndigits)) return false;
   const char* next = q;
   std::int32_t repeats = -1;  // no DUP count
   if (q < end) {
     const char e = *q;
     if (e == '.' || isblankch(e) || (q > p + 1 && exponentat(q, end))) return false;
     // A DUP count directly after it.
-    const int dup = kTables.dup[static_cast<unsigned char>(e)];
-    if (dup != kNone) {
-      std::uint64_t count = static_cast<std::uint64_t>(dup);
+    const CharClass& dup = classof(e);
+    if (dup.kind == CharKind::Dup) {
+      std::uint64_t count = static_cast<std::uint64_t>(dup.value);
       int countdigits = 1;
-      const char* t = q + 1;
-      for (; t < end && isdigitch(*t); ++t) {
-        if (countdigits == 15) return false;
-        count = count * 10 + static_cast<std::uint64_t>(*t - '0');
-        ++countdigits;
-      }
-      if (t < end && (*t == '.' || (t > q + 1 && exponentat(t, end)))) return false;
+      const char* c = q + 1;
+      if (!readdigits(c, end, count, countdigits)) return false;
+      if (c < end && (*c == '.' || (c > q + 1 && exponentat(c, end)))) return false;
       repeats = count <= 1 ? 0
                 : count - 1 >= static_cast<std::uint64_t>(kMaxLineOrdinates)
                     ? kMaxLineOrdinates
                     : static_cast<std::int32_t>(count - 1);
-      next = t;
+      next = c;
     }
   }
   // ndigits 0 (a lone "@" or "%") is 0 as well.
-  const double magnitude = static_cast<double>(acc);
-  const double numeral = d < 0 ? -magnitude : magnitude;
-  const double v = (isdif ? r.lasty : 0.0) + numeral;
-  r.difmode = asflag(isdif);
+  const auto magnitude = static_cast<std::int64_t>(acc);
+  t.numeral = d < 0 ? -magnitude : magnitude;
+  t.repeats = repeats;
+  t.isdif = head.kind == CharKind::Dif;
+  p = next;
+  return true;
+}
+
+// The ordinate of a token read, in the decoder's doubles.
+double applytoken(Decoder& r, const TokenRead& t) {
+  const double v = (t.isdif ? r.lasty : 0.0) + static_cast<double>(t.numeral);
   r.lastdiff = v - r.lasty;
   r.lasty = v;
-  r.linestart = kFalse;
-  if (repeats >= 0) r.dupcount = repeats;
-  p = next;
+  return v;
+}
+
+// The same in its integers: false, with the decoder gone over to doubles
+// and nothing applied, when the value would leave kWholeLimit.
+bool applytokenwhole(Decoder& r, const TokenRead& t, std::int64_t& y) {
+  const std::int64_t v = (t.isdif ? r.ilasty : 0) + t.numeral;
+  if (!withinwhole(v)) {
+    r.leavewhole();
+    return false;
+  }
+  r.ilastdiff = v - r.ilasty;
+  r.ilasty = v;
   y = v;
-  dif = isdif;
   return true;
 }
 
@@ -494,9 +610,62 @@ bool nonseparatorin(const char* p, const char* end) {
   return !isseparatorordinates(*p) || nonseparatorin(p + 1, end);
 }
 
+// The next ordinate of a compressed line: a pending repeat, a token read
+// by readtoken or, for anything else, the general decoder. Whole values
+// come as the integer iy (the result is true), others as the double y;
+// dif tells whether it was decoded in DIF mode.
+[[gnu::always_inline]] inline bool compressedordinate(Engine& en, Decoder& r, const char*& p,
+                                                      const char* end, std::int64_t& iy, double& y,
+                                                      bool& dif) {
+  if (r.dupcount > 0) {
+    // A pending repeat: in DIF mode the last difference again.
+    --r.dupcount;
+    dif = r.difmode != 0;
+    if (r.whole) {
+      if (!r.difmode) {
+        r.ilastdiff = 0;
+        iy = r.ilasty;
+        return true;
+      }
+      const std::int64_t v = r.ilasty + r.ilastdiff;
+      if (withinwhole(v)) {
+        r.ilasty = iy = v;
+        return true;
+      }
+      r.leavewhole();
+    }
+    if (r.difmode) {
+      y = r.lasty + r.lastdiff;
+    } else {
+      y = r.lasty;
+      r.lastdiff = 0;
+    }
+    r.lasty = y;
+    return false;
+  }
+  TokenRead t;
+  if (readtoken(p, end, t)) {
+    r.difmode = asflag(t.isdif);
+    r.linestart = kFalse;
+    if (t.repeats >= 0) r.dupcount = t.repeats;
+    dif = t.isdif;
+    if (r.whole && applytokenwhole(r, t, iy)) return true;
+    y = applytoken(r, t);
+    return false;
+  }
+  codecstate& st = en.sp.codec;
+  r.store(st);
+  std::string_view rest(p, static_cast<std::size_t>(end - p));
+  y = decodeordinate(en, rest, dif);
+  p = rest.data();
+  r = Decoder(st);
+  return false;
+}
+
 // walkline for a compressed line of ordinates (the rest text after its
 // abscissa x): the same points, the same hold, the same decoder state, the
-// same count of ordinates and the same stop at too many.
+// same count of ordinates and the same stop at too many. take is called with
+// a whole ordinate as std::int64_t and with any other as double.
 template <typename Take>
 void walkcompressed(Engine& en, std::string_view text, double x, double step, Take take) {
   Spectrum& sp = en.sp;
@@ -504,6 +673,9 @@ void walkcompressed(Engine& en, std::string_view text, double x, double step, Ta
   Decoder r(st);
   const char* p = text.data();
   const char* const end = p + text.size();
+  // The range in registers: the points taken are stored where the
+  // compiler cannot tell them from the spectrum's fields.
+  const double lo = sp.rangelo, hi = sp.rangehi;
   std::int32_t n = 0;
   while (compressedleft(r, p, end)) {
     if (n >= kMaxLineOrdinates) {
@@ -511,34 +683,23 @@ void walkcompressed(Engine& en, std::string_view text, double x, double step, Ta
       sp.overlongline = kTrue;
       break;
     }
-    double y;
+    std::int64_t iy = 0;
+    double y = 0;
     bool dif;
-    if (r.dupcount > 0) {
-      // A pending repeat: in DIF mode the last difference again.
-      if (r.difmode) {
-        y = r.lasty + r.lastdiff;
-        dif = true;
-      } else {
-        y = r.lasty;
-        r.lastdiff = 0;
-        dif = false;
-      }
-      --r.dupcount;
-      r.lasty = y;
-    } else if (!fastordinate(r, p, end, y, dif)) {
-      r.store(st);
-      std::string_view rest(p, static_cast<std::size_t>(end - p));
-      y = decodeordinate(en, rest, dif);
-      p = rest.data();
-      r = Decoder(st);
-    }
+    const bool whole = compressedordinate(en, r, p, end, iy, y, dif);
     ++n;
     if (dif && !compressedleft(r, p, end)) {
-      sp.held = {x, y};
+      sp.held = {x, whole ? static_cast<double>(iy) : y};
       sp.hasheld = kTrue;
       break;
     }
-    if (inrange(sp, x)) take(x, y);  // takes no decoder state
+    if (lo <= x && x <= hi) {  // take uses no decoder state
+      if (whole) {
+        take(x, iy);
+      } else {
+        take(x, y);
+      }
+    }
     x += step;
   }
   r.store(st);
@@ -585,7 +746,7 @@ void walkline(Engine& en, std::string_view line, Take take) {
   sp.lineordinates = n;
 }
 
-void storepoint(Spectrum& sp, std::size_t n, double x, double y) {
+[[gnu::always_inline]] inline void storepoint(Spectrum& sp, std::size_t n, double x, double y) {
   if (n >= sp.pts.size()) sp.pts.resize(std::max(n + 1, sp.pts.size() * 2));
   sp.pts[n] = {x, y};
 }
@@ -688,14 +849,16 @@ int countordinates(Engine& en, std::string_view line) {
 
 int scandataline(Engine& en, std::string_view line) {
   en.sp.nkeptline = 0;
-  walkline(en, line, [&](double x, double y) { scanpoint(en, x, y); });
+  WholeExtremes whole;
+  walkline(en, line, [&](double x, auto y) { scanpoint(en, whole, x, y); });
+  whole.takeinto(en.sp);
   return en.sp.nkeptline;
 }
 
 int loaddataline(Engine& en, std::string_view line) {
   Spectrum& sp = en.sp;
   std::size_t n = 0;
-  walkline(en, line, [&](double x, double y) { storepoint(sp, ++n, x, y); });
+  walkline(en, line, [&](double x, auto y) { storepoint(sp, ++n, x, static_cast<double>(y)); });
   return static_cast<int>(n);
 }
 
@@ -704,7 +867,8 @@ int scanheldpoint(Engine& en) {
   sp.nkeptline = 0;
   if (!sp.hasheld) return 0;
   sp.hasheld = kFalse;
-  if (inrange(sp, sp.held.x)) scanpoint(en, sp.held.x, sp.held.y);
+  WholeExtremes whole;
+  if (inrange(sp, sp.held.x)) scanpoint(en, whole, sp.held.x, sp.held.y);
   return sp.nkeptline;
 }
 
@@ -728,9 +892,12 @@ bool leadingordinate(Spectrum& sp, std::string_view line, double& y) {
   readabscissa(sp, text);
   if (text.empty()) return false;
   Decoder r(sp.codec);
+  r.leavewhole();
   const char* p = text.data();
-  bool dif;
-  return fastordinate(r, p, p + text.size(), y, dif);
+  TokenRead t;
+  if (!readtoken(p, p + text.size(), t)) return false;
+  y = applytoken(r, t);
+  return true;
 }
 
 bool ycheckagrees(double check, double first) {

@@ -1,8 +1,10 @@
 #include "output/encode.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "core/numtext.h"
@@ -85,23 +87,31 @@ constexpr SmallNumbers kSmallNumbers = makesmallnumbers();
 // The pseudo-digit replaces the first digit: its code is the digit's plus 25
 // for DIF ("1" gives "J"), plus 16 for SQZ ("1" gives "A"), in lower case
 // for a negative value (whose magnitude is never 0); a DIF of 0 is "%".
-Token maketoken(bool negative, std::uint64_t magnitude, bool bdif) {
+// Tokens of 1000 and more are made out of line, so that the common short
+// one stays in registers where it is used.
+[[gnu::noinline]] Token makelongtoken(bool negative, std::uint64_t magnitude, bool bdif) {
   Token t;
   const std::uint32_t base = bdif ? 25 : 16;
   const std::uint32_t lower = negative ? 0x20 : 0;
-  if (magnitude < 1000) {
-    const SmallNumber& small = kSmallNumbers.v[magnitude];
-    const std::uint32_t first = ((small.chars & 0xff) + base) | lower;
-    const bool percent = bdif && magnitude == 0;
-    t.w[0] = percent ? std::uint64_t{'%'} : (small.chars & ~0xffu) | first;
-    t.n = small.n;
-    return t;
-  }
   t.n = digitcount(magnitude);
   char c[kTokenSize] = {};
   digitsbefore(c + t.n, magnitude);
   c[0] = static_cast<char>(static_cast<std::uint32_t>(c[0] + base) | lower);
   std::memcpy(t.w, c, kTokenSize);
+  return t;
+}
+
+inline Token maketoken(bool negative, std::uint64_t magnitude, bool bdif) {
+  if (magnitude >= 1000) [[unlikely]]
+    return makelongtoken(negative, magnitude, bdif);
+  Token t;
+  const std::uint32_t base = bdif ? 25 : 16;
+  const std::uint32_t lower = negative ? 0x20 : 0;
+  const SmallNumber& small = kSmallNumbers.v[magnitude];
+  const std::uint32_t first = ((small.chars & 0xff) + base) | lower;
+  const bool percent = bdif && magnitude == 0;
+  t.w[0] = percent ? std::uint64_t{'%'} : (small.chars & ~0xffu) | first;
+  t.n = small.n;
   return t;
 }
 
@@ -130,6 +140,10 @@ char* duptextto(char* out, std::string_view stoken, std::int64_t n) {
   // into a run of 8·10^k plus the lower digits and one more run of 10^k.
   static constexpr char kDup[] = "STUVWXYZs";
   if (n < 1) return out;  // counts below 1 are never asked for
+  if (n <= 8) {           // the common short run: one DUP character
+    *out = static_cast<char>('S' + (n - 1));
+    return out + 1;
+  }
   char digits[kTokenSize];
   char* const end = digits + kTokenSize;
   char* begin = digitsbefore(end, static_cast<std::uint64_t>(n));
@@ -165,6 +179,127 @@ void closeline(codecstate& st, std::string& out) {
   st.outlinelen = 0;
   st.outcount = 0;
 }
+
+// A line of at most kLineMax bytes, closed with its pending repeat (at most
+// 28 bytes), the y-check token (a whole token buffer copied) and CR LF.
+constexpr std::size_t kClosedLineMax = kLineMax + 28 + kTokenSize + 2;
+
+// The builder's state held in locals while a run of points is added, so that
+// nothing of it is loaded or stored per point; loaded from and stored back
+// into the codecstate once a run.
+struct LineBuilder {
+  alignas(8) char line[kClosedLineMax];
+  std::uint32_t len;
+  std::int64_t count;  // saturates at INT32_MAX when stored
+  std::int64_t last;
+  Token token;  // the last value token written
+  std::int32_t dups;
+
+  explicit LineBuilder(const codecstate& st)
+      : len(st.outlinelen), count(st.outcount), last(st.outlasty), dups(st.outdups) {
+    std::memcpy(line, st.outline.data(), st.outlinelen);
+    std::memcpy(token.w, st.outtoken.data(), kTokenSize);
+    token.n = st.outtokenlen;
+  }
+
+  void store(codecstate& st) const {
+    std::memcpy(st.outline.data(), line, len);
+    st.outlinelen = len;
+    st.outcount = static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX));
+    st.outlasty = last;
+    std::memcpy(st.outtoken.data(), token.w, kTokenSize);
+    st.outtokenlen = token.n;
+    st.outdups = dups;
+  }
+
+  // The value token t of the next point: a repeat of the last one, or the
+  // pending repeat's DUP text and t.
+  void add(const Token& t) {
+    if (dups < kMaxRun && t.w[0] == token.w[0] && t.w[1] == token.w[1] && t.w[2] == token.w[2]) {
+      ++dups;
+      return;
+    }
+    if (dups > 1) {
+      len = static_cast<std::uint32_t>(
+          duptextto(line + len, std::string_view(token.chars(), token.n), dups) - line);
+      dups = 1;
+    }
+    std::memcpy(line + len, t.w, kTokenSize);
+    len += t.n;
+    token = t;
+  }
+
+  // Opens a line at abscissa x with the absolute value y.
+  void open(double x, std::int64_t y) {
+    len = static_cast<std::uint32_t>(numtextto(line, x) - line);
+    const Token t = maketoken(y < 0, magnitude(y), false);
+    std::memcpy(line + len, t.w, kTokenSize);
+    len += t.n;
+    token = t;
+    dups = 1;
+    count = 1;
+    last = y;
+  }
+
+  // Closes the open line with its pending repeat, the y-check token that
+  // leads to nexty and CR LF, and appends it to out.
+  void close(std::int64_t nexty, std::string& out) {
+    char* end = line + len;
+    if (dups > 1) end = duptextto(end, std::string_view(token.chars(), token.n), dups);
+    const Token check = diftoken(last, nexty);
+    std::memcpy(end, check.w, kTokenSize);
+    end += check.n;
+    *end++ = '\r';
+    *end++ = '\n';
+    out.append(line, end);
+    len = 0;
+    count = 0;
+    dups = 1;
+  }
+};
+
+// Adds the points 0 to n-1 of pts (pts.x(i), pts.y(i)) as adddifdup adds
+// each in turn, a line's worth at a time in one loop.
+template <class Points>
+void adddifdups(codecstate& st, const Points& pts, std::size_t n, std::string& out) {
+  if (n == 0) return;
+  LineBuilder b(st);
+  std::size_t i = 0;
+  while (i < n) {
+    if (b.count == 0) {
+      b.open(pts.x(i), pts.y(i));
+      ++i;
+    }
+    // The line takes points while it is at most 60 bytes long.
+    std::int64_t count = b.count;
+    std::int64_t last = b.last;
+    for (; i < n && b.len <= 60; ++i) {
+      const std::int64_t y = pts.y(i);
+      b.add(diftoken(last, y));
+      last = y;
+      ++count;
+    }
+    b.count = count;
+    b.last = last;
+    if (i < n && b.len > 60) b.close(pts.y(i), out);
+  }
+  b.store(st);
+}
+
+// Points as the conversion hands them on: output ordinates rounded half to
+// even.
+struct ConvertedPoints {
+  std::span<const xypoint> p;
+  double x(std::size_t i) const { return p[i].x; }
+  std::int64_t y(std::size_t i) const { return roundeven(p[i].y); }
+};
+
+struct IntegerPoints {
+  std::span<const double> xs;
+  std::span<const std::int64_t> ys;
+  double x(std::size_t i) const { return xs[i]; }
+  std::int64_t y(std::size_t i) const { return ys[i]; }
+};
 
 }  // namespace
 
@@ -238,6 +373,15 @@ void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out) {
   }
   if (st.outcount < INT32_MAX) ++st.outcount;
   st.outlasty = y;
+}
+
+void adddifdup(codecstate& st, std::span<const xypoint> points, std::string& out) {
+  adddifdups(st, ConvertedPoints{points}, points.size(), out);
+}
+
+void adddifdup(codecstate& st, std::span<const double> xs, std::span<const std::int64_t> ys,
+               std::string& out) {
+  adddifdups(st, IntegerPoints{xs, ys}, std::min(xs.size(), ys.size()), out);
 }
 
 std::string adddifdup(codecstate& st, double x, std::int64_t y) {

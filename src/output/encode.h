@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,11 @@ namespace tarnbeck {
 // The longest line the format allows.
 constexpr std::uint32_t kLineLimit = 80;
 // A DIFDUP line is closed once it is longer than this. What may still
-// follow on the line is bounded: a pending repeat count (5 characters at
-// most), the token of a new difference, and the y-check token. For ordinates
-// below 10,000,000 the lines keep within kLineLimit (the test
-// AddDifDup.LinesOfOrdinatesBelowTenMillionKeepTheLineLimit makes the worst
+// follow on the line is bounded: a pending repeat (9 characters with a
+// one-character token: a count of 9,999 is written "Z999", the token, "S000"),
+// the token of a new difference, and the y-check token. For ordinates below
+// 10,000 the lines keep within kLineLimit (the test
+// AddDifDup.LinesOfOrdinatesBelowTenThousandKeepTheLineLimit makes the worst
 // case); larger ordinates can make a line longer.
 constexpr std::uint32_t kDifDupLineClose = 60;
 
@@ -41,6 +43,14 @@ std::string difdupfinish(codecstate& st);
 // table's points go through one buffer, with no text made per point.
 void adddifdup(codecstate& st, double x, std::int64_t y, std::string& out);
 void difdupfinish(codecstate& st, std::string& out);
+
+// Adds a run of points, the same bytes as adddifdup for each in turn, with
+// the builder's state held in locals for the run: the points as the
+// conversion hands them on (the ordinates rounded half to even), or
+// abscissas and integer ordinates side by side (as many as the shorter has).
+void adddifdup(codecstate& st, std::span<const xypoint> points, std::string& out);
+void adddifdup(codecstate& st, std::span<const double> xs, std::span<const std::int64_t> ys,
+               std::string& out);
 
 // Closes the open line now, as adddifdup closes a long one: with its
 // pending repeat and the y-check token that leads to nexty, the ordinate

@@ -11,7 +11,7 @@ class DifDupWriter final : public FormWriter {
  public:
   explicit DifDupWriter(codecstate& codec) : codec_(codec) {}
   void writepoints(std::span<const xypoint> points, bool, std::string& out) override {
-    for (const xypoint& p : points) adddifdup(codec_, p.x, roundeven(p.y), out);
+    adddifdup(codec_, points, out);
   }
   void starttable() override { difdupreset(codec_); }
   void endtable(std::string& out) override { difdupfinish(codec_, out); }

@@ -5,8 +5,11 @@
 namespace tarnbeck {
 
 double integralstep(Spectrum& sp, double y) {
-  if (y > sp.integralcutoff) sp.integral += y;
-  if (!sp.integralpass) return y;
+  integraladd(sp, y);
+  return sp.integralpass ? integralcurve(sp) : y;
+}
+
+double integralcurve(const Spectrum& sp) {
   // Without any ordinate above the cut-off there is nothing to integrate: the
   // curve stays at its start.
   const double f = sp.integraltotal != 0 ? sp.integral / sp.integraltotal : 0;

@@ -128,6 +128,28 @@ bool wholeordinateskept(const Spectrum& sp) {
 
 namespace {
 
+// Finite, between 2^-100 and 2^100 in magnitude.
+bool moderate(double v) {
+  const double a = std::fabs(v);
+  return a >= 0x1p-100 && a <= 0x1p100;
+}
+
+}  // namespace
+
+WholeIntegralCurve::WholeIntegralCurve(const Spectrum& sp) {
+  const double total = std::fabs(sp.integraltotal);
+  usable_ = sp.isnmr && scalable(sp) && moderate(sp.maxy) && moderate(sp.youtfactor) &&
+            moderate(sp.integralmaxy) && std::fabs(sp.intoffset) <= 0x1p100 &&
+            std::fabs(sp.intfactor) <= 0x1p100 &&
+            (total == 0 || (total >= 0x1p-900 && total <= 0x1p900));
+  if (!usable_) return;
+  rising_ = sp.deltax < 0;
+  invtotal_ = total == 0 ? 0 : 1 / sp.integraltotal;
+  scale_ = sp.integralmaxy / sp.maxy * 10 / sp.youtfactor;
+}
+
+namespace {
+
 // Converts sp.pts[1..npts] and hands the kept points to the writer, which
 // appends their text to out; lineend: the data line is complete.
 void points(Engine& en, int npts, PointWriter& writer, std::string& out, bool lineend) {
@@ -142,6 +164,11 @@ void points(Engine& en, int npts, PointWriter& writer, std::string& out, bool li
   // a whole raw ordinate is written as itself: no arithmetic for it.
   const bool whole = !plot && sp.form == OutputForm::DifDup && !(integral && sp.integralpass) &&
                      wholeordinateskept(sp);
+  // The integral curve in DIFDUP: its whole ordinates without divisions
+  // where WholeIntegralCurve proves them.
+  const WholeIntegralCurve curve(sp);
+  const bool wholecurve =
+      !plot && sp.form == OutputForm::DifDup && integral && sp.integralpass && curve.usable();
   std::vector<xypoint>& kept = writer.kept;
   kept.clear();
   const int last =
@@ -150,11 +177,17 @@ void points(Engine& en, int npts, PointWriter& writer, std::string& out, bool li
     if (phase == 0) {
       const xypoint& pt = sp.pts[static_cast<std::size_t>(i)];
       double y = pt.y;
-      if (integral) y = integralstep(sp, y);
-      if (!(whole && std::fabs(y) <= 0x1p48 &&
-            static_cast<double>(static_cast<std::int64_t>(y)) == y)) {
-        y = outputordinate(sp, y);
-        if (plot) en.display->plotpoint(i, y);
+      if (wholecurve) {
+        integraladd(sp, y);
+        std::int64_t v;
+        y = curve.written(sp, v) ? static_cast<double>(v) : outputordinate(sp, integralcurve(sp));
+      } else {
+        if (integral) y = integralstep(sp, y);
+        if (!(whole && std::fabs(y) <= 0x1p48 &&
+              static_cast<double>(static_cast<std::int64_t>(y)) == y)) {
+          y = outputordinate(sp, y);
+          if (plot) en.display->plotpoint(i, y);
+        }
       }
       kept.push_back({pt.x, y});
     }

@@ -2,9 +2,12 @@
 // integral step.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "core/engine.h"
+#include "core/numtext.h"
 #include "processing/pointwriter.h"
 
 namespace tarnbeck {
@@ -28,6 +31,45 @@ double outputordinate(const Spectrum& sp, double y);
 // four roundings move a whole y of at most 2^48 in magnitude by less than
 // 5 * 2^-53 * |y| < 0.5, so that such a y is written as itself.
 bool wholeordinateskept(const Spectrum& sp);
+
+// The integral curve's written whole ordinate, roundeven(outputordinate(sp,
+// integralcurve(sp))), without its three divisions: the curve is taken as
+// the running sum times the reciprocal of the total and times one scale
+// factor. Those roundings move the value by far less than a margin of
+// 2^-40 of its largest term, so where the margin either way rounds to the
+// same whole number, that is the written one; otherwise (a value at a half,
+// or scales outside 2^-100 to 2^100) the caller computes it as written.
+class WholeIntegralCurve {
+ public:
+  explicit WholeIntegralCurve(const Spectrum& sp);
+  bool usable() const { return usable_; }
+  // True with the written ordinate in v where the margin proves it; inline,
+  // as it runs for every point of the curve.
+  bool written(const Spectrum& sp, std::int64_t& v) const;
+
+ private:
+  bool usable_ = false;
+  bool rising_ = false;  // the curve rises with the sum (decreasing abscissas)
+  double invtotal_ = 0;
+  double scale_ = 0;
+};
+
+inline bool WholeIntegralCurve::written(const Spectrum& sp, std::int64_t& v) const {
+  const double f = sp.integral * invtotal_;
+  const double c =
+      rising_ ? sp.intoffset + sp.intfactor * f : sp.intoffset + sp.intfactor * (1 - f);
+  const double value = c * scale_;
+  // Every rounding of either computation is within 2^-53 of a term no larger
+  // than bound; a few dozen of them stay far inside the margin of 2^-40.
+  const double bound =
+      (std::fabs(sp.intoffset) + std::fabs(sp.intfactor) * (1 + std::fabs(f))) * std::fabs(scale_);
+  if (!(bound < 0x1p50)) return false;  // also NaN and infinities
+  const double margin = 0x1p-40 * bound + 0x1p-100;
+  const std::int64_t low = roundeven(value - margin);
+  if (low != roundeven(value + margin)) return false;
+  v = low;
+  return true;
+}
 
 // Converts sp.pts[1..npts]: keeps one point in ikeep (counted across lines),
 // scales and converts ordinates, runs the integral step, plots, and returns

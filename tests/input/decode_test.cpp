@@ -366,64 +366,79 @@ TEST(DataLines, DifRunKeepsItsCheckValueBack) {
 // same messages. The lines mix the tokens the shortcut takes with the ones it
 // leaves to the general decoder at every boundary between them: long
 // numerals, points, exponents, blanks, "?", signs, plain digits, DUP counts.
+// Pieces of compressed data lines: pseudo-digits, digits, DUP counts and
+// what the shortcut leaves to the general decoder, and numerals that take
+// sums past 2^52, where whole values are no longer decoded as integers.
+const char* const kPieces[] = {"@",
+                               "A",
+                               "I",
+                               "a",
+                               "i",
+                               "E",
+                               "e",
+                               "%",
+                               "J",
+                               "R",
+                               "j",
+                               "r",
+                               "S",
+                               "T",
+                               "Z",
+                               "s",
+                               "0",
+                               "5",
+                               "09",
+                               "123",
+                               "1234567",
+                               "99999999999999",
+                               "123456789012345",
+                               "1234567890123456",
+                               ".",
+                               ".5",
+                               "E-3",
+                               "e+2",
+                               "E5",
+                               " ",
+                               "  ",
+                               "\t",
+                               "?",
+                               "-",
+                               "+",
+                               "x",
+                               ",",
+                               "D2",
+                               "R99999999999999",
+                               "r99999999999999",
+                               "I9999999999999",
+                               "-0",
+                               "12345678"};
+
+// A random compressed data line at abscissa 100.
+std::string randomline(std::mt19937_64& rng) {
+  std::string line = "100";
+  if (rng() % 4 == 0) line += ' ';
+  const int pieces = 1 + static_cast<int>(rng() % 24);
+  for (int k = 0; k < pieces; ++k) {
+    const std::string piece = kPieces[rng() % std::size(kPieces)];
+    line += piece;
+    // A DUP count stays small: a count of millions makes millions of
+    // points (bounded elsewhere).
+    if (piece.find_first_of("STZs") == 0) {
+      if (rng() % 2) line += kPieces[16 + rng() % 3];
+      line += 'J';
+    }
+  }
+  return line;
+}
+
 TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
-  static const char* const kPieces[] = {"@",
-                                        "A",
-                                        "I",
-                                        "a",
-                                        "i",
-                                        "E",
-                                        "e",
-                                        "%",
-                                        "J",
-                                        "R",
-                                        "j",
-                                        "r",
-                                        "S",
-                                        "T",
-                                        "Z",
-                                        "s",
-                                        "0",
-                                        "5",
-                                        "09",
-                                        "123",
-                                        "1234567",
-                                        "99999999999999",
-                                        "123456789012345",
-                                        "1234567890123456",
-                                        ".",
-                                        ".5",
-                                        "E-3",
-                                        "e+2",
-                                        "E5",
-                                        " ",
-                                        "  ",
-                                        "\t",
-                                        "?",
-                                        "-",
-                                        "+",
-                                        "x",
-                                        ",",
-                                        "D2"};
   std::mt19937_64 rng(5);
   RecordingServices refsvc, gotsvc;
   Program ref(refsvc), got(gotsvc);
   Spectrum& rs = ref.sp;
   Spectrum& gs = got.sp;
   for (int round = 0; round < 20000; ++round) {
-    std::string line = "100";
-    if (rng() % 4 == 0) line += ' ';
-    const int pieces = 1 + static_cast<int>(rng() % 24);
-    for (int k = 0; k < pieces; ++k) {
-      const std::string piece = kPieces[rng() % std::size(kPieces)];
-      line += piece;
-      // A DUP count stays small: a count of millions makes millions of
-      // points (bounded elsewhere).
-      if (piece.find_first_of("STZs") == 0) {
-        if (rng() % 2) line += kPieces[16 + rng() % 3];
-        line += 'J';
-      }
-    }
+    const std::string line = randomline(rng);
     SCOPED_TRACE(line);
 
     // The reference: the general decoder, one ordinate at a time on the
@@ -476,6 +491,68 @@ TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
     EXPECT_EQ(gs.lineordinates, count);
     EXPECT_EQ(gs.overlongline, kFalse);
     EXPECT_EQ(gotsvc.messages, refsvc.messages);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+// The scanning pass keeps whole ordinates as integers and takes their
+// extremes once a line: over random tables (thinned, part of them out of
+// range) it finds the statistics the loaded points give when taken one by
+// one, down to the sign of a zero extreme.
+TEST(DataLines, ScanAgreesWithTheLoadedPoints) {
+  std::mt19937_64 rng(11);
+  RecordingServices svc;
+  Program scan(svc), load(svc);
+  for (int table = 0; table < 400; ++table) {
+    settable(scan.sp, true);
+    settable(load.sp, true);
+    const std::int16_t keep = static_cast<std::int16_t>(1 + rng() % 3);
+    scan.sp.ikeep = keep;
+    scan.sp.firstkeptx = scan.sp.firstkepty = scan.sp.lastkeptx = kUnset;
+    scan.sp.miny = 1e9;
+    scan.sp.maxy = -1e9;
+    scan.sp.isfractional = kFalse;
+    const double rangelo = rng() % 2 ? -1e300 : 100 + static_cast<double>(rng() % 8);
+    scan.sp.rangelo = load.sp.rangelo = rangelo;
+    double miny = scan.sp.miny, maxy = scan.sp.maxy;
+    double firstkeptx = kUnset, firstkepty = kUnset, lastkeptx = scan.sp.lastkeptx;
+    std::int32_t nkept = 0, ipoint = 0;
+    bool fractional = false;
+    std::string trace;
+    const auto takeloaded = [&](int n) {
+      for (int i = 1; i <= n; ++i) {
+        const xypoint& pt = load.sp.pts[static_cast<std::size_t>(i)];
+        if (ipoint++ % keep != 0) continue;
+        if (firstkeptx == kUnset) firstkeptx = pt.x;
+        if (firstkepty == kUnset) firstkepty = pt.y;
+        lastkeptx = pt.x;
+        ++nkept;
+        if (pt.y < miny) miny = pt.y;
+        if (pt.y > maxy) maxy = pt.y;
+        if (std::isfinite(pt.y) && pt.y != std::floor(pt.y)) fractional = true;
+      }
+    };
+    const int lines = 1 + static_cast<int>(rng() % 6);
+    for (int l = 0; l < lines; ++l) {
+      const std::string line = randomline(rng);
+      trace += line + "\n";
+      scandataline(scan, line);
+      takeloaded(loaddataline(load, line));
+    }
+    scanheldpoint(scan);
+    takeloaded(loadheldpoint(load));
+    SCOPED_TRACE(trace);
+    const Spectrum& sp = scan.sp;
+    EXPECT_EQ(sp.nkept, nkept);
+    EXPECT_EQ(sp.ipoint, ipoint);
+    EXPECT_EQ(sp.firstkeptx, firstkeptx);
+    EXPECT_EQ(sp.firstkepty, firstkepty);
+    EXPECT_EQ(sp.lastkeptx, lastkeptx);
+    EXPECT_EQ(sp.isfractional, asflag(fractional));
+    EXPECT_TRUE(sp.miny == miny && std::signbit(sp.miny) == std::signbit(miny))
+        << sp.miny << " " << miny;
+    EXPECT_TRUE(sp.maxy == maxy && std::signbit(sp.maxy) == std::signbit(maxy))
+        << sp.maxy << " " << maxy;
     if (::testing::Test::HasFailure()) break;
   }
 }

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/numtext.h"
 
 namespace tarnbeck {
 namespace {
@@ -143,15 +147,21 @@ std::size_t longestline(std::int64_t below, unsigned seed) {
       longest = std::max(longest, end - start);
   };
   // The worst case made on purpose: a line filled to each length with
-  // one-character tokens, a run of 10,000 equal ordinates pending, the
-  // largest jump, and the largest jump back as the y-check.
-  for (std::size_t fill = 0; fill < 70; ++fill) {
-    std::vector<std::int64_t> ys = {0};
-    for (std::size_t i = 0; i < fill; ++i) ys.push_back(static_cast<std::int64_t>(i % 2));
-    ys.insert(ys.end(), 10000, ys.back());
-    ys.push_back(1 - below);
-    ys.push_back(below - 1);
-    measure(ys);
+  // one-character tokens, then a run pending whose count is split (9,999:
+  // "Z999", the token again, "S000") or long (10,000), of equal ordinates or
+  // of the largest step that fits, then the largest jump, and the largest
+  // jump back as the y-check.
+  for (const std::int64_t run : {9999, 10000}) {
+    for (const std::int64_t step : {std::int64_t{0}, (2 * below - 2) / (run + 1)}) {
+      for (std::size_t fill = 0; fill < 70; ++fill) {
+        std::vector<std::int64_t> ys = {1 - below};
+        for (std::size_t i = 0; i < fill; ++i) ys.push_back(ys.back() + (i % 2 ? -1 : 1));
+        for (std::int64_t i = 0; i < run; ++i) ys.push_back(ys.back() + step);
+        ys.push_back(ys.back() > 0 ? 1 - below : below - 1);
+        ys.push_back(-ys.back());
+        measure(ys);
+      }
+    }
   }
   for (int round = 0; round < 100; ++round) {
     std::vector<std::int64_t> ys;
@@ -172,11 +182,12 @@ std::size_t longestline(std::int64_t below, unsigned seed) {
   return longest;
 }
 
-TEST(AddDifDup, LinesOfOrdinatesBelowTenMillionKeepTheLineLimit) {
-  EXPECT_LE(longestline(10000000, 20261215), kLineLimit);
+TEST(AddDifDup, LinesOfOrdinatesBelowTenThousandKeepTheLineLimit) {
+  EXPECT_LE(longestline(10000, 20261215), kLineLimit);
   // The bound is the rule's, not the test's: ordinates ten times larger do
   // make longer lines.
-  EXPECT_GT(longestline(100000000, 20261215), kLineLimit);
+  EXPECT_GT(longestline(100000, 20261215), kLineLimit)
+      << "the largest ordinates that keep within the limit are smaller";
 }
 
 TEST(AddDifDup, RunsOfNineNinetyFiveNineHundred) {
@@ -227,6 +238,127 @@ TEST(AddDifDup, ResetForgetsAnOpenLine) {
   difdupreset(st);
   EXPECT_EQ(adddifdup(st, 5.5, 3), "");
   EXPECT_EQ(difdupfinish(st), "5.5C\r\n");
+}
+
+// Ordinate sequences of the kinds that exercise the line builder: noise
+// around a baseline, steep lines, flat stretches with runs of every length
+// (the 9 rule, the 32767 limit), differences of every size up to the 64-bit
+// extremes.
+std::vector<std::int64_t> randomordinates(std::mt19937_64& rng, std::size_t n) {
+  std::vector<std::int64_t> ys;
+  std::int64_t y = 0;
+  while (ys.size() < n) {
+    const std::size_t stretch = 1 + rng() % 200;
+    switch (rng() % 6) {
+      case 0:  // noise
+        for (std::size_t i = 0; i < stretch; ++i)
+          ys.push_back(y + static_cast<std::int64_t>(rng() % 201) - 100);
+        break;
+      case 1: {  // a flat stretch, now and then a long one
+        // Counts of every length, those of four digits from 9, and those
+        // around the 32767 limit.
+        const std::size_t kind = rng() % 8;
+        const std::size_t run = kind == 0   ? 32000 + rng() % 2000
+                                : kind == 1 ? 9000 + rng() % 1000
+                                            : rng() % 1100;
+        ys.insert(ys.end(), run, y);
+        break;
+      }
+      case 2: {  // a constant difference
+        const std::int64_t d = static_cast<std::int64_t>(rng() % 2001) - 1000;
+        for (std::size_t i = 0; i < stretch; ++i) ys.push_back(y += d);
+        break;
+      }
+      case 3:  // large jumps, up to 10^12
+        for (std::size_t i = 0; i < stretch; ++i)
+          ys.push_back(static_cast<std::int64_t>(rng() % 2000000000001) - 1000000000000);
+        break;
+      case 4:  // anything, the extremes included
+        for (std::size_t i = 0; i < 4; ++i) {
+          const std::uint64_t pick = rng() % 4;
+          ys.push_back(pick == 0   ? std::numeric_limits<std::int64_t>::min()
+                       : pick == 1 ? std::numeric_limits<std::int64_t>::max()
+                                   : static_cast<std::int64_t>(rng()));
+        }
+        break;
+      default:  // digits of every length
+        for (std::size_t i = 0; i < stretch; ++i) {
+          const std::uint64_t scale = std::uint64_t{1} << (rng() % 63);
+          ys.push_back(static_cast<std::int64_t>(rng() % scale) * (rng() % 2 ? 1 : -1));
+        }
+        break;
+    }
+    if (!ys.empty()) y = ys.back() / 2;
+  }
+  ys.resize(n);
+  return ys;
+}
+
+// The run form of adddifdup against adding each point in turn: the same
+// text, the runs cut at random places (a line open across runs, a run of
+// one point, an empty run), lines broken early now and then, the state
+// carried through both.
+TEST(AddDifDup, RunsWriteWhatSinglePointsWrite) {
+  std::mt19937_64 rng(20231);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<std::int64_t> ys = randomordinates(rng, 1 + rng() % 150000);
+    std::vector<double> xs(ys.size());
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      xs[i] = 0.25 * static_cast<double>(i) - static_cast<double>(round);
+    codecstate single;
+    codecstate runs;
+    difdupreset(single);
+    difdupreset(runs);
+    std::string expected;
+    std::string got;
+    for (std::size_t i = 0; i < ys.size();) {
+      const std::size_t n = std::min(ys.size() - i, static_cast<std::size_t>(rng() % 70));
+      for (std::size_t k = i; k < i + n; ++k) adddifdup(single, xs[k], ys[k], expected);
+      adddifdup(runs, std::span<const double>(xs).subspan(i, n),
+                std::span<const std::int64_t>(ys).subspan(i, n), got);
+      i += n;
+      // Breaks in every third round only: they end long runs of repeats.
+      if (round % 3 == 0 && i < ys.size() && rng() % 16 == 0) {
+        difdupbreak(single, ys[i], expected);
+        difdupbreak(runs, ys[i], got);
+      }
+    }
+    difdupfinish(single, expected);
+    difdupfinish(runs, got);
+    ASSERT_EQ(got, expected);
+  }
+}
+
+// The points as the conversion hands them on: ordinates rounded half to
+// even, as the single-point form is given them.
+TEST(AddDifDup, ConvertedPointsAreRoundedHalfToEven) {
+  std::mt19937_64 rng(77);
+  std::vector<xypoint> pts;
+  for (std::int64_t y : randomordinates(rng, 20000)) {
+    const double halves[] = {0, 0.5, -0.5, 0.49999999999999994, 1.5, 0.25};
+    // Exact halves only where the double holds them.
+    const double part =
+        y > -(std::int64_t{1} << 40) && y < (std::int64_t{1} << 40) ? halves[rng() % 6] : 0;
+    pts.push_back({static_cast<double>(pts.size()), static_cast<double>(y) + part});
+  }
+  pts.push_back({1, std::numeric_limits<double>::quiet_NaN()});
+  pts.push_back({2, 1e300});
+  pts.push_back({3, -1e300});
+  codecstate single;
+  codecstate runs;
+  difdupreset(single);
+  difdupreset(runs);
+  std::string expected;
+  std::string got;
+  for (const xypoint& p : pts) adddifdup(single, p.x, roundeven(p.y), expected);
+  for (std::size_t i = 0; i < pts.size(); i += 28)
+    adddifdup(runs,
+              std::span<const xypoint>(pts).subspan(i, std::min<std::size_t>(28, pts.size() - i)),
+              got);
+  difdupfinish(single, expected);
+  difdupfinish(runs, got);
+  EXPECT_EQ(got, expected);
 }
 
 }  // namespace

@@ -446,6 +446,67 @@ TEST(SetOutputScale, ZeroFactorsAndIntegralSettings) {
   EXPECT_EQ(ir.integrating, kFalse);  // only NMR spectra are integrated
 }
 
+// The integral curve's whole ordinates without divisions: wherever the
+// shortcut answers, its answer is the written one, over scales, totals and
+// running sums of every size and sign, and values placed right at halves;
+// on ordinary spectra it answers nearly always.
+TEST(WholeIntegralCurve, AnswersOnlyWithTheWrittenOrdinate) {
+  std::mt19937_64 rng(11);
+  auto anyscale = [&](int spread) {
+    const double mant = 1 + static_cast<double>(rng() >> 11) * 0x1p-53;
+    return std::ldexp(mant, static_cast<int>(rng() % (2 * spread + 1)) - spread);
+  };
+  Spectrum sp;
+  sp.isnmr = kTrue;
+  sp.integralpass = 1;
+  std::size_t asked = 0, answered = 0, halves = 0;
+  for (int scale = 0; scale < 3000; ++scale) {
+    const bool ordinary = scale % 3 != 0;  // maxy and the total of real spectra
+    sp.maxy = ordinary ? anyscale(20) : anyscale(110) * (rng() % 4 == 0 ? -1 : 1);
+    sp.miny = -std::fabs(sp.maxy);
+    sp.yfactor = 1;
+    sp.isfractional = rng() % 5 == 0 ? kTrue : kFalse;
+    setoutputscale(sp);
+    sp.intoffset = rng() % 8 == 0 ? 0 : 0.05 * static_cast<double>(rng() % 20);
+    sp.intfactor = rng() % 8 == 0 ? -0.5 : 0.5 + 0.1 * static_cast<double>(rng() % 10);
+    sp.deltax = rng() % 2 ? -1 : 1;
+    sp.integraltotal = rng() % 50 == 0 ? 0 : sp.maxy * anyscale(ordinary ? 12 : 900);
+    const WholeIntegralCurve curve(sp);
+    if (ordinary) {
+      ASSERT_TRUE(curve.usable()) << sp.maxy << " " << sp.integraltotal;
+    }
+    if (!curve.usable()) continue;
+    for (int k = 0; k < 200; ++k) {
+      const double f = static_cast<double>(rng() >> 11) * 0x1p-53 * (k % 10 == 0 ? 3 : 1.01);
+      sp.integral = sp.integraltotal * f;
+      const double exact = outputordinate(sp, integralcurve(sp));
+      if (k % 4 == 0) {
+        // A running sum whose curve lands on a half, or next to one.
+        const double target = std::floor(exact) + 0.5;
+        const double c = target / (sp.integralmaxy / sp.maxy * 10 / sp.youtfactor);
+        const double g = (c / sp.integralmaxy - sp.intoffset) / sp.intfactor;
+        sp.integral = (sp.deltax < 0 ? g : 1 - g) * sp.integraltotal;
+      }
+      const std::int64_t written = roundeven(outputordinate(sp, integralcurve(sp)));
+      const double value = outputordinate(sp, integralcurve(sp));
+      if (value == std::floor(value) + 0.5) ++halves;
+      std::int64_t v = 0;
+      ++asked;
+      if (curve.written(sp, v)) {
+        ++answered;
+        ASSERT_EQ(v, written) << "maxy " << sp.maxy << ", total " << sp.integraltotal << ", sum "
+                              << sp.integral;
+      }
+    }
+  }
+  EXPECT_GT(halves, 0u);
+  EXPECT_GT(static_cast<double>(answered), 0.7 * static_cast<double>(asked));
+
+  // Not for a table without a scale.
+  sp.maxy = 0;
+  EXPECT_FALSE(WholeIntegralCurve(sp).usable());
+}
+
 TEST(CvtPoints, IntegralPassWritesTheCurveOnTheSpectrumScale) {
   testing::TestProgram t;
   Spectrum& sp = t.pg.sp;
