@@ -9,20 +9,21 @@
 #include <filesystem>
 #include <new>
 
+#include "check/findings.h"
 #include "check/validator.h"
 #include "conversion/convert.h"
 #include "conversion/csv.h"
 #include "conversion/html.h"
 #include "conversion/outputpath.h"
+#include "conversion/report.h"
+#include "core/help.h"
 #include "core/numtext.h"
+#include "core/parameterfile.h"
 #include "core/parameterword.h"
 #include "input/lineends.h"
 #include "input/records.h"
 #include "input/signature.h"
 #include "ui/filecheck.h"
-#include "ui/findings.h"
-#include "ui/help.h"
-#include "ui/parameterfile.h"
 #include "ui/parameters.h"
 #include "ui/window.h"
 #include "ui/windowops.h"
@@ -194,7 +195,7 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   // preview that naming it in the window would make.
   if (named && o.check) {
     const CheckResult r = checkjcamp(sfile);
-    showfindings(pg, sfile, r);
+    showfindings(pg.svc, sfile, r);
     return r.status == 0 ? FileResult::Checked : FileResult::Failed;
   }
 
@@ -330,7 +331,7 @@ void autoconvert(Program& pg, const std::string& scmd) {
 
 void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   if (cl.files.empty() && cl.pattern == "/?") {
-    showhelp(pg, 0);
+    pg.svc.message(helptext(0));
     pg.exitcode = 0;
     pg.quit = true;
     return;

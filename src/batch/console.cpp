@@ -11,8 +11,8 @@
 #include "batch/batch.h"
 #include "batch/checkrun.h"
 #include "core/fileio.h"
+#include "core/help.h"
 #include "input/records.h"
-#include "ui/help.h"
 #include "ui/window.h"
 #include "ui/windowops.h"
 

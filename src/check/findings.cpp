@@ -56,4 +56,11 @@ std::string findingcounts(long errors, long warnings) {
   return count(errors, "error") + ", " + count(warnings, "warning");
 }
 
+void showfindings(Services& svc, const std::string& file, const CheckResult& result) {
+  svc.setbusy(true);
+  for (const Finding& f : result.findings) svc.message(findingline(f));
+  svc.message(file + ": " + findingcounts(result.errors, result.warnings));
+  svc.setbusy(false);
+}
+
 }  // namespace tarnbeck

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/services.h"
 #include "tarnbeck/tarnbeck.h"
 
 namespace tarnbeck {
@@ -47,5 +48,11 @@ class FindingList {
 
 // "N errors, M warnings" (singular where it is one; "no errors or warnings").
 std::string findingcounts(long errors, long warnings);
+
+// Shows the findings of a check, one message each as the console program
+// prints them, then the file's summary ("<file>: 1 error, 2 warnings"). They
+// are raised while busy, where a window collects messages in its message
+// list instead of a box each.
+void showfindings(Services& svc, const std::string& file, const CheckResult& result);
 
 }  // namespace tarnbeck

@@ -7,16 +7,9 @@
 
 namespace tarnbeck {
 
-void showfindings(Program& pg, const std::string& file, const CheckResult& result) {
-  pg.svc.setbusy(true);
-  for (const Finding& f : result.findings) pg.svc.message(findingline(f));
-  pg.svc.message(file + ": " + findingcounts(result.errors, result.warnings));
-  pg.svc.setbusy(false);
-}
-
 void checkbutton(Program& pg) {
   const std::string file = trim(pg.form.txtFile.text);
-  if (!file.empty()) showfindings(pg, file, checkjcamp(file));
+  if (!file.empty()) showfindings(pg.svc, file, checkjcamp(file));
   command(pg, Command::Check);
 }
 

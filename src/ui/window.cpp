@@ -8,15 +8,16 @@
 #include "conversion/html.h"
 #include "conversion/log.h"
 #include "conversion/outputpath.h"
+#include "conversion/report.h"
+#include "core/help.h"
 #include "core/numtext.h"
+#include "core/parameterfile.h"
 #include "input/lineends.h"
 #include "input/records.h"
 #include "input/signature.h"
 #include "ui/filecheck.h"
 #include "ui/filedialog.h"
 #include "ui/findings.h"
-#include "ui/help.h"
-#include "ui/parameterfile.h"
 #include "ui/parameters.h"
 #include "ui/windowops.h"
 #include "ui/zoom.h"
@@ -30,11 +31,6 @@ constexpr const char* kClickToSee = "Click here to see data.";
 bool isregularfile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-// No table label was met that the reader takes (a file of peak tables).
-bool holdsnotable(const Spectrum& sp) {
-  return sp.dataform.empty() || sp.dataform == "UNKNOWN";
 }
 
 bool contains(const std::string& s, const char* what) {
@@ -140,45 +136,6 @@ void convertcommand(Program& pg, Command cmd) {
 }
 
 }  // namespace
-
-std::string convertreport(const Spectrum& sp) {
-  std::error_code e1, e2;
-  const auto outsize = std::filesystem::file_size(sp.outfile, e1);
-  const auto insize = std::filesystem::file_size(sp.infile, e2);
-  if (e1 || e2 || insize == 0) return "Error creating " + sp.outfile;
-  const auto percent = roundeven(static_cast<double>(outsize) * 100 / static_cast<double>(insize));
-  return "File " + sp.outfile + " was created (" + inttext(static_cast<std::int64_t>(outsize)) +
-         " bytes; " + inttext(percent) + "% of the original file size)." + crlf + sp.notes;
-}
-
-bool keptnopoint(const Spectrum& sp) {
-  return sp.nkept == 0 || sp.datastart == 0;
-}
-
-std::string nopointreport(const Spectrum& sp, const std::string& sfile, double lo, double hi,
-                          RangeLimits limits, const std::string& outfile) {
-  const bool notable = holdsnotable(sp);
-  std::string s = "No point of " + sfile + " was converted";
-  if (notable) {
-    s += ": it holds no table that is converted (##XYDATA=, ##XYPOINTS= or NTUPLES pages of "
-         "spectrum data; peak tables are not)";
-  } else {
-    const std::string units = sp.isnmr && (sp.obsfreq != 0 || sp.xmult != 1) ? "ppm" : sp.xunits;
-    s += " in the range " + numtext(lo) + " to " + numtext(hi) + (units.empty() ? "" : " " + units);
-    if (lo > hi) {
-      s += limits == RangeLimits::Parameters
-               ? " (from=" + numtext(lo) + " to=" + numtext(hi) +
-                     " holds no point: from is the lower limit)"
-               : " (the right-hand box under the plot holds the lower limit, the left-hand box "
-                 "the upper)";
-    }
-  }
-  if (!outfile.empty())
-    s += ": " + outfile + (notable ? " was written without data." : " holds an empty data table.");
-  else
-    s += ".";
-  return s;
-}
 
 void newpars(Program& pg) {
   pg.sp.tempfile.clear();
@@ -451,7 +408,7 @@ void menufile(Program& pg, int index) {
 }
 
 void menuhelp(Program& pg, int index) {
-  showhelp(pg, index);
+  if (const std::string t = helptext(index); !t.empty()) pg.svc.message(t);
 }
 
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "core/help.h"
 #include "tarnbeck/options.h"
-#include "ui/help.h"
 
 namespace tarnbeck {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/help.h"
+#include "core/help.h"
 
 #include <gtest/gtest.h>
 

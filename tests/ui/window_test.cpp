@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "batch/batch.h"
+#include "conversion/report.h"
 #include "support/fixtures.h"
 #include "ui/windowops.h"
 

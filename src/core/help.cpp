@@ -1,7 +1,8 @@
-#include "ui/help.h"
+#include "core/help.h"
 
 #include <initializer_list>
 
+#include "core/spectrum.h"  // crlf, kVersionText
 #include "tarnbeck/options.h"
 
 namespace tarnbeck {
@@ -73,11 +74,6 @@ std::string helptext(int index) {
     default:
       return "";
   }
-}
-
-void showhelp(Program& pg, int index) {
-  std::string t = helptext(index);
-  if (!t.empty()) pg.svc.message(t);
 }
 
 }  // namespace tarnbeck

@@ -1,4 +1,4 @@
-#include "ui/parameterfile.h"
+#include "core/parameterfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
