@@ -9,8 +9,8 @@ set -euo pipefail
 
 declare -A archive below
 names=()
-for spec in "$@"; do
-  IFS=: read -r name path deps <<<"$spec"
+for floor in "$@"; do
+  IFS=: read -r name path deps <<<"$floor"
   names+=("$name")
   archive[$name]=$path
   below[$name]=${deps//,/ }

@@ -1,6 +1,6 @@
 // What one batch run reads and has written, so that no output of the run
 // replaces an input of the run or a file the run has already written: the
-// same name reached from two inputs (spec.jdx and spec.dx with "csv"), an
+// same name reached from two inputs (sample.jdx and sample.dx with "csv"), an
 // outfile= naming another input, a CSV export named like the output.
 #pragma once
 
@@ -34,8 +34,8 @@ class RunFiles {
 
   // "" when writing the outputs planned for infile replaces nothing the run
   // must keep; otherwise what it would replace, for a message: "its CSV
-  // export /w/new/spec.csv would replace the CSV export written for
-  // /w/spec.jdx in this run". Two planned outputs at one path also count.
+  // export /w/new/sample.csv would replace the CSV export written for
+  // /w/sample.jdx in this run". Two planned outputs at one path also count.
   // The output at infile itself is not counted: the overwrite question of
   // the copy asks about it. Devices and FIFOs (outfile=/dev/null) replace
   // nothing.

@@ -659,17 +659,19 @@ TEST_F(Cli, OutputsThatWouldCollideFailTheLaterFile) {
     const char* conflict;              // its message after "was not converted: its "
   } rows[] = {
       {"one name, two extensions, CSV and page",
-       {"spec.jdx", "spec.dx"},
+       {"sample.jdx", "sample.dx"},
        {"csv", "htm"},
-       {"new/spec.htm", "new/spec.csv", "new/spec.jdx"},
-       "spec.dx",
-       "HTML page W/new/spec.htm would replace the HTML page written for W/spec.jdx in this run"},
+       {"new/sample.htm", "new/sample.csv", "new/sample.jdx"},
+       "sample.dx",
+       "HTML page W/new/sample.htm would replace the HTML page written for W/sample.jdx in this "
+       "run"},
       {"one name, two extensions, CSV",
-       {"spec.jdx", "spec.dx"},
+       {"sample.jdx", "sample.dx"},
        {"csv"},
-       {"new/spec.csv", "new/spec.jdx"},
-       "spec.dx",
-       "CSV export W/new/spec.csv would replace the CSV export written for W/spec.jdx in this run"},
+       {"new/sample.csv", "new/sample.jdx"},
+       "sample.dx",
+       "CSV export W/new/sample.csv would replace the CSV export written for W/sample.jdx in this "
+       "run"},
       {"names that differ before the last dot keep their own exports",
        {"run.1.jdx", "run.2.jdx"},
        {"csv", "htm"},
