@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 file(GLOB TARNBECK_API_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/api/*.cpp)
 add_library(tarnbeck_lib SHARED ${TARNBECK_API_SOURCES})
 add_library(Tarnbeck::tarnbeck ALIAS tarnbeck_lib)
-target_link_libraries(tarnbeck_lib PRIVATE tarnbeck_engine)
+target_link_libraries(tarnbeck_lib PRIVATE tarnbeck_batch)
 target_include_directories(tarnbeck_lib PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)

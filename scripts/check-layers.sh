@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that includes only go down the floors of src/:
-#   core -> processing -> input, output -> conversion, check -> ui -> batch -> api -> app
+#   core -> processing -> input, output -> conversion, check -> batch -> ui, api -> app
 # (ui/qt is the only place besides app that may include Qt). The public
 # types of include/tarnbeck/ lie below them all. Prints every include that
 # goes up and exits 1 when there is one.
@@ -16,10 +16,10 @@ declare -A allowed=(
   [output]="tarnbeck core processing output"
   [conversion]="tarnbeck core input processing output conversion"
   [check]="tarnbeck core processing input check"
-  [ui]="tarnbeck core input processing output conversion check ui"
-  [ui/qt]="tarnbeck core input processing output conversion check ui batch ui/qt"
-  [batch]="tarnbeck core input processing output conversion check ui batch"
-  [api]="tarnbeck core input processing output conversion check ui batch api"
+  [batch]="tarnbeck core input processing output conversion check batch"
+  [ui]="tarnbeck core input processing output conversion check batch ui"
+  [ui/qt]="tarnbeck core input processing output conversion check batch ui ui/qt"
+  [api]="tarnbeck core input processing output conversion check batch api"
   [app]="tarnbeck core input processing output conversion check ui ui/qt batch api app"
 )
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Converts every file of a corpus folder with a given tarnbeck-cli, in several
-# output forms, and keeps the outputs (dates and build stamps masked) under
-# OUTDIR, so two builds can be compared byte for byte:
+# output forms and with the exports, one file a call, then each folder of the
+# corpus in one call (what one file leaves behind meets the next), and keeps
+# the outputs, messages and exit statuses (dates and build stamps masked)
+# under OUTDIR, so two builds can be compared byte for byte:
 #
 #   scripts/corpus-snapshot.sh build-old/tarnbeck-cli /tmp/old
 #   scripts/corpus-snapshot.sh build/tarnbeck-cli /tmp/new
@@ -28,7 +30,21 @@ export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state TMPDIR=$work/tmp
 
 # name of a form -> its parameters
 forms=("difdup:keep=1" "default:" "xyy:XYY keep=1" "xy:X,Y keep=1" "compound:compound keep=1"
-  "trans:trans" "abs:abs")
+  "trans:trans" "abs:abs" "csv:csv keep=1" "htm:htm" "range:from=1 to=1000 keep=3"
+  "numbers:keep=5 intfactor=33.3 intoffset=12.5 intmin=0.25 nofixintegral"
+  "sets:ntuple=I block=2 X,Y")
+
+# Copies what a run wrote into new/ for base (the output and the exports
+# named after it), dates, stamps and the scratch folder masked.
+keep() {
+  local dir=$1 base=$2 dest=$3 run=$4
+  for w in "$dir/new/$base" "$dir/new/${base%.*}".*; do
+    [ -f "$w" ] || continue
+    sed -e 's/^\(##JCAMPDX= .* version [^ ]*\).*/\1/' \
+      -e 's/^\$\$ created by TARNBECK .*/$$ created by TARNBECK (date)/' \
+      -e "s#$run#RUN#g" "$w" >"$dest.new.$(basename "$w")"
+  done
+}
 
 find "$corpus" -type f \( -iname '*.jdx' -o -iname '*.dx' -o -iname '*.jcm' -o -iname '*.jcamp' \) |
   sort | while read -r f; do
@@ -46,13 +62,40 @@ find "$corpus" -type f \( -iname '*.jdx' -o -iname '*.dx' -o -iname '*.jcm' -o -
       status=$?
     dest="$out/$name/$rel"
     mkdir -p "$(dirname "$dest")"
-    if [ -f "$dir/new/$base" ]; then
-      sed -e 's/^\(##JCAMPDX= .* version [^ ]*\).*/\1/' \
-        -e 's/^\$\$ created by TARNBECK .*/$$ created by TARNBECK (date)/' \
-        -e "s#$work/run/$name#RUN#g" "$dir/new/$base" >"$dest"
-    fi
+    keep "$dir" "$base" "$dest" "$work/run/$name"
     sed -e "s#$work/run/$name#RUN#g" "$dir/$base.err" >"$dest.err"
     echo "$status" >"$dest.status"
+  done
+done
+
+# Every folder of the corpus in one call, in a few forms.
+batches=("batch-default:" "batch-numbers:keep=5 from=0 to=400 nointegral" "batch-csv:csv XYY keep=1")
+find "$corpus" -mindepth 1 -type d | sort | while read -r d; do
+  rel=${d#"$corpus"/}
+  for form in "${batches[@]}"; do
+    name=${form%%:*}
+    params=${form#*:}
+    dir="$work/run/$name/$rel"
+    mkdir -p "$dir"
+    find "$d" -maxdepth 1 -type f \( -iname '*.jdx' -o -iname '*.dx' -o -iname '*.jcm' \
+      -o -iname '*.jcamp' \) -exec cp {} "$dir/" \;
+    # The corpus is read-only: one form takes copies of its own, which the
+    # line-end repair rewrites in place.
+    [ "$name" = batch-csv ] && chmod u+w "$dir"/*
+    status=0
+    # shellcheck disable=SC2086
+    (cd "$dir" && "$cli" $(cd "$dir" && ls | sort) noauto $params </dev/null \
+      >"$dir/batch.out" 2>"$dir/batch.err") || status=$?
+    dest="$out/$name/$rel"
+    mkdir -p "$dest"
+    for f in "$dir"/*; do
+      [ -f "$f" ] || continue
+      case $f in *.out | *.err) continue ;; esac
+      keep "$dir" "$(basename "$f")" "$dest/$(basename "$f")" "$work/run/$name"
+    done
+    sed -e "s#$work/run/$name#RUN#g" "$dir/batch.err" >"$dest/batch.err"
+    sed -e "s#$work/run/$name#RUN#g" "$dir/batch.out" >"$dest/batch.out"
+    echo "$status" >"$dest/batch.status"
   done
 done
 echo "outputs in $out"

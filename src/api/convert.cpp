@@ -7,8 +7,6 @@
 #include "batch/console.h"
 #include "core/fileio.h"
 #include "tarnbeck/tarnbeck.h"
-#include "ui/window.h"
-#include "ui/windowops.h"
 
 namespace tarnbeck {
 
@@ -35,19 +33,18 @@ Result convert(const std::string& path, const Options& options) {
   CollectingServices svc;
   BatchOutcome outcome;
   try {
-    Program pg(svc, PlotMode::Hidden);
-    pg.folders = environment;
-    pg.folders.temp = temp;
-    pg.buildstamp = codestamp();
+    Session s(svc);
+    s.folders = environment;
+    s.folders.temp = temp;
+    s.buildstamp = codestamp();
     // The path is taken as the console program takes an argument: a name,
     // a name without extension, or a pattern.
-    CommandLine cl = commandlinefromargs({path}, pg.folders.current);
+    CommandLine cl = commandlinefromargs({path}, s.folders.current);
     cl.params = options.totext();
     if (!cl.params.empty()) cl.text += " " + cl.params;
-    wireform(pg);
-    startwindow(pg, cl.text);
-    autoconvert(pg, cl, &outcome);
-    r.status = pg.exitcode;
+    startsession(s, cl.text);
+    autoconvert(s, cl, &outcome);
+    r.status = s.exitcode;
   } catch (const std::exception& e) {
     svc.message(failuretext(e));
     r.status = 1;

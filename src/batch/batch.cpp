@@ -20,13 +20,11 @@
 #include "core/numtext.h"
 #include "core/parameterfile.h"
 #include "core/parameterword.h"
+#include "input/blocks.h"
+#include "input/inputcheck.h"
 #include "input/lineends.h"
 #include "input/records.h"
 #include "input/signature.h"
-#include "ui/filecheck.h"
-#include "ui/parameters.h"
-#include "ui/window.h"
-#include "ui/windowops.h"
 
 namespace tarnbeck {
 
@@ -183,10 +181,9 @@ std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const Option
   return planned;
 }
 
-FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd,
+FileResult autoconvertfile(Session& s, const std::string& sfile, const std::string& scmd,
                            RunFiles* run) {
-  Spectrum& sp = pg.sp;
-  Form& f = pg.form;
+  Spectrum& sp = s.sp;
   const bool named = !sfile.empty();
   const Options o = Options::parse(scmd);
   const std::string outwish = o.outfile.value_or("");
@@ -195,14 +192,14 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   // preview that naming it in the window would make.
   if (named && o.check) {
     const CheckResult r = checkjcamp(sfile);
-    showfindings(pg.svc, sfile, r);
+    showfindings(s.svc, sfile, r);
     return r.status == 0 ? FileResult::Checked : FileResult::Failed;
   }
 
   if (named && run) {
     // Before anything is checked, repaired or written for the file.
     if (const std::string why = run->conflict(sfile, plannedoutputs(sfile, o)); !why.empty()) {
-      pg.svc.message(sfile + " was not converted: " + why + "; nothing was written for it.");
+      s.svc.message(sfile + " was not converted: " + why + "; nothing was written for it.");
       return FileResult::Failed;
     }
   }
@@ -210,26 +207,27 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   if (named && o.csv) {
     const std::string out = outputpath(sfile, outwish);
     if (writesthrough(out)) {
-      pg.svc.message(sfile + " was not converted: its output " + out +
-                     " is written through to a device, a FIFO or a descriptor, and its CSV "
-                     "export, made from the output beside it, cannot be; nothing was written "
-                     "for it.");
+      s.svc.message(sfile + " was not converted: its output " + out +
+                    " is written through to a device, a FIFO or a descriptor, and its CSV "
+                    "export, made from the output beside it, cannot be; nothing was written "
+                    "for it.");
       return FileResult::Failed;
     }
   }
 
   if (named) {
-    // As typing the name would: the box's change handling may check the file
-    // and preview it.
-    f.txtFile.settext(sfile);
+    // As typing the name into the window would: the file may be checked and
+    // previewed.
+    s.file = sfile;
+    s.view->name(s, sfile);
     sp.infile = sfile;
     sp.iblock = -1;
     // Anything else is refused before it is repaired, read or copied.
     if (const std::string why = notjcampreason(sfile); !why.empty()) {
-      pg.svc.message(notjcampmessage(sfile, why));
+      s.svc.message(notjcampmessage(sfile, why));
       return FileResult::Failed;
     }
-    checkfile(pg, sfile);
+    checkfile(s, sfile);
     if (sp.nblocks > 0) {
       // The check chose the first block with a data table; when none has
       // one, nothing was chosen and block 1 is taken.
@@ -239,46 +237,46 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
         // Block 0 is the link header, which holds no spectrum; a block
         // without a table of its own would be read into the next one's.
         if (const std::string why = blockrefusal(sp, sfile, block); !why.empty()) {
-          pg.svc.message(why);
+          s.svc.message(why);
           return FileResult::Failed;
         }
       }
       sp.iblock = block;
-      checkfile(pg, sfile);
+      checkfile(s, sfile);
     } else if (o.block.value_or(1) != 1) {
       // A plain file is its only block: asked for another, it has nothing
       // to give, and converting it anyway would pass the wish over.
-      pg.svc.message(sfile + " is not a compound file: block=" + parameterword(scmd, "block") +
-                     " does not apply; nothing was converted.");
+      s.svc.message(sfile + " is not a compound file: block=" + parameterword(scmd, "block") +
+                    " does not apply; nothing was converted.");
       return FileResult::Failed;
     }
     if (const std::string set = o.ntuplesymbol(); set != "R" && !sp.isntuples) {
-      pg.svc.message(sfile + " holds no NTUPLES data sets: ntuple=" + set +
-                     " does not apply; nothing was converted.");
+      s.svc.message(sfile + " holds no NTUPLES data sets: ntuple=" + set +
+                    " does not apply; nothing was converted.");
       return FileResult::Failed;
     }
     if (o.ask) {
-      if (pg.svc.ask("Convert " + sfile + " using " + scmd + "?", Buttons::YesNo) != Answer::Yes)
+      if (s.svc.ask("Convert " + sfile + " using " + scmd + "?", Buttons::YesNo) != Answer::Yes)
         return FileResult::Declined;
     }
   }
 
-  applyparameters(pg, o, named);
+  applyparameters(s, o, named);
 
   if (!named) return FileResult::Settings;
 
   // The window shows the options the file is converted with.
-  showoptions(pg, true);
-  setoutfile(pg, outwish);
-  const double lo = textvalue(f.txtminx.text), hi = textvalue(f.txtmaxx.text);
-  if (!convertfile(pg, true, lo, hi)) return FileResult::Failed;
+  s.view->showoptions(s, true);
+  setoutfile(s, outwish);
+  const auto [lo, hi] = s.view->range();
+  if (!convertfile(s, true, lo, hi)) return FileResult::Failed;
   if (run) run->written(sp.outfile, OutputKind::Output, sfile);
   // Written as asked, but a script must be able to tell it from a result.
   // Told before the exports, which read the output into the record.
   const bool empty = keptnopoint(sp);
-  if (empty) pg.svc.warning(nopointreport(sp, sfile, lo, hi, RangeLimits::Parameters, sp.outfile));
+  if (empty) s.svc.warning(nopointreport(sp, sfile, lo, hi, RangeLimits::Parameters, sp.outfile));
   if (o.htm) {
-    const PageResult page = makehtml(pg);
+    const PageResult page = makehtml(s);
     if (page == PageResult::Failed) return FileResult::ExportFailed;
     if (page == PageResult::Written && run) {
       run->written(htmlcopypath(sfile), OutputKind::HtmlCopy, sfile);
@@ -288,7 +286,7 @@ FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::str
   if (o.csv) {
     // As the window's CSV button, on the output file: the converted points.
     const std::string current = sp.tempfile;
-    const bool exported = savecsv(pg, sp.outfile);
+    const bool exported = savecsv(s, sp.outfile);
     sp.tempfile = current;
     if (!exported) return FileResult::ExportFailed;
     if (run) run->written(withextension(sp.outfile, ".csv"), OutputKind::CsvExport, sfile);
@@ -325,15 +323,15 @@ std::vector<std::string> namedfiles(const CommandLine& cl, const std::string& cu
   return files;
 }
 
-void autoconvert(Program& pg, const std::string& scmd) {
-  autoconvert(pg, commandlinefromtext(scmd));
+void autoconvert(Session& s, const std::string& scmd) {
+  autoconvert(s, commandlinefromtext(scmd));
 }
 
-void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
+void autoconvert(Session& s, const CommandLine& cl, BatchOutcome* outcome) {
   if (cl.files.empty() && cl.pattern == "/?") {
-    pg.svc.message(helptext(0));
-    pg.exitcode = 0;
-    pg.quit = true;
+    s.svc.message(helptext(0));
+    s.exitcode = 0;
+    s.quit = true;
     return;
   }
 
@@ -347,57 +345,57 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
     ~Collecting() { svc.collectmessages(false); }
     Collecting(const Collecting&) = delete;
     Collecting& operator=(const Collecting&) = delete;
-  } collecting(pg.svc);
+  } collecting(s.svc);
 
   // Every argument that names nothing is reported, and so is every pattern
   // that matches nothing; the files that are there are still converted.
   bool named = cl.unknown.empty();
-  for (const auto& why : cl.unknown) pg.svc.message(why);
+  for (const auto& why : cl.unknown) s.svc.message(why);
 
   std::vector<std::string> unmatched;
-  const std::vector<std::string> files = namedfiles(cl, pg.folders.current, unmatched);
+  const std::vector<std::string> files = namedfiles(cl, s.folders.current, unmatched);
 
   std::string scmd = cl.params;
   if (!Options::parse(scmd).noauto) {
     // Without a current folder (deleted under the run) there is none to read
     // from: "" + "/autoconvert.txt" would be the root's.
     std::string text, why;
-    const std::string path = pg.folders.current + kSep + "autoconvert.txt";
-    if (pg.folders.current.empty()) {
-      pg.svc.message(
+    const std::string path = s.folders.current + kSep + "autoconvert.txt";
+    if (s.folders.current.empty()) {
+      s.svc.message(
           "The current folder cannot be found (deleted?): its autoconvert.txt is not read.");
     } else if (!readparameterfile(path, text, why)) {
-      pg.svc.message("The parameter file " + path + " " + why + ": it is not read.");
+      s.svc.message("The parameter file " + path + " " + why + ": it is not read.");
     }
     scmd += " " + text;
   }
 
   for (const auto& infile : unmatched) {
-    pg.svc.message("No files matching " + infile + " were found.");
+    s.svc.message("No files matching " + infile + " were found.");
     named = false;
   }
   if (files.empty()) {
     if (cl.unknown.empty() && unmatched.empty())
-      pg.svc.message("No file was named on the command line.");
-    pg.exitcode = 2;
-    pg.quit = true;
+      s.svc.message("No file was named on the command line.");
+    s.exitcode = 2;
+    s.quit = true;
     return;
   }
   // A value read as 0 would convert with settings nobody asked for.
   if (const Options o = Options::parse(scmd); !o.errors.empty()) {
     // "The parameter keep=x is not a number." said with its consequence.
     const std::string& e = o.errors.front();
-    pg.svc.message(e.substr(0, e.size() - 1) + ": nothing was converted.");
-    pg.exitcode = 2;
-    pg.quit = true;
+    s.svc.message(e.substr(0, e.size() - 1) + ": nothing was converted.");
+    s.exitcode = 2;
+    s.quit = true;
     return;
   }
 
   std::string list;
   for (const auto& name : files) list += name + crlf;
-  if (pg.svc.ask("The following files will be processed using " + scmd + crlf + crlf + list,
-                 Buttons::OkCancel) != Answer::Ok) {
-    pg.exitcode = 1;
+  if (s.svc.ask("The following files will be processed using " + scmd + crlf + crlf + list,
+                Buttons::OkCancel) != Answer::Ok) {
+    s.exitcode = 1;
     return;
   }
 
@@ -406,13 +404,13 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
   for (const auto& name : files) {
     FileResult r = FileResult::Failed;
     try {
-      r = autoconvertfile(pg, name, scmd, &run);
+      r = autoconvertfile(s, name, scmd, &run);
     } catch (const std::exception& e) {
       // One file that cannot be converted (a table too large for the memory,
       // say) fails alone; what it left half done is cleaned up as the stack
       // unwinds (temporary files are discarded) or by the next file's check.
-      pg.svc.setbusy(false);
-      pg.svc.message(name + " could not be converted: " + failuretext(e) + ".");
+      s.svc.setbusy(false);
+      s.svc.message(name + " could not be converted: " + failuretext(e) + ".");
     }
     const bool written =
         r == FileResult::Converted || r == FileResult::Empty || r == FileResult::ExportFailed;
@@ -420,38 +418,12 @@ void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome) {
         r == FileResult::Failed || r == FileResult::Empty || r == FileResult::ExportFailed;
     if (failed) anyfailed = true;
     if (!outcome) continue;
-    if (written) outcome->converted.push_back(pg.sp.outfile);
+    if (written) outcome->converted.push_back(s.sp.outfile);
     if (failed) outcome->failed.push_back(name);
     if (r == FileResult::Declined) outcome->skipped.push_back(name);
   }
-  pg.exitcode = anyfailed ? 1 : 0;
-  if (files.size() > 1) pg.quit = true;
-}
-
-void formload(Program& pg, const std::string& cmdline) {
-  wireform(pg);
-  startwindow(pg, cmdline);
-  // The empty window also while batch mode confirms its file list: the
-  // option frames, which share one place, and the controls of a loaded
-  // spectrum wait for a file.
-  pg.form.txtFile.settext("");
-  if (!cmdline.empty()) autoconvert(pg, commandlinefromtext(cmdline));
-}
-
-void formload(Program& pg, const std::vector<std::string>& args) {
-  CommandLine cl = commandlinefromargs(args, pg.folders.current);
-  wireform(pg);
-  if (cl.open) {
-    // A file opened from the desktop: an interactive session like any other.
-    startwindow(pg, "");
-    pg.form.txtFile.settext("");
-    for (const auto& why : cl.unknown) pg.svc.message(why);
-    if (!cl.openfile.empty()) openfilename(pg, infolder(cl.openfile, pg.folders.current));
-    return;
-  }
-  startwindow(pg, cl.text);
-  pg.form.txtFile.settext("");
-  if (!cl.text.empty()) autoconvert(pg, cl);
+  s.exitcode = anyfailed ? 1 : 0;
+  if (files.size() > 1) s.quit = true;
 }
 
 }  // namespace tarnbeck

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "batch/runfiles.h"
-#include "ui/parameters.h"
-#include "ui/program.h"
+#include "batch/session.h"
 
 namespace tarnbeck {
 
@@ -76,7 +75,7 @@ enum class FileResult {
 // With run, the file is refused first (Failed, reported, nothing written)
 // when one of its outputs would replace an input of the run or a file the
 // run has written; what it writes is recorded there.
-FileResult autoconvertfile(Program& pg, const std::string& sfile, const std::string& scmd,
+FileResult autoconvertfile(Session& s, const std::string& sfile, const std::string& scmd,
                            RunFiles* run = nullptr);
 
 // The files a conversion of sfile with the parameter text writes: the
@@ -101,23 +100,12 @@ struct BatchOutcome {
 // unless "noauto", refuses a number parameter that is not a number, confirms
 // the list and converts each file. A file whose conversion throws (memory
 // runs out, say) is reported and fails; the batch goes on. Ends the program
-// (pg.quit) after "/?", when nothing matches, on a bad number and when more
-// than one file was processed. pg.exitcode: 0 all converted with points (or
+// (s.quit) after "/?", when nothing matches, on a bad number and when more
+// than one file was processed. s.exitcode: 0 all converted with points (or
 // declined), 1 a file failed, kept no point, an argument named nothing or
 // the list was cancelled, 2 no file named or found, or a number parameter
 // that is not a number.
-void autoconvert(Program& pg, const CommandLine& cl, BatchOutcome* outcome = nullptr);
-void autoconvert(Program& pg, const std::string& scmd);
-
-// Window load: prepares the controls, wires every handler, starts the log,
-// applies the defaults, and runs batch mode when cmdline is not empty.
-// Batch mode may set pg.quit.
-void formload(Program& pg, const std::string& cmdline);
-// The same from program arguments, each taken as commandlinefromargs says;
-// the arguments joined with blanks are the logged line. "--open FILE" starts
-// an interactive session instead (its log in the state folder, as with no
-// arguments) and opens FILE as if browsed: checked and, when small, shown,
-// not converted.
-void formload(Program& pg, const std::vector<std::string>& args);
+void autoconvert(Session& s, const CommandLine& cl, BatchOutcome* outcome = nullptr);
+void autoconvert(Session& s, const std::string& scmd);
 
 }  // namespace tarnbeck

@@ -13,8 +13,6 @@
 #include "core/fileio.h"
 #include "core/help.h"
 #include "input/records.h"
-#include "ui/window.h"
-#include "ui/windowops.h"
 
 namespace tarnbeck {
 
@@ -141,9 +139,9 @@ void ConsoleServices::setbusy(bool busy) {
 }
 
 void ConsoleServices::doevents() {
-  if (!progress_ || !pg_) return;
+  if (!progress_ || !session_ || !status_) return;
   const auto t = std::chrono::steady_clock::now();
-  const std::string& name = pg_->form.txtFile.text;
+  const std::string& name = session_->file;
   if (name != current_) {
     // A new file: its own second before any progress shows.
     current_ = name;
@@ -152,7 +150,7 @@ void ConsoleServices::doevents() {
     return;
   }
   if (t - since_ < std::chrono::seconds(1)) return;
-  put(err_, "\r\x1b[K" + name + ": " + pg_->form.lblStatus.caption);
+  put(err_, "\r\x1b[K" + name + ": " + status_->text);
   std::fflush(err_);
   shown_ = true;
 }
@@ -241,31 +239,32 @@ int runconsole(const std::vector<std::string>& args, const Folders& folders, std
   ConsoleServices svc(in, out, err, progress);
   int status = 1;
   try {
-    Program pg(svc, PlotMode::Hidden);
-    svc.attach(&pg);
-    pg.folders = folders;
-    pg.folders.temp = tmpl;
-    pg.buildstamp = buildstamp;
+    Session session(svc);
+    StatusText statustext;
+    session.display = &statustext;
+    svc.attach(&session, &statustext);
+    session.folders = folders;
+    session.folders.temp = tmpl;
+    session.buildstamp = buildstamp;
 
-    CommandLine cl = commandlinefromargs(args, pg.folders.current);
+    CommandLine cl = commandlinefromargs(args, session.folders.current);
     BatchOutcome outcome;
-    wireform(pg);
-    startwindow(pg, cl.text);
+    startsession(session, cl.text);
     if (help) {
       // On the terminal's standard output, not as a message box.
       svc.writeout(unixlines(helptext(0)));
-      pg.exitcode = 0;
+      session.exitcode = 0;
     } else {
-      autoconvert(pg, cl, &outcome);
+      autoconvert(session, cl, &outcome);
     }
     svc.clearprogress();
     for (const auto& o : outcome.converted) svc.writeout(o + "\n");
-    status = pg.exitcode;
-    svc.attach(nullptr);
+    status = session.exitcode;
+    svc.attach(nullptr, nullptr);
   } catch (const std::exception& e) {
     // Outside any one file's conversion (each file catches its own): the
     // run ends, but as a failure with its reason, and its folder goes.
-    svc.attach(nullptr);
+    svc.attach(nullptr, nullptr);
     svc.clearprogress();
     std::fprintf(err, "tarnbeck-cli: %s\n", failuretext(e).c_str());
     status = 1;

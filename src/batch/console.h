@@ -8,11 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "batch/session.h"
 #include "conversion/questions.h"  // nolossanswer: what a question nobody answers takes
+#include "core/display.h"
 #include "core/services.h"
-#include "ui/program.h"
 
 namespace tarnbeck {
+
+// What the console shows of a reading: the status text of its progress
+// line, as the window's status label words it.
+class StatusText : public Display {
+ public:
+  void readingstarted() override { text = "Reading Data..."; }
+  void pointsread(std::int32_t n) override { text = "Reading Data... " + std::to_string(n); }
+
+  std::string text;
+};
 
 // Services on plain streams. Texts are printed with line feeds for line ends.
 class ConsoleServices : public Services {
@@ -38,8 +49,12 @@ class ConsoleServices : public Services {
   // The error number of the first failed write on the output stream; 0 none.
   int outerror() const { return outerror_; }
 
-  // The program whose file name and status label the progress line shows.
-  void attach(const Program* pg) { pg_ = pg; }
+  // The session whose file and status text the progress line shows; nullptr
+  // none.
+  void attach(const Session* s, const StatusText* status) {
+    session_ = s;
+    status_ = status;
+  }
   // Erases a progress line from the terminal.
   void clearprogress();
 
@@ -53,7 +68,8 @@ class ConsoleServices : public Services {
   int outerror_ = 0;
   std::string current_;  // the file the progress timer belongs to
   std::chrono::steady_clock::time_point since_{};
-  const Program* pg_ = nullptr;
+  const Session* session_ = nullptr;
+  const StatusText* status_ = nullptr;
 };
 
 // Runs the console program on its arguments (without the program name) in

@@ -31,6 +31,15 @@ bool nearhundredth(double v, double& n) {
 
 }  // namespace
 
+bool isjdxfile(const std::string& sfile) {
+  std::string t = readfiletext(sfile, -100);
+  splitatkey(t, "##");
+  std::string label = "##" + t;
+  Spectrum scratch;
+  readjdxline(scratch, nullptr, label, false);
+  return label == "TITLE";
+}
+
 bool isproton(const std::string& nucleus) {
   std::string n;
   for (char c : nucleus)

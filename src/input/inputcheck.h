@@ -69,6 +69,11 @@ InputCheck checkblock(Engine& en, const std::string& sfile, std::int16_t block);
 // opened (nothing is shown).
 std::optional<std::string> headertext(Engine& en, const std::string& sfile, int nblock);
 
+// True when the first record of the file (within its first 100 bytes,
+// after anything before the first "##", such as blank lines or a byte-order
+// mark) is ##TITLE=. A missing file gives false.
+bool isjdxfile(const std::string& sfile);
+
 // The NMR range boxes' values: lo rounded down and hi rounded up to
 // hundredths, so the range holds every point; a value within 1e-9 of a
 // hundredth counts as that hundredth.

@@ -7,15 +7,6 @@
 
 namespace tarnbeck {
 
-bool isjdxfile(const std::string& sfile) {
-  std::string t = readfiletext(sfile, -100);
-  splitatkey(t, "##");
-  std::string label = "##" + t;
-  Spectrum scratch;
-  readjdxline(scratch, nullptr, label, false);
-  return label == "TITLE";
-}
-
 void showinputcheck(Program& pg, const InputCheck& r) {
   Form& f = pg.form;
   switch (r.stage) {
@@ -78,12 +69,6 @@ void showinputcheck(Program& pg, const InputCheck& r) {
 void blocklistclick(Program& pg) {
   const auto block = static_cast<std::int16_t>(pg.form.lstBlock.listindex);
   showinputcheck(pg, checkblock(pg, pg.form.txtFile.text, block));
-}
-
-bool checkfile(Program& pg, const std::string& sfile) {
-  const InputCheck r = checkinput(pg, sfile, pg.sp.iblock);
-  showinputcheck(pg, r);
-  return r.ok;
 }
 
 }  // namespace tarnbeck

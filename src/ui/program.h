@@ -1,9 +1,10 @@
-// One running instance of the program: the engine with the window model.
-// The window model is the engine's display: status label, output label and
-// plot follow what reading and conversion report.
+// One running instance of the window: a session with the window model. The
+// window model is the engine's display (status label, output label and plot
+// follow what reading and conversion report) and batch mode's view (a named
+// file goes into the file-name box, a check fills the controls).
 #pragma once
 
-#include "core/engine.h"
+#include "batch/session.h"
 #include "ui/form.h"
 
 namespace tarnbeck {
@@ -35,18 +36,33 @@ class FormDisplay : public Display {
   PlotMode mode_;
 };
 
-struct Program : Engine {
+// Batch mode in the window: its steps run on the controls, whose handlers
+// do what a user's typing and clicking would.
+class FormView : public BatchView {
+ public:
+  explicit FormView(Program& pg) : pg_(pg) {}
+  void name(Session& s, const std::string& sfile) override;
+  void showcheck(Session& s, const InputCheck& r) override;
+  void showparameters(Session& s, const Options& o, bool named) override;
+  void showoptions(Session& s, bool forfile) override;
+  std::pair<double, double> range() const override;
+
+ private:
+  Program& pg_;
+};
+
+struct Program : Session {
   explicit Program(Services& services, PlotMode plot = PlotMode::Drawn)
-      : Engine(services), formdisplay_(*this, plot) {
+      : Session(services), formdisplay_(*this, plot), formview_(*this) {
     display = &formdisplay_;
+    view = &formview_;
   }
 
   Form form;
-  bool quit = false;  // set when the program is to end
-  int exitcode = 0;   // for the console program
 
  private:
   FormDisplay formdisplay_;
+  FormView formview_;
 };
 
 }  // namespace tarnbeck

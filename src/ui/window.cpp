@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "batch/batch.h"
 #include "conversion/convert.h"
 #include "conversion/csv.h"
 #include "conversion/html.h"
@@ -18,7 +19,7 @@
 #include "ui/filecheck.h"
 #include "ui/filedialog.h"
 #include "ui/findings.h"
-#include "ui/parameters.h"
+#include "ui/panel.h"
 #include "ui/windowops.h"
 #include "ui/zoom.h"
 
@@ -33,67 +34,15 @@ bool isregularfile(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-bool contains(const std::string& s, const char* what) {
-  return s.find(what) != std::string::npos;
-}
-
-void selectcompression(Program& pg) {
-  Spectrum& sp = pg.sp;
-  ListBox& l = pg.form.lstCompress;
-  l.setlistindex(1);
-  for (int i = 0; i < l.listcount(); ++i) {
-    const std::string& t = l.items[static_cast<std::size_t>(i)];
-    if ((sp.form == OutputForm::DifDup && contains(t, "DIFDUP")) ||
-        (sp.form == OutputForm::XYY && contains(t, "X Y")) ||
-        (sp.form == OutputForm::XY && contains(t, "X,Y")))
-      l.setlistindex(i);
-  }
-}
-
-// The number boxes a conversion reads, each with what the user knows it as.
-struct NumberBox {
-  TextBox Form::*box;
-  const char* name;
-  bool integral;  // read only for an NMR integral
-};
-constexpr NumberBox kNumberBoxes[] = {
-    {&Form::txtminx, "The lower limit (the right-hand box under the plot)", false},
-    {&Form::txtmaxx, "The upper limit (the left-hand box under the plot)", false},
-    {&Form::txtCutOff, "The box \"minimum % of highest Y\"", true},
-    {&Form::txtIntFactor, "The box \"integral factor (%)\"", true},
-    {&Form::txtIntOffset, "The box \"integral offset (%)\"", true},
-};
-
-// Why the conversion cannot start: a box it reads holds no number; "" when
-// each holds one. A value read as 0 would convert with settings nobody chose.
-std::string notanumber(const Program& pg) {
-  const Form& f = pg.form;
-  const bool integral = pg.sp.isnmr && f.chkInt.value != 0;
-  for (const NumberBox& n : kNumberBoxes) {
-    const TextBox& box = f.*n.box;
-    if ((integral || !n.integral) && !beginswithnumber(box.text))
-      return std::string(n.name) + " holds \"" + box.text +
-             "\", which is not a number: nothing was converted.";
-  }
-  return "";
-}
+// The boxes that hold a number: a box that holds none is marked.
+constexpr TextBox Form::*kNumberBoxes[] = {&Form::txtminx, &Form::txtmaxx, &Form::txtCutOff,
+                                           &Form::txtIntFactor, &Form::txtIntOffset};
 
 // A convert or save-as conversion, or a preview with index -1.
 void convertcommand(Program& pg, Command cmd) {
   Spectrum& sp = pg.sp;
   Form& f = pg.form;
-  setparameters(pg);
-  // Refused before the output's folder is made.
-  if (const std::string why = notjcampreason(sp.infile); !why.empty()) {
-    sp.tempfile.clear();
-    pg.svc.message(notjcampmessage(sp.infile, why));
-    return;
-  }
-  if (const std::string bad = notanumber(pg); !bad.empty()) {
-    sp.tempfile.clear();
-    pg.svc.message(bad);
-    return;
-  }
+  if (!takeconversion(pg, panelof(f), f.txtFile.text)) return;
   if (cmd == Command::SaveAs) {
     const std::string suggestion = sp.infile == sp.ui.saveasfrom ? sp.ui.saveasto : sp.infile;
     const std::string name = askfilename(pg, suggestion, false);
@@ -166,67 +115,13 @@ void showintegraloptions(Program& pg) {
 }
 
 void setparameters(Program& pg) {
-  Spectrum& sp = pg.sp;
-  Form& f = pg.form;
-  const int k = f.lstKeep.listindex;
-  if (k < 0 || k >= f.lstKeep.listcount()) return;
-  sp.ikeep = static_cast<std::int16_t>(f.lstKeep.itemdata[static_cast<std::size_t>(k)]);
-  sp.dointegral = asflag(f.chkInt.value != 0);
-  sp.fixintegral = asflag(f.chkFixInt.value != 0);
-  sp.intfactor = textvalue(f.txtIntFactor.text) / 100;
-  sp.intoffset = textvalue(f.txtIntOffset.text) / 100;
-  sp.intmin = textvalue(f.txtCutOff.text) / 100;
-  sp.infile = trim(f.txtFile.text);
-  sp.transwish = f.chkTrans.value ? IrForm::Transmittance : IrForm::Absorbance;
-  const std::string form = f.lstCompress.text();
-  sp.form = contains(form, "X Y")   ? OutputForm::XYY
-            : contains(form, "X,Y") ? OutputForm::XY
-                                    : OutputForm::DifDup;
-  sp.savecompound = asflag(f.chkSaveCmpd.value != 0);
-}
-
-void setdefaults(Program& pg) {
-  const std::string path = pg.folders.config + kSep + "autoconvert.txt";
-  std::string text, why;
-  if (!pg.folders.config.empty() && !readparameterfile(path, text, why))
-    pg.svc.message("The parameter file " + path + " " + why + ": it is not read.");
-  writelog(pg, text);
-  writelog(pg, "default parameters read from " + path);
-  applyparameters(pg, Options::parse(text), false);
-  pg.sp.ui.defaulttrans = pg.sp.transwish;
-  pg.sp.ui.defaultintegral = pg.sp.dointegral != 0;
-  showoptions(pg, false);
+  if (takeoptions(pg.sp, panelof(pg.form))) pg.sp.infile = trim(pg.form.txtFile.text);
 }
 
 void showoptions(Program& pg, bool forfile) {
-  Spectrum& sp = pg.sp;
-  Form& f = pg.form;
-  f.lstKeep.setlistindex(1);
-  for (int i = 0; i < f.lstKeep.listcount(); ++i)
-    if (f.lstKeep.itemdata[static_cast<std::size_t>(i)] == sp.ikeep) f.lstKeep.setlistindex(i);
-  if (!forfile || sp.isnmr) {
-    f.chkFixInt.setvalue(sp.fixintegral ? 1 : 0);
-    f.chkInt.setvalue(sp.dointegral ? 1 : 0);
-    f.txtIntFactor.settext(numtext(sp.intfactor * 100));
-    f.txtIntOffset.settext(numtext(sp.intoffset * 100));
-    f.txtCutOff.settext(numtext(sp.intmin * 100));
-  }
-  // The box is set without the preview its click runs: at start-up there is
-  // no file yet, and a batch run converts next anyway. "As in the file"
-  // shows the file's own kind, which a conversion from the window then keeps.
-  if (!forfile || sp.isir) {
-    int v = f.chkTrans.value;
-    if (sp.transwish != IrForm::AsFile)
-      v = sp.transwish == IrForm::Transmittance ? 1 : 0;
-    else if (forfile)
-      v = sp.istransdata ? 1 : 0;
-    if (f.chkTrans.value != v) {
-      f.chkTrans.value = v;
-      newpars(pg);
-    }
-  }
-  selectcompression(pg);
-  if (!forfile || sp.isnmr) f.chkSaveCmpd.setvalue(sp.savecompound ? 1 : 0);
+  OptionPanel p = panelof(pg.form);
+  showoptions(p, pg.sp, forfile);
+  showpanel(pg, p);
 }
 
 void viewastext(Program& pg, const std::string& sfile) {
@@ -296,8 +191,8 @@ void wireform(Program& pg) {
   f.command1[static_cast<std::size_t>(Command::Check)].onclick = [p] { checkbutton(*p); };
   f.cmdBrowse.onclick = [p] { browse(*p); };
   f.txtFile.onchange = [p] { filenamechanged(*p); };
-  for (const NumberBox& n : kNumberBoxes) {
-    TextBox* t = &(f.*n.box);
+  for (TextBox Form::*box : kNumberBoxes) {
+    TextBox* t = &(f.*box);
     t->onchange = [p, t] {
       t->marked = !beginswithnumber(t->text);
       newpars(*p);
@@ -333,19 +228,42 @@ void wireform(Program& pg) {
 
 void startwindow(Program& pg, const std::string& cmdline) {
   Form& f = pg.form;
-  if (!pg.folders.temp.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(pg.folders.temp, ec);
-  }
-  pg.sp.showplot = kTrue;
   f.lblStatus.visible = false;
   f.FraCompound.visible = false;
   f.Shape1.visible = false;
-  initlogfile(pg, cmdline);
+  startsession(pg, cmdline);
   // Said once where it stays in view, rather than in a box at every exit.
   f.statusline =
       pg.sp.logfile.empty() ? "No session log is kept." : "Session log: " + pg.sp.logfile;
-  setdefaults(pg);
+}
+
+void formload(Program& pg, const std::string& cmdline) {
+  wireform(pg);
+  startwindow(pg, cmdline);
+  // The empty window also while batch mode confirms its file list: the
+  // option frames, which share one place, and the controls of a loaded
+  // spectrum wait for a file.
+  pg.form.txtFile.settext("");
+  if (!cmdline.empty()) autoconvert(pg, commandlinefromtext(cmdline));
+}
+
+void formload(Program& pg, const std::vector<std::string>& args) {
+  CommandLine cl = commandlinefromargs(args, pg.folders.current);
+  wireform(pg);
+  if (cl.open) {
+    // A file opened from the desktop: an interactive session like any other.
+    startwindow(pg, "");
+    pg.form.txtFile.settext("");
+    for (const auto& why : cl.unknown) pg.svc.message(why);
+    if (!cl.openfile.empty())
+      openfilename(pg, isabsolute(cl.openfile) || pg.folders.current.empty()
+                           ? cl.openfile
+                           : pg.folders.current + kSep + cl.openfile);
+    return;
+  }
+  startwindow(pg, cl.text);
+  pg.form.txtFile.settext("");
+  if (!cl.text.empty()) autoconvert(pg, cl);
 }
 
 void formunload(Program& pg) {

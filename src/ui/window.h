@@ -1,9 +1,8 @@
 // The window's logic on the window model: start-up, options, commands, the
-// file-name handling, menus, zoom and cursor. A view (the Qt window or the
-// console program) calls only these and the controls' own handlers
-// (Button::click, TextBox::settext, CheckBox::setvalue, ListBox::setlistindex,
-// Label::click), which formload (batch/batch.h, since it runs batch mode)
-// wires.
+// file-name handling, menus, zoom and cursor. A view (the Qt window) calls
+// only these and the controls' own handlers (Button::click,
+// TextBox::settext, CheckBox::setvalue, ListBox::setlistindex, Label::click),
+// which formload wires.
 #pragma once
 
 #include <string>
@@ -12,6 +11,17 @@
 #include "ui/program.h"
 
 namespace tarnbeck {
+
+// Window load: prepares the controls, wires every handler, starts the log,
+// applies the defaults, and runs batch mode when cmdline is not empty.
+// Batch mode may set pg.quit.
+void formload(Program& pg, const std::string& cmdline);
+// The same from program arguments, each taken as commandlinefromargs says;
+// the arguments joined with blanks are the logged line. "--open FILE" starts
+// an interactive session instead (its log in the state folder, as with no
+// arguments) and opens FILE as if browsed: checked and, when small, shown,
+// not converted.
+void formload(Program& pg, const std::vector<std::string>& args);
 
 // Window unload ("E&xit" or closing): sets pg.quit. Where the session log
 // is has stood in the status line since the start.

@@ -13,33 +13,24 @@ namespace tarnbeck {
 // tests that drive single operations call it on a fresh program.
 void wireform(Program& pg);
 
-// Start-up steps before batch mode: temporary folder, plot on, status label,
-// compound frame and zoom box hidden, the log started with cmdline (its
-// place shown in the status line), the defaults applied.
+// Start-up steps before batch mode: status label, compound frame and zoom
+// box hidden, then the session started (startsession: temporary folder,
+// plot on, the log started with cmdline, the defaults applied), the log's
+// place shown in the status line.
 void startwindow(Program& pg, const std::string& cmdline);
 
-// Reads pg.folders.config + "/autoconvert.txt" (missing: ""), logs it,
-// applies it as parameters without a file and sets the option controls.
-// The "IR as Transmittance" box is set without a preview conversion.
-void setdefaults(Program& pg);
-
-// Sets the option controls from the settings, each through its change
-// handling (so the last conversion is out of date): the keep list (its
-// second entry when no entry has the factor), the integral boxes and
-// percentages, "IR as Transmittance", the output form and the compound box.
-// forfile false (the start-up defaults): every control; the IR box keeps
-// its state when the settings keep the file's own ordinates. forfile true
-// (a batch run's file, checked): only the options batch mode applies to the
-// file's kind, so that a following "&Convert" converts as the batch did;
-// for an IR file kept as it is, the box shows the file's own kind.
+// Sets the option controls from the settings as showoptions on an
+// OptionPanel (batch/optionpanel.h) says, each through its change handling
+// (so the last conversion is out of date), so that a "&Convert" after a
+// batch run converts as the batch did.
 void showoptions(Program& pg, bool forfile);
 
 // The integral's own options (cut-off, factor, offset, fixed on expansion,
 // compound file) are enabled exactly when "Integrate NMR" is checked.
 void showintegraloptions(Program& pg);
 
-// Reads the option controls into the settings (before every conversion
-// started from the window). The input path is the trimmed file-name box.
+// Reads the option controls into the settings (takeoptions), and the input
+// path from the trimmed file-name box.
 void setparameters(Program& pg);
 
 // Marks the last conversion out of date: tempfile "", the output label

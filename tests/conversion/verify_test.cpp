@@ -10,6 +10,7 @@
 #include "batch/batch.h"
 #include "conversion/convert.h"
 #include "support/fixtures.h"
+#include "ui/window.h"
 
 namespace tarnbeck {
 namespace {
