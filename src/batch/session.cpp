@@ -67,8 +67,8 @@ void setdefaults(Session& s) {
   writelog(s, text);
   writelog(s, "default parameters read from " + path);
   applyparameters(s, Options::parse(text), false);
-  s.sp.ui.defaulttrans = s.sp.transwish;
-  s.sp.ui.defaultintegral = s.sp.dointegral != 0;
+  s.defaults.trans = s.sp.transwish;
+  s.defaults.integral = s.sp.dointegral != 0;
   s.view->showoptions(s, false);
 }
 

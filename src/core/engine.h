@@ -34,6 +34,13 @@ struct RepairedInput {
   FileStamp stamp;       // the input's when the copy was made
 };
 
+// What the defaults (autoconvert.txt of the settings folder) ask of a newly
+// opened file, which its check proposes.
+struct NewFileDefaults {
+  IrForm trans = IrForm::AsFile;  // the IR ordinates; AsFile: the file's own
+  bool integral = true;           // an integral for proton spectra
+};
+
 struct Engine {
   explicit Engine(Services& services) : svc(services) {}
   Engine(const Engine&) = delete;
@@ -43,6 +50,7 @@ struct Engine {
   Services& svc;
   Display* display = &nodisplay_;  // never null
   Folders folders;
+  NewFileDefaults defaults;
   RepairedInput repaired;
   std::string buildstamp;   // " " + modification time of the executable, or ""
   bool logrefused = false;  // the log path is refused (a link, say): told once, not written

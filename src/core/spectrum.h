@@ -98,21 +98,8 @@ struct blockinfo {
   std::uint32_t othertable : 2 = 0;
 };
 
-// Window state kept with the record: zoom-box corners and the last Save as choice.
-struct uistate {
-  double downx = 0, downy = 0;  // where the left button went down (plot units)
-  double dragx = 0, dragy = 0;  // the moving corner; after release the right edge
-  bool downonstatus = false;    // the left button went down on the plot's status text
-  // What the window's defaults (autoconvert.txt of the settings folder) ask
-  // of a newly opened file.
-  IrForm defaulttrans = IrForm::AsFile;  // the IR ordinates; AsFile: the file's own
-  bool defaultintegral = true;           // an integral for proton spectra
-  std::string saveasfrom;                // input file the last Save as name was chosen for
-  std::string saveasto;                  // that name
-};
-
-// Values that persist between calls of the ordinate decoder, the DIFDUP line
-// builder and the plot. Each of the three reads and writes only its own group.
+// Values that persist between calls of the ordinate decoder and the DIFDUP
+// line builder. Each of the two reads and writes only its own group.
 struct codecstate {
   // decoder
   double lasty = 0;           // last ordinate decoded on the current line
@@ -128,8 +115,6 @@ struct codecstate {
   std::array<char, 24> outtoken{};  // last value token written, for repeat detection;
   std::uint32_t outtokenlen = 0;    // its length, the bytes after it 0
   std::int32_t outdups = 1;         // occurrences of outtoken in a row; 1 = no repeat pending
-  // plot
-  flag pendown = kFalse;  // a point of the current curve has been drawn
 };
 
 struct Spectrum {
@@ -143,7 +128,6 @@ struct Spectrum {
   std::int32_t npoints = 0;       // ##NPOINTS= or the X column's VAR_DIM
   double firstx = 0;              // file x, less brukeroffset
   double lastx = 0;               // file x, less brukeroffset
-  uistate ui;                     // window state
   double deltax = 0;              // file x; recomputed after every read
   double xfactor = 1;
   double yfactor = 1;

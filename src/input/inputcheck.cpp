@@ -218,11 +218,11 @@ InputCheck checkinput(Engine& en, const std::string& sfile, std::int16_t block) 
     r.nmr = true;
     r.framecaption = sp.nucleus + " " + sp.datatype;
     r.proton = isproton(sp.nucleus);
-    r.integral = r.proton && sp.ui.defaultintegral ? 1 : 0;
+    r.integral = r.proton && en.defaults.integral ? 1 : 0;
   } else if (sp.isir) {
     r.ir = true;
     r.framecaption = sp.datatype;
-    const IrForm want = sp.ui.defaulttrans != IrForm::AsFile ? sp.ui.defaulttrans
+    const IrForm want = en.defaults.trans != IrForm::AsFile ? en.defaults.trans
                         : sp.istransdata                     ? IrForm::Transmittance
                                                              : IrForm::Absorbance;
     r.transmittance = want == IrForm::Transmittance ? 1 : 0;

@@ -13,7 +13,7 @@ void clearplot(Program& pg) {
 
 void startcurve(Program& pg, std::int32_t rgb) {
   PlotArea& plot = pg.form.Picture1;
-  pg.sp.codec.pendown = kFalse;
+  pg.ui.pendown = false;
   plot.forecolor = rgb;
   plot.curves.push_back(Curve{plot.forecolor, {}});
   ++plot.revision;
@@ -35,10 +35,10 @@ void plotpoint(Program& pg, int i, double value) {
   if (!std::isfinite(px) || !std::isfinite(py)) return;
   if (plot.curves.empty()) plot.curves.push_back(Curve{plot.forecolor, {}});
   Curve& c = plot.curves.back();
-  if (!sp.codec.pendown) {
+  if (!pg.ui.pendown) {
     // Moving the pen without drawing: a curve's first point starts it.
     if (!c.points.empty()) plot.curves.push_back(Curve{plot.forecolor, {}});
-    sp.codec.pendown = kTrue;
+    pg.ui.pendown = true;
   }
   const std::int32_t ix = roundeven32(px), iy = roundeven32(py);
   auto& v = plot.curves.back().points;

@@ -11,6 +11,16 @@ namespace tarnbeck {
 
 struct Program;
 
+// The window's own state: the zoom box's corners and the last Save as choice.
+struct WindowState {
+  double downx = 0, downy = 0;  // where the left button went down (plot units)
+  double dragx = 0, dragy = 0;  // the moving corner; after release the right edge
+  bool downonstatus = false;    // the left button went down on the plot's status text
+  std::string saveasfrom;       // input file the last Save as name was chosen for
+  std::string saveasto;         // that name
+  bool pendown = false;         // a point of the plot's current curve has been drawn
+};
+
 // Whether the points of a conversion are drawn into the form's plot area:
 // the window shows them; the console program's form is never seen, so it
 // keeps its status and output labels (its progress line shows the status)
@@ -59,6 +69,7 @@ struct Program : Session {
   }
 
   Form form;
+  WindowState ui;
 
  private:
   FormDisplay formdisplay_;

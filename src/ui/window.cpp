@@ -44,11 +44,11 @@ void convertcommand(Program& pg, Command cmd) {
   Form& f = pg.form;
   if (!takeconversion(pg, panelof(f), f.txtFile.text)) return;
   if (cmd == Command::SaveAs) {
-    const std::string suggestion = sp.infile == sp.ui.saveasfrom ? sp.ui.saveasto : sp.infile;
+    const std::string suggestion = sp.infile == pg.ui.saveasfrom ? pg.ui.saveasto : sp.infile;
     const std::string name = askfilename(pg, suggestion, false);
     if (name.empty()) return;
-    sp.ui.saveasfrom = sp.infile;
-    sp.ui.saveasto = name;
+    pg.ui.saveasfrom = sp.infile;
+    pg.ui.saveasto = name;
     setoutfile(pg, name);
   } else {
     setoutfile(pg, "");
@@ -343,7 +343,7 @@ bool onstatustext(const Program& pg, double x, double y) {
 
 void plotmousedown(Program& pg, int button, double x, double y) {
   if (button != 1) return;
-  pg.sp.ui.downonstatus = onstatustext(pg, x, y);
+  pg.ui.downonstatus = onstatustext(pg, x, y);
   domousebox(pg, MouseBox::Down, x, y);
 }
 
@@ -355,8 +355,8 @@ void plotmousemove(Program& pg, int button, double x, double y) {
 void plotmouseup(Program& pg, int button, double x, double y) {
   if (button != 1) return;
   const bool dragged = pg.form.Shape1.visible;
-  const bool click = pg.sp.ui.downonstatus && onstatustext(pg, x, y);
-  pg.sp.ui.downonstatus = false;
+  const bool click = pg.ui.downonstatus && onstatustext(pg, x, y);
+  pg.ui.downonstatus = false;
   domousebox(pg, MouseBox::Up, x, y);
   if (click && !dragged) pg.form.lblStatus.click();
 }

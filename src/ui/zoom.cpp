@@ -38,7 +38,7 @@ void showcursor(Program& pg, double x) {
 
 void domousebox(Program& pg, MouseBox event, double x, double y) {
   Spectrum& sp = pg.sp;
-  uistate& ui = sp.ui;
+  WindowState& ui = pg.ui;
   Shape& box = pg.form.Shape1;
   if (sp.fromx == 0 && sp.tox == 0) return;
   const double dx = std::fabs(x - ui.downx);

@@ -247,13 +247,13 @@ TEST(Window, SaveAsSuggestsTheLastNameForTheSameInput) {
   ASSERT_EQ(t.svc.dialogs.size(), 1u);
   EXPECT_EQ(t.svc.dialogs[0].title, "Create File");
   EXPECT_EQ(t.svc.dialogs[0].filename, "a.jdx");
-  EXPECT_EQ(t.pg.sp.ui.saveasfrom, in);
-  EXPECT_EQ(t.pg.sp.ui.saveasto, t.dir.file("chosen.jdx"));
+  EXPECT_EQ(t.pg.ui.saveasfrom, in);
+  EXPECT_EQ(t.pg.ui.saveasto, t.dir.file("chosen.jdx"));
 
   command(t.pg, Command::SaveAs);  // cancelled this time
   ASSERT_EQ(t.svc.dialogs.size(), 2u);
   EXPECT_EQ(t.svc.dialogs[1].filename, "chosen.jdx");
-  EXPECT_EQ(t.pg.sp.ui.saveasto, t.dir.file("chosen.jdx"));
+  EXPECT_EQ(t.pg.ui.saveasto, t.dir.file("chosen.jdx"));
 
   f.txtFile.text = other;
   command(t.pg, Command::SaveAs);
