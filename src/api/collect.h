@@ -12,7 +12,11 @@ namespace tarnbeck {
 
 class CollectingServices : public Services {
  public:
-  void message(const std::string& text) override { messages.push_back(text); }
+  void message(const std::string& text) override { linemessage(text, 0); }
+  void linemessage(const std::string& text, std::int64_t line) override {
+    messages.push_back(text);
+    lines.push_back(line);
+  }
   Answer ask(const std::string& text, Buttons buttons) override;
   void setbusy(bool) override {}
   void doevents() override {}
@@ -24,6 +28,7 @@ class CollectingServices : public Services {
   std::string filedialog(const FileDialogRequest&) override { return ""; }
 
   std::vector<std::string> messages;  // every message, in order
+  std::vector<std::int64_t> lines;    // the input's line each names, 1-based; 0 none
   std::vector<std::string> opened;    // every file the run opened for the user
 };
 

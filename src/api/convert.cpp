@@ -55,7 +55,8 @@ Result convert(const std::string& path, const Options& options) {
   // The run decides how each message reads; what it means for the caller
   // follows from how the file ended.
   const Severity severity = r.status == 0 ? Severity::Warning : Severity::Error;
-  for (const auto& m : svc.messages) r.messages.push_back({path, 0, severity, m});
+  for (std::size_t i = 0; i < svc.messages.size(); ++i)
+    r.messages.push_back({path, svc.lines[i], severity, svc.messages[i]});
   return r;
 }
 

@@ -101,9 +101,10 @@ class Reading {
            ".");
     }
     if (!temp_.empty()) removeprivatefolder(temp_);
-    for (const auto& m : svc_.messages)
-      out_.messages.push_back(
-          {path_, 0, out_.status == 0 ? Severity::Warning : Severity::Error, m});
+    for (std::size_t i = 0; i < svc_.messages.size(); ++i)
+      out_.messages.push_back({path_, svc_.lines[i],
+                               out_.status == 0 ? Severity::Warning : Severity::Error,
+                               svc_.messages[i]});
     for (auto& m : failures_) out_.messages.push_back(std::move(m));
     if (out_.status != 0) {
       out_.x.clear();
@@ -134,6 +135,7 @@ class Reading {
     fixlineends(en_, path_, file);
     // The repair's own notes concern the copy, not the caller's file.
     svc_.messages.clear();
+    svc_.lines.clear();
     InputFile probe;
     if (!probe.open(file)) {
       fail("The line ends of " + path_ + " could not be read in a private copy.");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/display.h"
@@ -34,6 +35,13 @@ struct RepairedInput {
   FileStamp stamp;       // the input's when the copy was made
 };
 
+// An input held in memory rather than in a file: wherever the engine reads
+// the file of this name, it reads these bytes (input/lineends.h openinput).
+struct MemoryInput {
+  std::string name;
+  std::shared_ptr<const std::string> text;
+};
+
 // What the defaults (autoconvert.txt of the settings folder) ask of a newly
 // opened file, which its check proposes.
 struct NewFileDefaults {
@@ -52,6 +60,7 @@ struct Engine {
   Folders folders;
   NewFileDefaults defaults;
   RepairedInput repaired;
+  MemoryInput memory;
   std::string buildstamp;   // " " + modification time of the executable, or ""
   bool logrefused = false;  // the log path is refused (a link, say): told once, not written
   // Tests only: called each time the writer of a data table has appended

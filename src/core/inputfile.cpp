@@ -17,7 +17,7 @@ namespace tarnbeck {
 
 InputFile::~InputFile() {
   close();
-  delete[] buf_;
+  delete[] store_;
 }
 
 bool InputFile::open(const std::string& path) {
@@ -37,25 +37,43 @@ bool InputFile::open(const std::string& path) {
   }
   fd_ = fd;
   length_ = st.st_size;
-  if (!buf_) buf_ = new char[kBufSize];
+  if (!store_) store_ = new char[kBufSize];
+  buf_ = store_;
   bufstart_ = 0;
   bufpos_ = buflen_ = 0;
   return true;
 }
 
+void InputFile::opentext(std::shared_ptr<const std::string> text) {
+  close();
+  error_.clear();
+  text_ = std::move(text);
+  if (!text_) text_ = std::make_shared<const std::string>();
+  length_ = static_cast<std::int64_t>(text_->size());
+}
+
 void InputFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  text_.reset();
+  buf_ = store_;
   bufstart_ = 0;
   bufpos_ = buflen_ = 0;
 }
 
 bool InputFile::fill() {
-  if (fd_ < 0) return false;
   bufstart_ += static_cast<std::int64_t>(buflen_);
   bufpos_ = buflen_ = 0;
+  if (text_) {
+    // The whole rest of the text is one buffer.
+    if (bufstart_ >= length_) return false;
+    buf_ = text_->data() + bufstart_;
+    buflen_ = static_cast<std::size_t>(length_ - bufstart_);
+    return true;
+  }
+  if (fd_ < 0) return false;
   while (true) {
-    ssize_t got = ::pread(fd_, buf_, kBufSize, bufstart_);
+    ssize_t got = ::pread(fd_, store_, kBufSize, bufstart_);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     buflen_ = static_cast<std::size_t>(got);
@@ -132,6 +150,14 @@ void InputFile::readline(std::string& line) {
     if (bufpos_ >= buflen_ && !fill()) return;
     if (buf_[bufpos_] == '\n') ++bufpos_;
     return;
+  }
+}
+
+void InputFile::readraw(std::string& text) {
+  text.clear();
+  while (bufpos_ < buflen_ || fill()) {
+    text.append(buf_ + bufpos_, buflen_ - bufpos_);
+    bufpos_ = buflen_;
   }
 }
 

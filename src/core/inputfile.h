@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ class InputFile {
   // platform's description of the error in error() ("Is a directory", "Is a
   // FIFO" for what is not a regular file, which is never read).
   [[nodiscard]] bool open(const std::string& path);
+  // Reads text held in memory as the bytes of a file; the file keeps the
+  // text for as long as it is open.
+  void opentext(std::shared_ptr<const std::string> text);
   void close();
   const std::string& error() const { return error_; }
 
@@ -43,6 +47,8 @@ class InputFile {
   std::string readline();
   // As readline, into a buffer that is reused (no allocation per line).
   void readline(std::string& line);
+  // The bytes from the next one to the end, line ends and all.
+  void readraw(std::string& text);
 
   static constexpr std::size_t kMaxLine = std::size_t{16} << 20;
   // How many lines were cut at kMaxLine so far, and the 1-based position of
@@ -54,12 +60,14 @@ class InputFile {
   bool fill();
 
   int fd_ = -1;
+  std::shared_ptr<const std::string> text_;  // the bytes of a file held in memory
   std::string error_;
   std::int64_t length_ = 0;
   std::int64_t bufstart_ = 0;  // 0-based file offset of buf_[0]
   std::size_t bufpos_ = 0;
   std::size_t buflen_ = 0;
-  char* buf_ = nullptr;
+  const char* buf_ = nullptr;  // the bytes at bufstart_: store_, or text_ itself
+  char* store_ = nullptr;      // the read buffer of a file on disk
   std::int64_t cutlines_ = 0;
   std::int64_t firstcut_ = 0;
   static constexpr std::size_t kBufSize = 1 << 16;

@@ -2,6 +2,7 @@
 // the desktop window, the console program and the tests implement.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ class Services {
   // conversion that kept no point). Shown as a message where the platform
   // has no other way.
   virtual void warning(const std::string& text) { message(text); }
+  // A message about one line of the input file, 1-based: shown as message()
+  // shows it (its text names the place as a reader would look for it);
+  // services that keep messages for a program keep the line as well.
+  virtual void linemessage(const std::string& text, std::int64_t line) {
+    (void)line;
+    message(text);
+  }
   // While on (a batch converting its files), messages do not stop the work
   // to be answered: a window collects them in a list that stays open.
   // Questions are still asked. A platform without boxes ignores it.

@@ -65,11 +65,12 @@ double hundredthsup(double v) {
 
 std::optional<std::string> headertext(Engine& en, const std::string& sfile, int nblock) {
   InputFile file;
-  const std::string source = readablepath(en, sfile);
-  if (!file.open(source)) return std::nullopt;
+  if (!openinput(en, file, sfile)) return std::nullopt;
   if (nblock < 0 && file.length() < 10000) {
-    file.close();
-    return readfiletext(source, -10000);
+    // The whole of a small file.
+    std::string text;
+    file.readraw(text);
+    return text;
   }
   if (nblock > 0 && nblock <= en.sp.nblocks &&
       static_cast<std::size_t>(nblock) < en.sp.blocks.size())
@@ -223,8 +224,8 @@ InputCheck checkinput(Engine& en, const std::string& sfile, std::int16_t block) 
     r.ir = true;
     r.framecaption = sp.datatype;
     const IrForm want = en.defaults.trans != IrForm::AsFile ? en.defaults.trans
-                        : sp.istransdata                     ? IrForm::Transmittance
-                                                             : IrForm::Absorbance;
+                        : sp.istransdata                    ? IrForm::Transmittance
+                                                            : IrForm::Absorbance;
     r.transmittance = want == IrForm::Transmittance ? 1 : 0;
   }
 

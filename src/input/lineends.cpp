@@ -281,6 +281,14 @@ std::string readablepath(const Engine& en, const std::string& sfile) {
   return r.copy;
 }
 
+bool openinput(const Engine& en, InputFile& in, const std::string& sfile) {
+  if (en.memory.text && sfile == en.memory.name) {
+    in.opentext(en.memory.text);
+    return true;
+  }
+  return in.open(readablepath(en, sfile));
+}
+
 bool needsrepair(const std::string& sfile) {
   return repairterminator(sfile) != 0;
 }

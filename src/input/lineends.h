@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/inputfile.h"
 
 namespace tarnbeck {
 
@@ -24,6 +25,11 @@ void fixlineends(Engine& en, const std::string& sfile, const std::string& sout);
 // it, while sfile is unchanged since (identity, size, modification and
 // change times), else sfile itself.
 std::string readablepath(const Engine& en, const std::string& sfile);
+
+// Opens what the engine reads for sfile: the text held in memory under that
+// name (en.memory), else readablepath's file. False, with the reason in
+// in.error(), when the file cannot be opened.
+[[nodiscard]] bool openinput(const Engine& en, InputFile& in, const std::string& sfile);
 
 // True when any line end of the file is not CR LF: a lone CR or LF anywhere,
 // or a CR as its last byte. Such a file is repaired before it is read.

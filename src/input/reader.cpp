@@ -318,11 +318,10 @@ void comparecheckvalue(Spectrum& sp, ReadState& rs, std::string_view line, std::
 }
 
 // The 1-based number of the line that starts at position pos of the file,
-// and of the one at pos2 (pos <= pos2); 0 when the file cannot be read.
-std::pair<std::int64_t, std::int64_t> linenumbers(const std::string& path, std::int64_t pos,
+// and of the one at pos2 (pos <= pos2), read from the file's start.
+std::pair<std::int64_t, std::int64_t> linenumbers(InputFile& f, std::int64_t pos,
                                                   std::int64_t pos2) {
-  InputFile f;
-  if (!f.open(path)) return {0, 0};
+  f.seek(1);
   std::int64_t n = 1, first = 0;
   std::string line;
   while (true) {
@@ -332,6 +331,15 @@ std::pair<std::int64_t, std::int64_t> linenumbers(const std::string& path, std::
     ++n;
   }
   return {first, n};
+}
+
+// The 1-based line of the file that starts at position pos, counted without
+// moving the file's read position.
+std::int64_t lineat(InputFile& f, std::int64_t pos) {
+  const std::int64_t at = f.pos();
+  const std::int64_t line = linenumbers(f, pos, pos).first;
+  f.seek(at);
+  return line;
 }
 
 void finish(Engine& en, bool full) {
@@ -350,8 +358,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
   resetdecoder(sp.codec);
 
   InputFile file;
-  const std::string source = readablepath(en, sfile);
-  if (!file.open(source)) {
+  if (!openinput(en, file, sfile)) {
     en.svc.message(file.error() + " opening " + sfile);
     return false;
   }
@@ -419,11 +426,13 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
         // table after this line; every pass stops at the same place.
         rs.ordinates += sp.lineordinates;
         if (rs.ordinates > kOrdinatesPerByte * file.length()) {
-          en.svc.message(sfile + ": the data line at byte " + inttext(p) + " (\"" + excerpt(line) +
-                         "\") takes the table past " + inttext(kOrdinatesPerByte) +
-                         " ordinates for each of the file's " + inttext(file.length()) +
-                         " bytes, far more than any spectrum holds; the file is damaged and is " +
-                         "not converted");
+          en.svc.linemessage(
+              sfile + ": the data line at byte " + inttext(p) + " (\"" + excerpt(line) +
+                  "\") takes the table past " + inttext(kOrdinatesPerByte) +
+                  " ordinates for each of the file's " + inttext(file.length()) +
+                  " bytes, far more than any spectrum holds; the file is damaged and is " +
+                  "not converted",
+              lineat(file, p));
           sp.beyondinput = true;
           sp.dataend = file.pos();
           ended = true;
@@ -431,13 +440,14 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
         }
         const bool overlong = sp.overlongline != 0;
         if (overlong || rs.ordinates > tablebound(sp)) {
-          en.svc.message(sfile + ": the data line at byte " + inttext(p) + " (\"" + excerpt(line) +
-                         "\") " +
-                         (overlong ? "holds more than " + inttext(kMaxLineOrdinates) + " ordinates"
-                                   : "takes the table past " + inttext(tablebound(sp)) +
-                                         " ordinates, far more than the " + inttext(sp.npoints) +
-                                         " it declares") +
-                         "; the file is damaged and its table is read only up to there");
+          en.svc.linemessage(
+              sfile + ": the data line at byte " + inttext(p) + " (\"" + excerpt(line) + "\") " +
+                  (overlong ? "holds more than " + inttext(kMaxLineOrdinates) + " ordinates"
+                            : "takes the table past " + inttext(tablebound(sp)) +
+                                  " ordinates, far more than the " + inttext(sp.npoints) +
+                                  " it declares") +
+                  "; the file is damaged and its table is read only up to there",
+              lineat(file, p));
           endtable(en, rs);
           sp.dataend = file.pos();
           ended = true;
@@ -458,21 +468,24 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
   // After the last line.
   if (sp.dataend == 0) sp.dataend = file.pos();
   if (full && file.cutlines() > 0) {
-    en.svc.message(sfile + ": " + inttext(file.cutlines()) +
-                   (file.cutlines() == 1 ? " line" : " lines") + " longer than " +
-                   inttext(static_cast<std::int64_t>(InputFile::kMaxLine >> 20)) +
-                   " MiB (the first at byte " + inttext(file.firstcut()) +
-                   ") cut there; the file is probably damaged");
+    const std::int64_t cut = file.cutlines(), first = file.firstcut();
+    en.svc.linemessage(sfile + ": " + inttext(cut) + (cut == 1 ? " line" : " lines") +
+                           " longer than " +
+                           inttext(static_cast<std::int64_t>(InputFile::kMaxLine >> 20)) +
+                           " MiB (the first at byte " + inttext(first) +
+                           ") cut there; the file is probably damaged",
+                       lineat(file, first));
   }
-  file.close();
   if (rs.damagedlines > 0) {
     // Converted as read: the message names where to look.
-    const auto [at, next] = linenumbers(source, rs.damagedpos, rs.damagednextpos);
-    en.svc.message(sfile + ": the check value at the end of line " + inttext(at) +
-                   " does not match the start of line " + inttext(next) + " (" +
-                   inttext(rs.damagedlines) + (rs.damagedlines == 1 ? " line" : " lines") +
-                   " in all): the data there are probably damaged.");
+    const auto [at, next] = linenumbers(file, rs.damagedpos, rs.damagednextpos);
+    en.svc.linemessage(sfile + ": the check value at the end of line " + inttext(at) +
+                           " does not match the start of line " + inttext(next) + " (" +
+                           inttext(rs.damagedlines) + (rs.damagedlines == 1 ? " line" : " lines") +
+                           " in all): the data there are probably damaged.",
+                       at);
   }
+  file.close();
   sp.description += " " + sp.yunits;
   sp.istransdata = asflag(sp.yunits.find("ABS") == std::string::npos);
   if (!full) {

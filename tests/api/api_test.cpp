@@ -203,6 +203,33 @@ TEST(Read, LinesEndingInLineFeedsReadTheSameAndTheFileStaysAsItWas) {
   EXPECT_EQ(slurp("lf.jdx"), lf);
 }
 
+// What the reader says of a damaged line names that line, as an editor
+// counts lines.
+TEST(Read, AMessageOfADamagedLineNamesItsLine) {
+  Folder dir;
+  const std::string head =
+      "##TITLE= checked\r\n##DATA TYPE= UV/VIS SPECTRUM\r\n##XUNITS= NM\r\n##FIRSTX= 0\r\n"
+      "##LASTX= 8\r\n##DELTAX= 1\r\n##NPOINTS= 9\r\n##XYDATA= (X++(Y..Y))\r\n";
+  struct Case {
+    const char* why;
+    std::string data;
+    std::int64_t line;
+  };
+  const Case cases[] = {
+      {"a check value that differs", "0@JJJ\r\n3CJKJ\r\n6FJJ\r\n", 10},
+      // A repeat count no table can hold: the line is where the read stops.
+      {"a line of more ordinates than a line may hold", "0@JJJ\r\n3C\r\n6FV99999999\r\n", 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    spit("d.jdx", head + c.data + "##END=\r\n");
+    const auto s = tarnbeck::read("d.jdx");
+    ASSERT_FALSE(s.messages.empty());
+    EXPECT_EQ(s.messages[0].file, "d.jdx");
+    EXPECT_EQ(s.messages[0].line, c.line) << s.messages[0].text;
+  }
+}
+
 TEST(Read, FailuresAreValues) {
   Folder dir;
   spit("text.jdx", "just some text\n");

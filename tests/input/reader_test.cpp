@@ -59,7 +59,7 @@ const std::string kIrFile = jdx({
 
 TEST(ReadSpectrum, HeaderPassReadsTheRecordsAndStopsAtTheFirstDataLine) {
   TestProgram t;
-  std::string path = t.dir.write("ir.jdx", kIrFile);
+  std::string path = testing::inmemory(t.pg, "ir.jdx", kIrFile);
   t.pg.sp.nblocks = 3;
   ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
   const Spectrum& sp = t.pg.sp;
@@ -105,7 +105,7 @@ TEST(ReadSpectrum, FullPassScansTheTableWithinTheRange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     TestProgram t;
-    std::string path = t.dir.write("ir.jdx", kIrFile);
+    std::string path = testing::inmemory(t.pg, "ir.jdx", kIrFile);
     readboth(t.pg, path, c.lo, c.hi);
     const Spectrum& sp = t.pg.sp;
     EXPECT_EQ(c.nkept, sp.nkept);
@@ -133,9 +133,9 @@ TEST(ReadSpectrum, MixedLineEndsReadAsTheCleanFile) {
        at = next + 2)
     mixed += kIrFile.substr(at, next - at) + ends[line++ % 3];
   TestProgram t;
-  readboth(t.pg, t.dir.write("clean.jdx", kIrFile));
+  readboth(t.pg, testing::inmemory(t.pg, "clean.jdx", kIrFile));
   const Spectrum clean = t.pg.sp;
-  readboth(t.pg, t.dir.write("mixed.jdx", mixed));
+  readboth(t.pg, testing::inmemory(t.pg, "mixed.jdx", mixed));
   const Spectrum& sp = t.pg.sp;
   EXPECT_EQ(12, sp.nkept);
   EXPECT_EQ(clean.nkept, sp.nkept);
@@ -149,7 +149,7 @@ TEST(ReadSpectrum, MixedLineEndsReadAsTheCleanFile) {
 
 TEST(ReadSpectrum, NoPointInTheRangeLeavesDatastartZero) {
   TestProgram t;
-  std::string path = t.dir.write("ir.jdx", kIrFile);
+  std::string path = testing::inmemory(t.pg, "ir.jdx", kIrFile);
   readboth(t.pg, path, 500, 600);
   EXPECT_EQ(0, t.pg.sp.nkept);
   EXPECT_EQ(0, t.pg.sp.datastart);
@@ -175,7 +175,7 @@ TEST(ReadSpectrum, IrFormIsSettledByTheHeaderPass) {
     TestProgram t;
     std::string text = kIrFile;
     text.replace(text.find("TRANSMITTANCE"), 13, c.yunits);
-    std::string path = t.dir.write("ir.jdx", text);
+    std::string path = testing::inmemory(t.pg, "ir.jdx", text);
     t.pg.sp.transwish = c.wish;
     readboth(t.pg, path);
     EXPECT_EQ(c.istransdata, t.pg.sp.istransdata);
@@ -227,7 +227,7 @@ TEST(ReadSpectrum, SpacingChecksWriteTheirNotes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     TestProgram t;
-    std::string path = t.dir.write("s.jdx", c.file);
+    std::string path = testing::inmemory(t.pg, "s.jdx", c.file);
     readboth(t.pg, path);
     EXPECT_EQ(c.notes, t.pg.sp.notes);
     EXPECT_EQ(c.lastx, t.pg.sp.lastx);
@@ -239,7 +239,7 @@ TEST(ReadSpectrum, ScanAdvancesByTheSpacingTheChecksSettleOn) {
   // No DELTAX: the scan must still step by (LASTX - FIRSTX) / (NPOINTS - 1),
   // or every point would sit at the first abscissa.
   TestProgram t;
-  std::string path = t.dir.write("s.jdx", spacingfile("0", "9", "", "10"));
+  std::string path = testing::inmemory(t.pg, "s.jdx", spacingfile("0", "9", "", "10"));
   readboth(t.pg, path, -0.5, 3.5);
   EXPECT_EQ(4, t.pg.sp.nkept);
   EXPECT_EQ(0, t.pg.sp.firstkeptx);
@@ -248,7 +248,7 @@ TEST(ReadSpectrum, ScanAdvancesByTheSpacingTheChecksSettleOn) {
 
   // A wrong DELTAX is replaced by the header's spacing for the scan too.
   TestProgram u;
-  path = u.dir.write("s.jdx", spacingfile("0", "9", "-1", "10"));
+  path = testing::inmemory(u.pg, "s.jdx", spacingfile("0", "9", "-1", "10"));
   readboth(u.pg, path, 5.5, 1e99);
   EXPECT_EQ(4, u.pg.sp.nkept);
   EXPECT_EQ(6, u.pg.sp.firstkeptx);
@@ -257,19 +257,20 @@ TEST(ReadSpectrum, ScanAdvancesByTheSpacingTheChecksSettleOn) {
 
 TEST(ReadSpectrum, PpmAbscissasOfAnNmrSpectrumBecomeHz) {
   TestProgram t;
-  std::string path = t.dir.write("ppm.jdx", jdx({
-                                                "##TITLE= ppm",
-                                                "##DATA TYPE= NMR SPECTRUM",
-                                                "##.OBSERVE FREQUENCY= 400.5",
-                                                "##XUNITS= PPM",
-                                                "##FIRSTX= 10",
-                                                "##LASTX= 0",
-                                                "##NPOINTS= 11",
-                                                "##XYDATA= (X++(Y..Y))",
-                                                "10 1 2 3 4 5 6",
-                                                "4 7 8 9 10 11",
-                                                "##END=",
-                                            }));
+  std::string path = testing::inmemory(t.pg, "ppm.jdx",
+                                       jdx({
+                                           "##TITLE= ppm",
+                                           "##DATA TYPE= NMR SPECTRUM",
+                                           "##.OBSERVE FREQUENCY= 400.5",
+                                           "##XUNITS= PPM",
+                                           "##FIRSTX= 10",
+                                           "##LASTX= 0",
+                                           "##NPOINTS= 11",
+                                           "##XYDATA= (X++(Y..Y))",
+                                           "10 1 2 3 4 5 6",
+                                           "4 7 8 9 10 11",
+                                           "##END=",
+                                       }));
   readboth(t.pg, path);
   const Spectrum& sp = t.pg.sp;
   EXPECT_EQ("$$ xunits are PPM. This will be fixed.\r\n", sp.notes);
@@ -287,21 +288,22 @@ TEST(ReadSpectrum, CompressedPpmTableGetsEveryNoteInOrder) {
   // The measured spacing counts two points on the first line: its last
   // ordinate is a y-check value.
   TestProgram t;
-  std::string path = t.dir.write("cf.jdx", jdx({
-                                               "##TITLE= offset",
-                                               "##DATA TYPE= NMR SPECTRUM",
-                                               "##.OBSERVE FREQUENCY= 400",
-                                               "##XUNITS= PPM",
-                                               "##XFACTOR= 0.5",
-                                               "##FIRSTX= 10",
-                                               "##LASTX= 8",
-                                               "##NPOINTS= 5",
-                                               "##DELTAX= -1",
-                                               "##XYDATA= (X++(Y..Y))",
-                                               "23A10j2j2",
-                                               "22A6j2j2",
-                                               "##END=",
-                                           }));
+  std::string path = testing::inmemory(t.pg, "cf.jdx",
+                                       jdx({
+                                           "##TITLE= offset",
+                                           "##DATA TYPE= NMR SPECTRUM",
+                                           "##.OBSERVE FREQUENCY= 400",
+                                           "##XUNITS= PPM",
+                                           "##XFACTOR= 0.5",
+                                           "##FIRSTX= 10",
+                                           "##LASTX= 8",
+                                           "##NPOINTS= 5",
+                                           "##DELTAX= -1",
+                                           "##XYDATA= (X++(Y..Y))",
+                                           "23A10j2j2",
+                                           "22A6j2j2",
+                                           "##END=",
+                                       }));
   t.pg.sp.ikeep = 1;
   readboth(t.pg, path);
   const Spectrum& sp = t.pg.sp;
@@ -339,8 +341,8 @@ TEST(ReadSpectrum, DataTypeDecidesNmrAndIrExactly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     TestProgram t;
-    std::string path =
-        t.dir.write("t.jdx", jdx({"##TITLE= t", std::string("##DATA TYPE= ") + c.type, "##END="}));
+    std::string path = testing::inmemory(
+        t.pg, "t.jdx", jdx({"##TITLE= t", std::string("##DATA TYPE= ") + c.type, "##END="}));
     ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
     EXPECT_EQ(c.isnmr, t.pg.sp.isnmr);
     EXPECT_EQ(c.isir, t.pg.sp.isir);
@@ -404,7 +406,7 @@ TEST(ReadSpectrum, BrukerOffsetMovesTheFirstPointToTheOffset) {
     SCOPED_TRACE(c.why);
     TestProgram t;
     t.pg.sp.ikeep = 1;
-    std::string path = t.dir.write("b.jdx", c.file);
+    std::string path = testing::inmemory(t.pg, "b.jdx", c.file);
     readboth(t.pg, path);
     const Spectrum& sp = t.pg.sp;
     EXPECT_EQ(11, sp.nkept);
@@ -430,7 +432,7 @@ TEST(ReadSpectrum, BrukerOffsetWithoutObserveFrequencyIsNotApplied) {
   TestProgram t;
   std::string text = brukerfile(true, false, "HZ", true);
   text.erase(text.find("##.OBSERVE FREQUENCY= 100\r\n"), 27);
-  std::string path = t.dir.write("b.jdx", text);
+  std::string path = testing::inmemory(t.pg, "b.jdx", text);
   readboth(t.pg, path);
   EXPECT_EQ("", t.pg.sp.notes);
   EXPECT_EQ(1005, t.pg.sp.firstx);
@@ -485,7 +487,7 @@ TEST(ReadSpectrum, ShiftReferenceMovesAnAxisThatDisagreesWithIt) {
     SCOPED_TRACE(c.why);
     TestProgram t;
     t.pg.sp.ikeep = 1;
-    std::string path = t.dir.write("r.jdx", c.file);
+    std::string path = testing::inmemory(t.pg, "r.jdx", c.file);
     readboth(t.pg, path);
     const Spectrum& sp = t.pg.sp;
     EXPECT_EQ(c.note, sp.notes);
@@ -505,7 +507,7 @@ TEST(ReadSpectrum, ShiftReferenceAfterABrukerCorrectionIsNotApplied) {
   std::string text = brukerfile(true, false, "HZ", true);
   text.insert(text.find("##XUNITS="), "##.SHIFT REFERENCE= INTERNAL, CDCl3, 1, 9\r\n");
   TestProgram t;
-  readboth(t.pg, t.dir.write("b.jdx", text));
+  readboth(t.pg, testing::inmemory(t.pg, "b.jdx", text));
   EXPECT_EQ("$$ Correcting x-axis for Bruker offset of 5 Hz\r\n", t.pg.sp.notes);
   EXPECT_EQ(1000, t.pg.sp.firstx);
 }
@@ -543,7 +545,7 @@ TEST(ReadSpectrum, ShiftReferenceMovesAnNtuplesPage) {
   text.insert(text.find("##NTUPLES="), "##.SHIFT REFERENCE= INTERNAL, X, 1, 0.125\r\n");
   TestProgram t;
   t.pg.sp.ikeep = 1;
-  readboth(t.pg, t.dir.write("n.jdx", text));
+  readboth(t.pg, testing::inmemory(t.pg, "n.jdx", text));
   const Spectrum& sp = t.pg.sp;
   EXPECT_EQ("$$ Correcting x-axis to the shift reference of 0.125 ppm at point 1 by -2.5 Hz\r\n",
             sp.notes);
@@ -572,7 +574,7 @@ TEST(ReadSpectrum, NtuplesReadsThePageOfTheChosenVariable) {
     t.pg.sp.ntuplesym = c.sym;
     t.pg.sp.ntuplecol = c.col;
     t.pg.sp.ikeep = 1;
-    std::string path = t.dir.write("n.jdx", kNtuples);
+    std::string path = testing::inmemory(t.pg, "n.jdx", kNtuples);
     readboth(t.pg, path);
     const Spectrum& sp = t.pg.sp;
     EXPECT_EQ(kTrue, sp.isntuples);
@@ -620,7 +622,7 @@ TEST(ReadSpectrum, CompoundFileListsItsBlocksAndReadsOneBlock) {
       "##END=",
   });
   TestProgram t;
-  std::string path = t.dir.write("c.jdx", text);
+  std::string path = testing::inmemory(t.pg, "c.jdx", text);
   ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
   Spectrum& sp = t.pg.sp;
   EXPECT_EQ("LINK", sp.datatype);
@@ -663,7 +665,7 @@ TEST(ReadSpectrum, CommentRecordsLoneAndInPairs) {
       "##END=",
   });
   TestProgram t;
-  std::string path = t.dir.write("c.jdx", text);
+  std::string path = testing::inmemory(t.pg, "c.jdx", text);
   readboth(t.pg, path);
   EXPECT_EQ("1/CM", t.pg.sp.xunits);
   EXPECT_EQ("ABSORBANCE", t.pg.sp.yunits);
@@ -683,7 +685,7 @@ TEST(ReadSpectrum, IndentedRecordsTabsAndEmptyLinesBeforeTheData) {
       "  3, 7\r\n"
       "  ##END=\r\n";
   TestProgram t;
-  std::string path = t.dir.write("i.jdx", text);
+  std::string path = testing::inmemory(t.pg, "i.jdx", text);
   readboth(t.pg, path);
   const Spectrum& sp = t.pg.sp;
   EXPECT_EQ(kTrue, sp.isir);
@@ -711,7 +713,7 @@ TEST(ReadSpectrum, ThinnedPairLinesDoNotEndTheDataEarly) {
   });
   TestProgram t;
   t.pg.sp.ikeep = 2;
-  std::string path = t.dir.write("p.jdx", text);
+  std::string path = testing::inmemory(t.pg, "p.jdx", text);
   readboth(t.pg, path);
   EXPECT_EQ(3, t.pg.sp.nkept);  // points 1, 3 and 5
   EXPECT_EQ(5, t.pg.sp.lastkeptx);
@@ -736,7 +738,7 @@ const std::string kDifFile = jdx({
 
 TEST(ReadSpectrum, LastOrdinateOfADifTableIsAPoint) {
   TestProgram t;
-  std::string path = t.dir.write("d.jdx", kDifFile);
+  std::string path = testing::inmemory(t.pg, "d.jdx", kDifFile);
   readboth(t.pg, path);
   const Spectrum& sp = t.pg.sp;
   EXPECT_EQ(kTrue, sp.ycheck);
@@ -798,7 +800,7 @@ TEST(ReadSpectrum, AYCheckValueThatDiffersNamesTheDamagedLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     TestProgram t;
-    std::string path = t.dir.write("d.jdx", c.file);
+    std::string path = testing::inmemory(t.pg, "d.jdx", c.file);
     ASSERT_TRUE(readspectrum(t.pg, path, 0, Pass::Header));
     EXPECT_TRUE(t.svc.messages.empty()) << "the header pass does not scan the table";
     t.pg.sp.rangelo = -1e99;
@@ -816,7 +818,7 @@ TEST(ReadSpectrum, AYCheckValueInABlockIsNamedByItsLineInTheFile) {
   std::string text = jdx({"##TITLE= compound", "##DATA TYPE= LINK", "##BLOCKS= 1"}) +
                      difchecked({"0@JJJ", "3CJJJ", "6FJKJ", "8HJ"});
   TestProgram t;
-  std::string path = t.dir.write("c.jdx", text);
+  std::string path = testing::inmemory(t.pg, "c.jdx", text);
   readspectrum(t.pg, path, 0, Pass::Header);
   ASSERT_EQ(1, t.pg.sp.nblocks);
   t.pg.sp.rangelo = -1e99;
@@ -831,7 +833,7 @@ TEST(ReadSpectrum, AYCheckValueInABlockIsNamedByItsLineInTheFile) {
 
 TEST(ReadSpectrum, RangeHoldingOnlyTheLastHeldPointStartsAtTheLastLine) {
   TestProgram t;
-  std::string path = t.dir.write("d.jdx", kDifFile);
+  std::string path = testing::inmemory(t.pg, "d.jdx", kDifFile);
   readboth(t.pg, path, 6.5, 7.5);
   const Spectrum& sp = t.pg.sp;
   EXPECT_EQ(1, sp.nkept);
@@ -844,7 +846,7 @@ TEST(ReadSpectrum, RangeHoldingOnlyTheLastHeldPointStartsAtTheLastLine) {
 TEST(ReadSpectrum, TableRunningToTheEndOfTheFile) {
   std::string text = kDifFile.substr(0, kDifFile.find("##END="));
   TestProgram t;
-  std::string path = t.dir.write("d.jdx", text);
+  std::string path = testing::inmemory(t.pg, "d.jdx", text);
   readboth(t.pg, path);
   EXPECT_EQ(7, t.pg.sp.nkept);
   EXPECT_EQ(kTrue, t.pg.sp.heldatend);
@@ -853,9 +855,9 @@ TEST(ReadSpectrum, TableRunningToTheEndOfTheFile) {
 
 TEST(ReadSpectrum, NothingOfAnEarlierReadSurvives) {
   TestProgram t;
-  std::string path = t.dir.write("d.jdx", kDifFile);
+  std::string path = testing::inmemory(t.pg, "d.jdx", kDifFile);
   readboth(t.pg, path);
-  std::string other = t.dir.write("ir.jdx", kIrFile);
+  std::string other = testing::inmemory(t.pg, "ir.jdx", kIrFile);
   readboth(t.pg, other, 104, 107);
   const Spectrum& sp = t.pg.sp;
   EXPECT_EQ(kFalse, sp.ycheck);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -62,6 +63,11 @@ void settable(Spectrum& sp, bool compressed, bool pairs) {
   sp.ipoint = 0;
   sp.nkept = 0;
   dropheldpoint(sp);
+}
+
+std::string inmemory(Engine& en, const std::string& name, std::string text) {
+  en.memory = {name, std::make_shared<const std::string>(std::move(text))};
+  return name;
 }
 
 TestProgram::TestProgram() {

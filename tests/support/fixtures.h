@@ -33,6 +33,10 @@ std::string readfile(const std::string& path);
 // sorted; empty when the corpus folder is not there.
 std::vector<std::filesystem::path> corpusfiles();
 
+// Gives the engine text to read as the file `name` (held in memory: nothing
+// is written); returns the name.
+std::string inmemory(Engine& en, const std::string& name, std::string text);
+
 // Prepares the record for reading a table with the whole abscissa range, no
 // thinning and a step of 1, compressed or not, in X,Y pairs or not.
 void settable(Spectrum& sp, bool compressed, bool pairs = false);
