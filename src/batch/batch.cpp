@@ -272,7 +272,7 @@ FileResult autoconvertfile(Session& s, const std::string& sfile, const std::stri
   if (!convertfile(s, true, lo, hi)) return FileResult::Failed;
   if (run) run->written(sp.outfile, OutputKind::Output, sfile);
   // Written as asked, but a script must be able to tell it from a result.
-  // Told before the exports, which read the output into the record.
+  // Told before the exports, which come after it.
   const bool empty = keptnopoint(sp);
   if (empty) s.svc.warning(nopointreport(sp, sfile, lo, hi, RangeLimits::Parameters, sp.outfile));
   if (o.htm) {
@@ -285,10 +285,7 @@ FileResult autoconvertfile(Session& s, const std::string& sfile, const std::stri
   }
   if (o.csv) {
     // As the window's CSV button, on the output file: the converted points.
-    const std::string current = sp.tempfile;
-    const bool exported = savecsv(s, sp.outfile);
-    sp.tempfile = current;
-    if (!exported) return FileResult::ExportFailed;
+    if (!savecsv(s, sp.outfile)) return FileResult::ExportFailed;
     if (run) run->written(withextension(sp.outfile, ".csv"), OutputKind::CsvExport, sfile);
   }
   return empty ? FileResult::Empty : FileResult::Converted;

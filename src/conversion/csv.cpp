@@ -1,8 +1,5 @@
 #include "conversion/csv.h"
 
-#include <utility>
-#include <vector>
-
 #include "conversion/html.h"
 #include "conversion/outputpath.h"
 #include "core/inputfile.h"
@@ -42,32 +39,6 @@ void writepoint(AtomicFile& out, const Spectrum& sp, const xypoint& p, int posit
   out.write(line);
 }
 
-// The export reads another file than the input; the input's block table
-// must survive it, or a later conversion of a chosen block would be
-// positioned with the exported file's blocks.
-class KeepBlocks {
- public:
-  // Moved aside, not copied: a table may hold millions of blocks.
-  explicit KeepBlocks(Spectrum& sp)
-      : sp_(sp),
-        blocks_(std::exchange(sp.blocks, std::vector<blockinfo>(1))),
-        texts_(std::exchange(sp.blocktexts, std::vector<std::string>(1))),
-        nblocks_(sp.nblocks) {}
-  ~KeepBlocks() {
-    sp_.blocks = std::move(blocks_);
-    sp_.blocktexts = std::move(texts_);
-    sp_.nblocks = nblocks_;
-  }
-  KeepBlocks(const KeepBlocks&) = delete;
-  KeepBlocks& operator=(const KeepBlocks&) = delete;
-
- private:
-  Spectrum& sp_;
-  std::vector<blockinfo> blocks_;
-  std::vector<std::string> texts_;
-  std::int32_t nblocks_;
-};
-
 class BusyScope {
  public:
   explicit BusyScope(Services& svc) : svc_(svc) { svc_.setbusy(true); }
@@ -82,12 +53,13 @@ class BusyScope {
 }  // namespace
 
 bool savecsv(Engine& en, const std::string& sfile, const std::string& target) {
-  Spectrum& sp = en.sp;
   const std::string csvfile = target.empty() ? withextension(sfile, ".csv") : target;
-  KeepBlocks keep(sp);
-
-  sp.nblocks = 0;
-  if (!readspectrum(en, sfile, 0, Pass::Header)) return false;
+  // The exported file is read on a record of its own: the caller's record
+  // (the input's block table, the current conversion) stays as it is.
+  Engine reader(en.svc);
+  reader.folders = en.folders;
+  Spectrum& sp = reader.sp;
+  if (!readspectrum(reader, sfile, 0, Pass::Header)) return false;
   // A compound file (the compound output) is exported from its first
   // spectrum block. The read of its start only made its block table, from
   // this very file; the block's header pass gives the factors and the
@@ -95,7 +67,7 @@ bool savecsv(Engine& en, const std::string& sfile, const std::string& target) {
   std::int64_t start = 1;
   if (sp.nblocks > 0 && sp.blocks.size() > 1) {
     start = sp.blocks[1].pos;
-    if (!readspectrum(en, sfile, 1, Pass::Header)) return false;
+    if (!readspectrum(reader, sfile, 1, Pass::Header)) return false;
   }
 
   InputFile in;
@@ -131,15 +103,15 @@ bool savecsv(Engine& en, const std::string& sfile, const std::string& target) {
       } else {
         if (!label.empty()) break;
         if (!line.empty()) {
-          lastcount = loaddataline(en, line);
+          lastcount = loaddataline(reader, line);
           for (int i = 1; i <= lastcount; ++i) writepoint(out, sp, sp.pts[i], i);
         }
       }
-      en.doevents();
+      reader.doevents();
     }
     // The table's last compressed ordinate has no next line to check: it is
     // the last point of its line.
-    if (intable && loadheldpoint(en) == 1) writepoint(out, sp, sp.pts[1], lastcount + 1);
+    if (intable && loadheldpoint(reader) == 1) writepoint(out, sp, sp.pts[1], lastcount + 1);
     in.close();
 
     if (!out.commit(reason)) {

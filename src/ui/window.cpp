@@ -79,9 +79,7 @@ void convertcommand(Program& pg, Command cmd) {
     writelog(pg, report);
     pg.svc.message(report);
   }
-  const std::string keep = sp.tempfile;
   if (auto h = headertext(pg, sp.outfile, sp.iblock)) f.txtInfo.settext(*h);
-  sp.tempfile = keep;
 }
 
 }  // namespace
@@ -300,11 +298,10 @@ void command(Program& pg, Command cmd) {
     case Command::OpenCsv:
       if (sp.tempfile.empty()) command(pg, Command::Preview);
       if (sp.tempfile.empty()) return;
-      // A copy: the export reads the file, and every read empties tempfile.
       // Written beside the output, as the "csv" keyword writes it: the
       // private temporary folder goes at exit, and with it whatever a
       // spreadsheet saved there.
-      (void)savecsv(pg, std::string(sp.tempfile), withextension(sp.outfile, ".csv"));
+      (void)savecsv(pg, sp.tempfile, withextension(sp.outfile, ".csv"));
       break;
   }
 }
