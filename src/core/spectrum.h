@@ -1,9 +1,12 @@
-// The spectrum record: everything the converter knows about the spectrum it
-// works on, the conversion options, the paths, and the state of a run.
+// The spectrum record: what the converter knows about the spectrum it works
+// on (its header values and what the table holds), the conversion's
+// settings, its paths, the output scale and the state of a run, each a part
+// of its own.
 //
-// Every reader pass starts by calling resetforread(), which stores the reset
-// values, so nothing of an earlier file survives into the next one. Options
-// are set by the window or a batch command before a conversion.
+// Every reader pass starts by calling resetforread(), which gives the parts
+// a read fills their first values, so nothing of an earlier file survives
+// into the next one. Settings are set by the window or a batch command
+// before a conversion.
 #pragma once
 
 #include <array>
@@ -117,8 +120,14 @@ struct codecstate {
   std::int32_t outdups = 1;         // occurrences of outtoken in a row; 1 = no repeat pending
 };
 
-struct Spectrum {
-  // Header values of the input.
+// The parts of the spectrum record, each with the one who fills it. Their
+// fields are the record's own (sp.npoints, sp.ikeep), so that every step
+// names what it reads as it always did, while a function that needs one
+// part can take that part alone.
+
+// What a read of the input finds in its header records, and the notes of
+// what it corrected. Every read starts from these values (resetforread).
+struct HeaderValues {
   std::string jcampdx;            // ##JCAMP-DX= value
   std::string owner;              // ##OWNER=
   std::string origin;             // ##ORIGIN=
@@ -132,86 +141,108 @@ struct Spectrum {
   double xfactor = 1;
   double yfactor = 1;
   std::string yunits;
-  std::string xunits;                                      // for NMR "PPM" is turned into "HZ"
-  std::vector<xypoint> pts = std::vector<xypoint>(20001);  // line buffer, filled from 1; grows
-  std::int32_t nkeptline = 0;                              // points kept from the line just scanned
-  std::vector<blockinfo> blocks = std::vector<blockinfo>(1);  // entries 0..nblocks; 0 unused
-  std::vector<std::string> blocktexts = std::vector<std::string>(1);  // the blocks' texts; 0 ""
-  std::int32_t nblocks = 0;
-  std::string cmpdheader;   // spectrum block header re-emitted before integral blocks
-  std::string description;  // " " + datatype + " " + yunits
-
-  // Description of the ordinate table.
-  flag isir = kFalse;                 // DATA TYPE contains "INFRARED"
-  flag istransdata = kFalse;          // yunits lacks "ABS": IR ordinates are transmittances
-  IrForm transwish = IrForm::AsFile;  // the IR ordinates the user wants written
-  flag totrans = kFalse;  // set by the header pass: absorbance data become transmittance
-  flag toabs = kFalse;    // transmittance data are written as absorbance
-  double obsfreq = 0;     // .OBSERVE FREQUENCY, MHz; 1 when PPM became HZ
-  double xmult = 1;       // file x to output x
-  std::string nucleus;    // .OBSERVE NUCLEUS
-  flag isnmr = kFalse;    // DATA TYPE contains "NMR"
+  std::string xunits;                            // for NMR "PPM" is turned into "HZ"
+  std::string description;                       // " " + datatype + " " + yunits
+  flag isir = kFalse;                            // DATA TYPE contains "INFRARED"
+  double obsfreq = 0;                            // .OBSERVE FREQUENCY, MHz; 1 when PPM became HZ
+  double xmult = 1;                              // file x to output x
+  std::string nucleus;                           // .OBSERVE NUCLEUS
+  flag isnmr = kFalse;                           // DATA TYPE contains "NMR"
   TableLayout isxypairs = TableLayout::Unknown;  // decided on the table's first data line
   flag isntuples = kFalse;
-  NtupleRecords ntuplerecs;     // "##" + label + "=" + value + crlf per NTUPLES attribute
-  std::int16_t ntuplecol = 0;   // chosen variable's position in the data list
-  std::string ntuplesym = "R";  // symbol of the chosen variable, one character
-  double datadeltax = 0;        // step measured on the first data lines; file x
-  double shiftref = -999;       // .SHIFT REFERENCE shift value; -999 none
-  std::int32_t xoffsetraw = 0;  // raw-x offset subtracted from every decoded abscissa
-  flag isbruker = kFalse;       // a "$$ BRUKER SPECIFIC" line was read
-  double brukeroffset = 0;      // Hz subtracted from the abscissas
+  NtupleRecords ntuplerecs;       // "##" + label + "=" + value + crlf per NTUPLES attribute
+  double datadeltax = 0;          // step measured on the first data lines; file x
+  double shiftref = -999;         // .SHIFT REFERENCE shift value; -999 none
+  std::int32_t xoffsetraw = 0;    // raw-x offset subtracted from every decoded abscissa
+  flag isbruker = kFalse;         // a "$$ BRUKER SPECIFIC" line was read
+  double brukeroffset = 0;        // Hz subtracted from the abscissas
+  std::string notes = "NO FILE";  // "$$ " correction notes, each ending with crlf
+};
 
-  // Options and integral state.
+// What the full pass finds in the table: where the data to convert lie, the
+// points met and kept, their extremes, the integral's sum. Every read starts
+// from these values too.
+struct TableScan {
+  double miny = 1e9;  // raw y of the kept points
+  double maxy = -1e9;
+  flag isfractional = kFalse;  // a kept raw y is not a whole number
+  std::int64_t datastart = 0;  // position of the first data line with a kept point; 0 none
+  std::int64_t dataend = 0;    // position where the data to convert end
+  bool beyondinput = false;    // the full pass met more ordinates than the file's size allows
+  double firstkeptx = kUnset;  // raw x of the first kept point
+  double firstkepty = kUnset;
+  double lastkeptx = kUnset;
+  std::int32_t ipoint = 0;   // in-range points met in the current pass
+  std::int32_t nkept = 0;    // points kept; written as NPOINTS
+  double integral = 0;       // running sum
+  double integraltotal = 0;  // sum at the end of the spectrum pass
+};
+
+// What a conversion is asked for: the options, the window's choices, the
+// block and data set.
+struct ConversionSettings {
+  IrForm transwish = IrForm::AsFile;  // the IR ordinates the user wants written
   flag dointegral = kTrue;
   flag fixintegral = kTrue;
-  std::int16_t integralpass = 0;  // 0 spectrum pass, 1 integral pass
-  double integral = 0;            // running sum
-  double integraltotal = 0;       // sum at the end of the spectrum pass
-  double integralmaxy = 0;
-  double integralcutoff = 0;  // raw ordinates at or below it are not summed
-  std::int16_t ikeep = 2;     // keep one point in ikeep
-  double fromx = 0;           // range in file x (NMR: Hz)
-  double tox = 0;
+  std::int16_t ikeep = 2;  // keep one point in ikeep
   double intfactor = 0.5;
   double intoffset = 0.3;
   double intmin = 0.001;
   flag savecompound = kFalse;
   flag verify = kFalse;  // read the output back and compare before it is put in place
+  OutputForm form = OutputForm::DifDup;  // the form written, chosen once per conversion
+  std::int16_t iblock = -1;              // -1 none chosen, 0 the file's start, n block n
+  std::int16_t ntuplecol = 0;            // chosen variable's position in the data list
+  std::string ntuplesym = "R";           // symbol of the chosen variable, one character
+  flag showplot = kTrue;
+};
 
-  // Paths.
+// Where a conversion reads and writes.
+struct RunPaths {
   std::string infile;         // input path, trimmed
   std::string tempfile;       // converted temporary file; "" = no current conversion
   std::string outfile;        // final output path
   bool outfilenamed = false;  // outfile is the user's (outfile=, Save as...), not new/<name>
   std::string logfile;        // session log
+};
 
-  // Range and kept-point statistics.
-  double rangelo = 0;  // raw x, inclusive
-  double rangehi = 0;
-  double miny = 1e9;  // raw y of the kept points
-  double maxy = -1e9;
-  flag isfractional = kFalse;  // a kept raw y is not a whole number
+// The block table of a compound input, made by its header pass.
+struct BlockTable {
+  std::vector<blockinfo> blocks = std::vector<blockinfo>(1);  // entries 0..nblocks; 0 unused
+  std::vector<std::string> blocktexts = std::vector<std::string>(1);  // the blocks' texts; 0 ""
+  std::int32_t nblocks = 0;
+};
+
+// The scale the output is written with, fixed from the kept points'
+// extremes at the end of each pass (setoutputscale).
+struct OutputScale {
+  double youtfactor = 1;  // YFACTOR written
+  double outminy = 0;     // MINY written, real units
+  double outmaxy = 0;     // MAXY written, real units
+  double ymult = 1;       // 1, or 10000 for a written unit 10000 times smaller (not NMR)
   double plotyrange = 0;
   double plotymin = 0;
-  double youtfactor = 1;          // YFACTOR written
-  double outminy = 0;             // MINY written, real units
-  double outmaxy = 0;             // MAXY written, real units
-  double ymult = 1;               // 1, or 10000 for a written unit 10000 times smaller (not NMR)
-  std::string notes = "NO FILE";  // "$$ " correction notes, each ending with crlf
-  std::int64_t datastart = 0;     // position of the first data line with a kept point; 0 none
-  std::int64_t dataend = 0;       // position where the data to convert end
-  bool beyondinput = false;       // the full pass met more ordinates than the file's size allows
-  double firstkeptx = kUnset;     // raw x of the first kept point
-  double firstkepty = kUnset;
-  double lastkeptx = kUnset;
-  std::int16_t iblock = -1;  // -1 none chosen, 0 the file's start, n block n
-  flag showplot = kTrue;
-  flag integrating = kFalse;             // isnmr and dointegral; cleared after the integral pass
-  OutputForm form = OutputForm::DifDup;  // the form written, chosen once per conversion
-  flag ycheck = kFalse;                  // compressed lines end with a y-check value
-  std::int32_t ipoint = 0;               // in-range points met in the current pass
-  std::int32_t nkept = 0;                // points kept; written as NPOINTS
+};
+
+// The state of a conversion's passes: the range, the IR direction, the
+// integral, and the decoder's line buffer and held ordinate.
+struct RunState {
+  double fromx = 0;  // range in file x (NMR: Hz)
+  double tox = 0;
+  double rangelo = 0;  // raw x, inclusive
+  double rangehi = 0;
+  flag istransdata = kFalse;      // yunits lacks "ABS": IR ordinates are transmittances
+  flag totrans = kFalse;          // set by the header pass: absorbance data become transmittance
+  flag toabs = kFalse;            // transmittance data are written as absorbance
+  std::int16_t integralpass = 0;  // 0 spectrum pass, 1 integral pass
+  double integralmaxy = 0;
+  double integralcutoff = 0;  // raw ordinates at or below it are not summed
+  flag integrating = kFalse;  // isnmr and dointegral; cleared after the integral pass
+  std::string cmpdheader;     // spectrum block header re-emitted before integral blocks
+  flag ycheck = kFalse;       // compressed lines end with a y-check value
+
+  std::vector<xypoint> pts = std::vector<xypoint>(20001);  // line buffer, filled from 1; grows
+  std::int32_t nkeptline = 0;                              // points kept from the line just scanned
   codecstate codec;
 
   // The last ordinate of a compressed line decoded in DIF mode: a y-check
@@ -226,6 +257,14 @@ struct Spectrum {
   std::int64_t lineordinates = 0;
   flag overlongline = kFalse;
 };
+
+struct Spectrum : HeaderValues,
+                  TableScan,
+                  ConversionSettings,
+                  RunPaths,
+                  BlockTable,
+                  OutputScale,
+                  RunState {};
 
 // The thinning step: one point in ikeep is kept; a value below 1 keeps every
 // point, so header and data agree whatever the setting holds.
