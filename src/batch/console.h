@@ -15,12 +15,14 @@
 
 namespace tarnbeck {
 
-// What the console shows of a reading: the status text of its progress
-// line, as the window's status label words it.
+// What the console shows of a conversion: the status text of its progress
+// line, the reading's as the window's status label words it, then the
+// writing that follows the reading.
 class StatusText : public Display {
  public:
   void readingstarted() override { text = "Reading Data..."; }
   void pointsread(std::int32_t n) override { text = "Reading Data... " + std::to_string(n); }
+  void readingended() override { text = "Writing the output..."; }
 
   std::string text;
 };
