@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,11 @@ struct CheckResult {
 // choose it (other settings are not used). The file is only read: a file
 // whose lines do not end with CR LF is read through a private copy.
 TARNBECK_API SpectrumData read(const std::string& path, const Options& options = {});
+
+// The same for the text of a JCAMP-DX file held in memory (its bytes, any
+// line ends); messages name it by name.
+TARNBECK_API SpectrumData readtext(std::string_view text, const Options& options = {},
+                                   const std::string& name = "(text)");
 
 // Converts one file as `tarnbeck-cli path OPTIONS` does, in the process's
 // current folder: the output goes to new/ beside the input (or to

@@ -189,20 +189,18 @@ enum class Access { Read, Write };
 
 // ---- read ----
 
-Spectrum readfile(const py::object& path, std::optional<int> block, const std::string& ntuple) {
-  const std::string file = pathof(path);
+// The options of a read, the same checks for a file and for text.
+tarnbeck::Options readoptions(std::optional<int> block, const std::string& ntuple) {
   if (block && *block < 1)
     throw py::value_error("block counts from 1, not " + std::to_string(*block));
   if (ntuple.empty()) throw py::value_error("ntuple names a data set by its symbol, such as \"R\"");
   tarnbeck::Options options;
   options.block = block;
   options.ntuple = ntuple;
-  tarnbeck::SpectrumData s;
-  {
-    py::gil_scoped_release unlocked;
-    s = tarnbeck::read(file, options);
-  }
-  if (s.status != 0) raisefailure(file, failuretext(s.messages), Access::Read);
+  return options;
+}
+
+Spectrum spectrumof(tarnbeck::SpectrumData s) {
   Spectrum out;
   out.x = arrayof(std::move(s.x));
   out.y = arrayof(std::move(s.y));
@@ -216,6 +214,40 @@ Spectrum readfile(const py::object& path, std::optional<int> block, const std::s
   out.messages = messagelist(s.messages);
   out.block = s.block;
   return out;
+}
+
+Spectrum readfile(const py::object& path, std::optional<int> block, const std::string& ntuple) {
+  const std::string file = pathof(path);
+  const tarnbeck::Options options = readoptions(block, ntuple);
+  tarnbeck::SpectrumData s;
+  {
+    py::gil_scoped_release unlocked;
+    s = tarnbeck::read(file, options);
+  }
+  if (s.status != 0) raisefailure(file, failuretext(s.messages), Access::Read);
+  return spectrumof(std::move(s));
+}
+
+// Text as the bytes of a file: bytes as they are, a str as UTF-8.
+Spectrum readtext(const py::object& text, std::optional<int> block, const std::string& ntuple,
+                  const std::string& name) {
+  std::string bytes;
+  if (py::isinstance<py::bytearray>(text))
+    bytes.assign(PyByteArray_AsString(text.ptr()),
+                 static_cast<std::size_t>(PyByteArray_Size(text.ptr())));
+  else if (py::isinstance<py::bytes>(text) || py::isinstance<py::str>(text))
+    bytes = text.cast<std::string>();
+  else
+    throw py::type_error("text takes str or bytes, not " +
+                         std::string(py::str(py::type::handle_of(text).attr("__name__"))));
+  const tarnbeck::Options options = readoptions(block, ntuple);
+  tarnbeck::SpectrumData s;
+  {
+    py::gil_scoped_release unlocked;
+    s = tarnbeck::readtext(bytes, options, name);
+  }
+  if (s.status != 0) throw py::value_error(filetext(failuretext(s.messages)));
+  return spectrumof(std::move(s));
 }
 
 // ---- convert ----
@@ -553,6 +585,18 @@ Raises FileNotFoundError, IsADirectoryError or PermissionError when the file
 cannot be read, and ValueError for a file that is not JCAMP-DX, has no such
 block or data set, or holds no data table the program reads; the message is
 the program's.)");
+
+  m.def("read_text", &readtext, py::arg("text"), py::arg("block") = py::none(),
+        py::arg("ntuple") = "R", py::arg("name") = "(text)",
+        R"(Reads one spectrum of JCAMP-DX text held in memory, as read reads a file.
+
+text is the file's content: bytes as they are, or a str (taken as UTF-8);
+any line ends. name stands for the text in messages. block and ntuple as
+for read.
+
+Raises ValueError for text that is not JCAMP-DX, has no such block or data
+set, or holds no data table the program reads; the message is the
+program's.)");
 
   m.def("convert", &convertfile, py::arg("path"), py::arg("options") = "",
         R"(Converts a file as tarnbeck-cli PATH OPTIONS does, writing the same bytes.

@@ -2,6 +2,7 @@
 
     import tarnbeck
     s = tarnbeck.read("h1.jdx")              # s.x, s.y: numpy arrays
+    s = tarnbeck.read_text(data)             # the same from bytes or str in memory
     tarnbeck.convert("h1.jdx", keep=1, form="XYY")
     tarnbeck.write("copy.jdx", s.x, s.y, title=s.title, datatype=s.datatype,
                    xunits=s.xunits, yunits=s.yunits)
@@ -19,6 +20,7 @@ from ._tarnbeck import (
     check,
     convert,
     read,
+    read_text,
     write,
 )
 
@@ -32,5 +34,6 @@ __all__ = [
     "check",
     "convert",
     "read",
+    "read_text",
     "write",
 ]

@@ -104,6 +104,14 @@ class WriteReport:
 def read(path: _Path, block: Optional[int] = None, ntuple: str = "R") -> Spectrum:
     """Reads one spectrum of a JCAMP-DX file."""
 
+def read_text(
+    text: Union[str, bytes, bytearray],
+    block: Optional[int] = None,
+    ntuple: str = "R",
+    name: str = "(text)",
+) -> Spectrum:
+    """Reads one spectrum of JCAMP-DX text held in memory, as read reads a file."""
+
 def convert(
     path: _Path,
     options: str = "",

@@ -128,3 +128,21 @@ def test_an_unreadable_file_is_a_permission_error(folder):
     path.chmod(0)
     with pytest.raises(PermissionError):
         tarnbeck.read(path)
+
+
+def test_read_text_reads_as_the_file_of_its_bytes():
+    data = Path(EXAMPLE).read_bytes()
+    f = tarnbeck.read(EXAMPLE)
+    for text in (data, bytearray(data), data.decode("latin-1"), data.replace(b"\r\n", b"\n")):
+        s = tarnbeck.read_text(text)
+        assert np.array_equal(s.x, f.x) and np.array_equal(s.y, f.y)
+        assert s.records == f.records and s.title == f.title
+
+
+def test_read_text_failures():
+    with pytest.raises(ValueError, match="notes.txt is not a JCAMP-DX file"):
+        tarnbeck.read_text(b"just some text\n", name="notes.txt")
+    with pytest.raises(ValueError, match="is empty"):
+        tarnbeck.read_text("")
+    with pytest.raises(TypeError, match="str or bytes"):
+        tarnbeck.read_text(42)

@@ -2,6 +2,7 @@
 // own reader and decoder, touching nothing on disk.
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "api/collect.h"
@@ -34,11 +35,12 @@ bool istablelabel(const std::string& label) {
 }
 
 // The labelled records from position `from` to the block's ##END=.
-std::vector<std::pair<std::string, std::string>> blockrecords(const std::string& file,
+std::vector<std::pair<std::string, std::string>> blockrecords(const Engine& en,
+                                                              const std::string& file,
                                                               std::int64_t from) {
   std::vector<std::pair<std::string, std::string>> records;
   InputFile in;
-  if (!in.open(file)) return records;
+  if (!openinput(en, in, file)) return records;
   in.seek(from);
   std::string line;
   bool intable = false;
@@ -89,7 +91,12 @@ std::vector<std::string> ntuplesymbols(const Spectrum& sp) {
 
 class Reading {
  public:
-  Reading(const std::string& path, const Options& options) : path_(path), options_(options) {}
+  // A file at path, or (text not null) the text named so in messages.
+  Reading(const std::string& path, const Options& options,
+          std::shared_ptr<const std::string> text = nullptr)
+      : path_(path), options_(options) {
+    if (text) en_.memory = {path, std::move(text)};
+  }
 
   SpectrumData run() {
     try {
@@ -123,7 +130,8 @@ class Reading {
   // ends when the input's lines end otherwise (the input is not touched).
   bool readable(std::string& file) {
     file = path_;
-    if (!needsrepair(path_)) return true;
+    // Text in memory is read as it is: the reader takes every line end.
+    if (en_.memory.text || !needsrepair(path_)) return true;
     std::string reason;
     temp_ = makeprivatefolder(environmentfolders().tmproot, reason);
     if (temp_.empty()) {
@@ -145,7 +153,9 @@ class Reading {
   }
 
   void runchecked() {
-    if (const std::string why = notjcampreason(path_); !why.empty()) {
+    if (const std::string why =
+            en_.memory.text ? notjcamptext(*en_.memory.text, true) : notjcampreason(path_);
+        !why.empty()) {
       fail(notjcampmessage(path_, why));
       return;
     }
@@ -202,7 +212,7 @@ class Reading {
 
     const std::int64_t start =
         block > 0 ? sp.blocks[static_cast<std::size_t>(block)].pos : std::int64_t{1};
-    out_.records = blockrecords(file, start);
+    out_.records = blockrecords(en_, file, start);
     out_.title = recordof(out_.records, "TITLE");
     out_.datatype = recordof(out_.records, "DATATYPE");
     // As the file gives them: the reader takes ppm abscissas as Hz of a
@@ -231,7 +241,7 @@ class Reading {
     }
     if (sp.datastart <= 0) return;
     InputFile in;
-    if (!in.open(file)) {
+    if (!openinput(en_, in, file)) {
       fail(in.error() + " opening " + path_);
       return;
     }
@@ -257,6 +267,10 @@ class Reading {
 
 SpectrumData read(const std::string& path, const Options& options) {
   return Reading(path, options).run();
+}
+
+SpectrumData readtext(std::string_view text, const Options& options, const std::string& name) {
+  return Reading(name, options, std::make_shared<const std::string>(text)).run();
 }
 
 }  // namespace tarnbeck

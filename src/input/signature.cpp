@@ -49,9 +49,13 @@ std::string notjcampreason(const std::string& path) {
   }
   ::close(fd);
   buf.resize(got);
-  if (got == 0) return S_ISREG(st.st_mode) ? "it is empty" : "";
+  if (got == 0) return "it is empty";
+  return notjcamptext(buf, got < kSample);
+}
 
-  std::string_view t = buf;
+std::string notjcamptext(std::string_view sample, bool complete) {
+  if (complete && sample.empty()) return "it is empty";
+  std::string_view t = sample;
   if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
   // Line by line, whatever the line ends: the repair comes later.
   while (!t.empty()) {
@@ -66,13 +70,13 @@ std::string notjcampreason(const std::string& path) {
     if (line.substr(0, 2) == "##") return "";
     if (line.substr(0, 2) == "$$") {
       // A comment running past the sample: what follows it is not known.
-      if (!whole && got == kSample) return "";
+      if (!whole && !complete) return "";
       continue;
     }
-    if (buf.find('\0') != std::string::npos) return "it holds binary data";
+    if (sample.find('\0') != std::string_view::npos) return "it holds binary data";
     return "it does not begin with a labelled record (##LABEL=)";
   }
-  return got == kSample ? "" : "it holds no labelled record (##LABEL=)";
+  return complete ? "it holds no labelled record (##LABEL=)" : "";
 }
 
 std::string notjcampmessage(const std::string& path, const std::string& reason) {

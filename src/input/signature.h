@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tarnbeck {
 
@@ -15,6 +16,10 @@ namespace tarnbeck {
 // told without opening it). A file that cannot be opened gives "": its
 // reader reports why.
 std::string notjcampreason(const std::string& path);
+
+// The same for bytes held in memory: the whole text, or (complete false)
+// the first part of a longer one.
+std::string notjcamptext(std::string_view sample, bool complete);
 
 // The message for a refused file: "<path> is not a JCAMP-DX file: <reason>."
 std::string notjcampmessage(const std::string& path, const std::string& reason);

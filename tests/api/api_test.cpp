@@ -203,6 +203,33 @@ TEST(Read, LinesEndingInLineFeedsReadTheSameAndTheFileStaysAsItWas) {
   EXPECT_EQ(slurp("lf.jdx"), lf);
 }
 
+// Text held in memory reads as the file of those bytes, whatever its line
+// ends; text that is no JCAMP-DX fails as such a file does.
+TEST(ReadText, ReadsAsTheFileOfItsBytes) {
+  Folder dir;
+  spit("a.jdx", kNmr);
+  const auto file = tarnbeck::read("a.jdx");
+  const auto text = tarnbeck::readtext(kNmr);
+  const auto lf =
+      tarnbeck::readtext(std::regex_replace(std::string(kNmr), std::regex("\r\n"), "\n"));
+  for (const auto* s : {&text, &lf}) {
+    EXPECT_EQ(s->status, 0);
+    EXPECT_EQ(s->x, file.x);
+    EXPECT_EQ(s->y, file.y);
+    EXPECT_EQ(s->records, file.records);
+    EXPECT_EQ(s->title, file.title);
+  }
+  const auto bad = tarnbeck::readtext("just some text\n", {}, "notes.txt");
+  EXPECT_EQ(bad.status, 1);
+  ASSERT_FALSE(bad.messages.empty());
+  EXPECT_EQ(bad.messages.back().text,
+            "notes.txt is not a JCAMP-DX file: it does not begin with a labelled record "
+            "(##LABEL=).");
+  EXPECT_EQ(tarnbeck::readtext("").status, 1);
+  // Nothing was written beside the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
 // What the reader says of a damaged line names that line, as an editor
 // counts lines.
 TEST(Read, AMessageOfADamagedLineNamesItsLine) {
