@@ -330,6 +330,28 @@ TEST(AddDifDup, RunsWriteWhatSinglePointsWrite) {
   }
 }
 
+// The run form writes most differences from a table of tokens: every
+// difference of either sign up to beyond the table's end, each once and
+// each repeated, as the single-point form writes it.
+TEST(AddDifDup, RunsWriteEveryShortDifferenceAsSinglePointsDo) {
+  std::vector<std::int64_t> ys = {0};
+  for (int twice = 0; twice < 2; ++twice)
+    for (std::int64_t d = -1100; d <= 1100; ++d)
+      for (int k = 0; k <= twice; ++k) ys.push_back(ys.back() + d);
+  const std::vector<double> xs(ys.size(), 1);
+  codecstate single;
+  codecstate runs;
+  difdupreset(single);
+  difdupreset(runs);
+  std::string expected;
+  std::string got;
+  for (std::size_t i = 0; i < ys.size(); ++i) adddifdup(single, xs[i], ys[i], expected);
+  adddifdup(runs, xs, ys, got);
+  difdupfinish(single, expected);
+  difdupfinish(runs, got);
+  EXPECT_EQ(got, expected);
+}
+
 // The points as the conversion hands them on: ordinates rounded half to
 // even, as the single-point form is given them.
 TEST(AddDifDup, ConvertedPointsAreRoundedHalfToEven) {
