@@ -28,6 +28,18 @@ std::string encode(const std::vector<std::int64_t>& ys, double x0 = 10) {
   return out;
 }
 
+// The same through the run form, all the ordinates in one run.
+std::string encoderun(const std::vector<std::int64_t>& ys, double x0 = 10) {
+  std::vector<double> xs(ys.size());
+  for (std::size_t i = 0; i < ys.size(); ++i) xs[i] = x0 + static_cast<double>(i);
+  codecstate st;
+  difdupreset(st);
+  std::string out;
+  adddifdup(st, xs, ys, out);
+  difdupfinish(st, out);
+  return out;
+}
+
 TEST(SqzDif, Tokens) {
   struct Row {
     std::int64_t n;
@@ -338,18 +350,7 @@ TEST(AddDifDup, RunsWriteEveryShortDifferenceAsSinglePointsDo) {
   for (int twice = 0; twice < 2; ++twice)
     for (std::int64_t d = -1100; d <= 1100; ++d)
       for (int k = 0; k <= twice; ++k) ys.push_back(ys.back() + d);
-  const std::vector<double> xs(ys.size(), 1);
-  codecstate single;
-  codecstate runs;
-  difdupreset(single);
-  difdupreset(runs);
-  std::string expected;
-  std::string got;
-  for (std::size_t i = 0; i < ys.size(); ++i) adddifdup(single, xs[i], ys[i], expected);
-  adddifdup(runs, xs, ys, got);
-  difdupfinish(single, expected);
-  difdupfinish(runs, got);
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(encoderun(ys), encode(ys));
 }
 
 // The points as the conversion hands them on: ordinates rounded half to
