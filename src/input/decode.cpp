@@ -1073,6 +1073,43 @@ struct ScanSink {
   }
 };
 
+// The sink of the loading pass for a conversion: whole points into
+// LinePoints while every point is whole, then all of them into sp.pts.
+struct LineSink {
+  Spectrum& sp;
+  LinePoints& out;
+  std::size_t n = 0;
+
+  void point(double x, std::int64_t y) {
+    if (!out.whole) {
+      storepoint(sp, ++n, x, static_cast<double>(y));
+      return;
+    }
+    out.xs.push_back(x);
+    out.ys.push_back(y);
+    ++n;
+  }
+  void point(double x, double y) {
+    if (out.whole) {
+      // The line's first point that is not whole: the points go to sp.pts.
+      out.whole = false;
+      if (n >= sp.pts.size()) sp.pts.resize(std::max(n + 1, sp.pts.size() * 2));
+      for (std::size_t i = 0; i < n; ++i)
+        sp.pts[i + 1] = {out.xs[i], static_cast<double>(out.ys[i])};
+    }
+    storepoint(sp, ++n, x, y);
+  }
+  void run(const double* xs, const std::int64_t* ys, int k) {
+    if (!out.whole) {
+      for (int i = 0; i < k; ++i) point(xs[i], ys[i]);
+      return;
+    }
+    out.xs.insert(out.xs.end(), xs, xs + k);
+    out.ys.insert(out.ys.end(), ys, ys + k);
+    n += static_cast<std::size_t>(k);
+  }
+};
+
 // The loading pass's sink: the points into sp.pts[1..n].
 struct LoadSink {
   Spectrum& sp;
@@ -1250,6 +1287,15 @@ int scandataline(Engine& en, std::string_view line) {
 
 int loaddataline(Engine& en, std::string_view line) {
   LoadSink sink{en.sp};
+  walkline(en, line, sink);
+  return static_cast<int>(sink.n);
+}
+
+int loaddataline(Engine& en, std::string_view line, LinePoints& points) {
+  points.xs.clear();
+  points.ys.clear();
+  points.whole = true;
+  LineSink sink{en.sp, points};
   walkline(en, line, sink);
   return static_cast<int>(sink.n);
 }
