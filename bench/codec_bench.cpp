@@ -1,11 +1,12 @@
 // Speed of the ordinate codec on a long compressed data table: decoding it
-// line by line through the loading pass, and encoding it with the DIFDUP
-// line builder.
+// line by line through the scanning and the loading pass, converting it as
+// the copying pass does, and encoding it with the DIFDUP line builder.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <span>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "input/decode.h"
 #include "output/encode.h"
+#include "output/writers.h"
+#include "processing/points.h"
 #include "support/recordingservices.h"
 #include "ui/program.h"
 
@@ -72,20 +75,36 @@ const std::vector<std::int64_t>& table() {
   return ys;
 }
 
-void BM_DecodeDifDupTable(benchmark::State& state) {
+const std::vector<std::string>& tablelines() {
   static const std::vector<std::string> lines = encodedlines(table());
-  std::size_t bytes = 0;
-  for (const auto& l : lines) bytes += l.size() + 2;
+  return lines;
+}
 
-  RecordingServices svc;
-  Program pg(svc);
-  Spectrum& sp = pg.sp;
+std::size_t tablebytes() {
+  std::size_t bytes = 0;
+  for (const auto& l : tablelines()) bytes += l.size() + 2;
+  return bytes;
+}
+
+// A compressed table of ordinates at abscissas 0, 1, 2, ..., every point in
+// range.
+void settable(Spectrum& sp) {
   sp.ycheck = kTrue;
   sp.isxypairs = TableLayout::Ordinates;
   sp.deltax = 1;
   sp.xfactor = 1;
   sp.rangelo = -1e300;
   sp.rangehi = 1e300;
+}
+
+// The loading pass: every line's points into the line buffer.
+void BM_DecodeDifDupTable(benchmark::State& state) {
+  const std::vector<std::string>& lines = tablelines();
+  const std::size_t bytes = tablebytes();
+  RecordingServices svc;
+  Program pg(svc);
+  Spectrum& sp = pg.sp;
+  settable(sp);
   std::int64_t points = 0;
   for (auto _ : state) {
     dropheldpoint(sp);
@@ -104,6 +123,34 @@ void BM_DecodeDifDupTable(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_DecodeDifDupTable)->Unit(benchmark::kMillisecond);
+
+// The scanning pass of the reader over the same lines: counts, extremes and
+// the status text of the window model, as the full pass gathers them.
+void BM_ScanDifDupTable(benchmark::State& state) {
+  const std::vector<std::string>& lines = tablelines();
+  const std::size_t bytes = tablebytes();
+  RecordingServices svc;
+  Program pg(svc);
+  Spectrum& sp = pg.sp;
+  settable(sp);
+  sp.ikeep = 1;
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    dropheldpoint(sp);
+    sp.ipoint = sp.nkept = 0;
+    sp.firstkeptx = sp.firstkepty = sp.lastkeptx = kUnset;
+    sp.miny = 1e300;
+    sp.maxy = -1e300;
+    for (const auto& l : lines) scandataline(pg, l);
+    scanheldpoint(pg);
+    points += sp.nkept;
+    benchmark::DoNotOptimize(sp.maxy);
+  }
+  if (!svc.messages.empty()) state.SkipWithError("decoder reported a message");
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.SetItemsProcessed(points);
+}
+BENCHMARK(BM_ScanDifDupTable)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeDifDupTable(benchmark::State& state) {
   const std::vector<std::int64_t>& ys = table();
@@ -162,6 +209,49 @@ void BM_EncodeDifDupConvertedLines(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(ys.size()) * state.iterations());
 }
 BENCHMARK(BM_EncodeDifDupConvertedLines)->Unit(benchmark::kMillisecond);
+
+// The copying pass of a conversion over the same lines: each decoded again,
+// its points converted (an NMR spectrum whose whole ordinates are written as
+// they are) and encoded in DIFDUP into one buffer.
+void BM_CopyDifDupLines(benchmark::State& state) {
+  const std::vector<std::string>& lines = tablelines();
+  const std::size_t bytes = tablebytes();
+  RecordingServices svc;
+  Program pg(svc, PlotMode::Hidden);
+  Spectrum& sp = pg.sp;
+  settable(sp);
+  sp.isnmr = kTrue;
+  sp.form = OutputForm::DifDup;
+  sp.ikeep = 1;
+  sp.miny = static_cast<double>(*std::min_element(table().begin(), table().end()));
+  sp.maxy = static_cast<double>(*std::max_element(table().begin(), table().end()));
+  setoutputscale(sp);
+  sp.integrating = kFalse;
+  const std::unique_ptr<FormWriter> writer = makewriter(sp);
+  std::int64_t written = 0;
+  for (auto _ : state) {
+    dropheldpoint(sp);
+    sp.ipoint = 0;
+    writer->starttable();
+    std::string out;
+    for (const auto& l : lines) {
+      appendpoints(pg, loaddataline(pg, l), *writer, out);
+      if (out.size() >= (1 << 18)) {
+        written += static_cast<std::int64_t>(out.size());
+        out.clear();
+      }
+    }
+    writer->endtable(out);
+    written += static_cast<std::int64_t>(out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  if (!svc.messages.empty()) state.SkipWithError("decoder reported a message");
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.SetItemsProcessed(static_cast<std::int64_t>(table().size()) * state.iterations());
+  state.counters["out_MB"] =
+      benchmark::Counter(static_cast<double>(written) / 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CopyDifDupLines)->Unit(benchmark::kMillisecond);
 
 // Integer ordinates in large runs: the encoder alone.
 void BM_EncodeDifDupIntegerRuns(benchmark::State& state) {

@@ -125,6 +125,8 @@ struct CopyPass {
   // the points of the data lines are appended to it directly.
   std::string buf;
   static constexpr std::size_t kFlushSize = 1 << 18;
+  // The points of the data line being copied, reused from line to line.
+  LinePoints linepoints;
 
   Spectrum& sp() { return en.sp; }
 
@@ -147,15 +149,15 @@ struct CopyPass {
   // (which holds no empty line), straight into the buffer; inside a dropped
   // Bruker block they are converted but not written.
   void writepoints(std::string_view line) {
-    const int n = loaddataline(en, line);
+    const int n = loaddataline(en, line, linepoints);
     if (inbruker) {
       std::string dropped;
       if (recorder) recorder->recording = false;
-      appendpoints(en, n, *writer, dropped);
+      appendpoints(en, linepoints, n, *writer, dropped);
       if (recorder) recorder->recording = true;
       return;
     }
-    appendpoints(en, n, *writer, buf);
+    appendpoints(en, linepoints, n, *writer, buf);
     if (buf.size() >= kFlushSize) flush();
   }
 

@@ -31,7 +31,14 @@ enum class CharKind : std::uint8_t { Other, Digit, Sqz, Dif, Dup };
 struct CharClass {
   CharKind kind = CharKind::Other;
   std::int8_t value = kNone;  // digit 0..9, SQZ and DIF -9..9, DUP 1..9
+  // After a token's digits: a point, a blank or an exponent's letter, which
+  // make the token one for the general decoder.
+  bool stopsfast = false;
+  // After a token's digits, a character that needs a look: stopsfast or a
+  // DUP count.
+  bool needslook = false;
 };
+static_assert(sizeof(CharClass) == 4);
 using CharClasses = std::array<CharClass, 256>;
 
 constexpr CharClasses makecharclasses() {
@@ -46,10 +53,40 @@ constexpr CharClasses makecharclasses() {
                                               static_cast<std::int8_t>(static_cast<int>(i) - 9)};
   for (std::size_t i = 0; i < kDup.size(); ++i)
     t[static_cast<unsigned char>(kDup[i])] = {CharKind::Dup, static_cast<std::int8_t>(i + 1)};
+  for (const char c : {'.', ' ', '\t', 'E', 'e'}) t[static_cast<unsigned char>(c)].stopsfast = true;
+  for (CharClass& k : t) k.needslook = k.stopsfast || k.kind == CharKind::Dup;
   return t;
 }
 
 constexpr CharClasses kClasses = makecharclasses();
+
+// What the run decoder needs of a token's head: whether it is an SQZ or DIF
+// pseudo-digit, its magnitude times 1, 10 and 100 (the head of a token of
+// none, one or two more digits), its sign as a mask (-1 negative) and a
+// mask that keeps the last value for a DIF head.
+struct HeadClass {
+  std::uint64_t scaled[3] = {};
+  std::int64_t sign = 0;
+  std::int64_t difmask = 0;
+  bool pseudo = false;
+};
+using HeadClasses = std::array<HeadClass, 256>;
+
+constexpr HeadClasses makeheadclasses() {
+  HeadClasses t{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const CharClass& k = kClasses[c];
+    if (k.kind != CharKind::Sqz && k.kind != CharKind::Dif) continue;
+    const auto magnitude = static_cast<std::uint64_t>(k.value < 0 ? -k.value : k.value);
+    t[c] = {{magnitude, magnitude * 10, magnitude * 100},
+            k.value < 0 ? -1 : 0,
+            k.kind == CharKind::Dif ? -1 : 0,
+            true};
+  }
+  return t;
+}
+
+constexpr HeadClasses kHeads = makeheadclasses();
 
 const CharClass& classof(char c) {
   return kClasses[static_cast<unsigned char>(c)];
@@ -495,7 +532,23 @@ bool exponentat(const char* q, const char* end) {
   return n;
 }
 
-constexpr std::uint64_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t kPow10[17] = {1,
+                                      10,
+                                      100,
+                                      1000,
+                                      10000,
+                                      100000,
+                                      1000000,
+                                      10000000,
+                                      100000000,
+                                      1000000000,
+                                      10000000000,
+                                      100000000000,
+                                      1000000000000,
+                                      10000000000000,
+                                      100000000000000,
+                                      1000000000000000,
+                                      10000000000000000};
 
 // Reads the digits from q on into acc, which holds ndigits digits already;
 // false when the numeral would pass 15 digits (no longer exact in a double).
@@ -523,10 +576,26 @@ constexpr std::uint64_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 1
 // and the digits after it) and the repeats of a DUP count right after it
 // (-1 without one).
 struct TokenRead {
-  std::int64_t numeral;
-  std::int32_t repeats;
-  bool isdif;
+  std::int64_t numeral = 0;
+  std::int32_t repeats = -1;
+  bool isdif = false;
+  TokenRead() = default;
+  // The token of an SQZ or DIF head, the magnitude of its numeral and its
+  // repeats.
+  TokenRead(const CharClass& head, std::uint64_t magnitude, std::int32_t dups)
+      : numeral(head.value < 0 ? -static_cast<std::int64_t>(magnitude)
+                               : static_cast<std::int64_t>(magnitude)),
+        repeats(dups),
+        isdif(head.kind == CharKind::Dif) {}
 };
+
+// The repeats a DUP count asks for: count - 1, none for a count below 2, and
+// no more than a line may hold.
+std::int32_t repeatsof(std::uint64_t count) {
+  if (count <= 1) return 0;
+  if (count - 1 >= static_cast<std::uint64_t>(kMaxLineOrdinates)) return kMaxLineOrdinates;
+  return static_cast<std::int32_t>(count - 1);
+}
 
 // The ordinates of compressed lines are nearly all an SQZ or DIF
 // pseudo-digit followed by plain digits, perhaps with a DUP count in the
@@ -557,19 +626,85 @@ struct TokenRead {
       const char* c = q + 1;
       if (!readdigits(c, end, count, countdigits)) return false;
       if (c < end && (*c == '.' || (c > q + 1 && exponentat(c, end)))) return false;
-      repeats = count <= 1 ? 0
-                : count - 1 >= static_cast<std::uint64_t>(kMaxLineOrdinates)
-                    ? kMaxLineOrdinates
-                    : static_cast<std::int32_t>(count - 1);
+      repeats = repeatsof(count);
       next = c;
     }
   }
   // ndigits 0 (a lone "@" or "%") is 0 as well.
-  const auto magnitude = static_cast<std::int64_t>(acc);
-  t.numeral = d < 0 ? -magnitude : magnitude;
-  t.repeats = repeats;
-  t.isdif = head.kind == CharKind::Dif;
+  t = {head, acc, repeats};
   p = next;
+  return true;
+}
+
+// The eight bytes of the text from q (at most end) on as one word, the byte
+// at q the lowest; bytes past end read as 0, which ends a token as the end
+// of the text does. The text holds at least eight bytes before end: near
+// the end the word is its last eight bytes shifted down, so that nothing
+// past the end is read, and no branch tells the two apart.
+[[gnu::always_inline]] inline std::uint64_t wordat(const char* q, const char* end) {
+  const char* const at = end - q >= 8 ? q : end - 8;
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  // Shifted twice: the shift reaches 64 when q is end.
+  const auto half = static_cast<unsigned>(q - at) * 4;
+  return (w >> half) >> half;
+}
+
+// The number of decimal digits at the start of the word w (0 to 8) and, in
+// value, their value; every byte is tested and weighed at once.
+[[gnu::always_inline]] inline unsigned worddigits(std::uint64_t w, std::uint64_t& value) {
+  const std::uint64_t below = w - 0x3030303030303030u;
+  const std::uint64_t above = w + 0x4646464646464646u;
+  const std::uint64_t stops = (below | above) & 0x8080808080808080u;
+  const unsigned n = stops == 0 ? 8 : static_cast<unsigned>(std::countr_zero(stops)) / 8;
+  // The digits moved to the top (shifted twice: by 64 in all for none),
+  // then combined in pairs, fours and eights.
+  const unsigned half = 32 - 4 * n;
+  std::uint64_t v = (below << half) << half;
+  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffu;
+  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffu;
+  v = (v * 10000 + (v >> 32)) & 0xffffffffu;
+  value = v;
+  return n;
+}
+
+// readtoken with its text read a word at a time (wordat: at least eight
+// bytes of text before end): the head and up to six digits from one
+// word, a DUP count and the character after it from a second. The same
+// result as readtoken where it returns true; false, with nothing read, for
+// whatever it leaves to readtoken (a numeral of seven digits or more among
+// them) or to the general decoder.
+[[gnu::always_inline]] inline bool readtokenat(const char*& p, const char* end, TokenRead& t) {
+  const std::uint64_t w = wordat(p, end);
+  const CharClass& head = kClasses[w & 0xff];
+  if (head.kind != CharKind::Sqz && head.kind != CharKind::Dif) return false;
+  // The digits after the head: the word's other bytes, its top byte
+  // shifted in as 0, which stops them.
+  std::uint64_t v;
+  const unsigned n = worddigits(w >> 8, v);
+  if (n == 7) return false;
+  const int d = head.value;
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(d < 0 ? -d : d) * kPow10[n] + v;
+  const char* q = p + 1 + n;
+  const auto e = static_cast<unsigned char>(w >> (8 * (n + 1)));
+  const CharClass& after = kClasses[e];
+  if (after.stopsfast &&
+      (e == '.' || isblankch(static_cast<char>(e)) || (n > 0 && exponentat(q, end))))
+    return false;
+  std::int32_t repeats = -1;  // no DUP count
+  if (after.kind == CharKind::Dup) {
+    const std::uint64_t w2 = wordat(q + 1, end);
+    std::uint64_t digits;
+    const unsigned m = worddigits(w2, digits);
+    if (m == 8) return false;
+    const std::uint64_t count = static_cast<std::uint64_t>(after.value) * kPow10[m] + digits;
+    const auto c = static_cast<unsigned char>(w2 >> (8 * m));
+    q += 1 + m;
+    if (c == '.' || (m > 0 && exponentat(q, end))) return false;
+    repeats = repeatsof(count);
+  }
+  t = {head, magnitude, repeats};
+  p = q;
   return true;
 }
 
@@ -662,12 +797,135 @@ bool nonseparatorin(const char* p, const char* end) {
   return false;
 }
 
+// A compressed line's whole ordinates are decoded in runs of at most this
+// many and handed on a run at a time: a DUP count of a million asks for no
+// more memory than a short line.
+constexpr int kRunSize = 256;
+
+// A run of whole points: abscissas and ordinates side by side.
+struct WholeRun {
+  double xs[kRunSize];
+  std::int64_t ys[kRunSize];
+};
+
+// The ordinates of a compressed line that need no general decoding, as
+// compressedordinate decodes them one by one: pending repeats, then tokens
+// readtokenat takes, while the decoder is whole and their values stay within
+// kWholeLimit. At most room of them go to run, each with its abscissa x,
+// which steps on by step; the decoder's DIF mode afterwards tells whether
+// the last was decoded in DIF mode. Stops, with p and the decoder at the
+// ordinate it leaves for compressedordinate, before anything else. At least
+// eight bytes of text lie before end (see wordat).
+[[gnu::always_inline]] inline int wholerun(Decoder& r, const char*& p, const char* end, double& x,
+                                           double step, WholeRun& run, int room) {
+  int k = 0;
+  std::int64_t last = r.ilasty, diff = r.ilastdiff;
+  bool difmode = r.difmode != 0;
+  std::int32_t pending = r.dupcount;
+  const auto put = [&](std::int64_t y) {
+    run.xs[k] = x;
+    run.ys[k] = y;
+    x += step;
+    ++k;
+  };
+  // Repeats: in DIF mode the last difference again, else the last value.
+  const auto repeat = [&] {
+    for (; pending > 0 && k < room; --pending) {
+      if (difmode) {
+        const std::int64_t v = last + diff;
+        if (!withinwhole(v)) return;
+        last = v;
+      } else {
+        diff = 0;
+      }
+      put(last);
+    }
+  };
+  repeat();
+  const char* const start = p;
+  // One ordinate from the word w at p. The common token is read here: a
+  // pseudo-digit and at most two digits with nothing after them that needs
+  // a look (readtokenat's reading, shortened); anything else goes through
+  // readtokenat. False, with nothing taken, for what the run leaves.
+  const auto token = [&](std::uint64_t w) __attribute__((always_inline)) {
+    const HeadClass& head = kHeads[w & 0xff];
+    const std::uint64_t rest = w >> 8;
+    const std::uint64_t below = rest - 0x3030303030303030u;
+    const std::uint64_t stops = (below | (rest + 0x4646464646464646u)) & 0x8080808080808080u;
+    const auto n = static_cast<unsigned>(std::countr_zero(stops)) / 8;
+    const CharClass& after = kClasses[static_cast<unsigned char>(w >> (8 * (n + 1)))];
+    std::int64_t v;
+    if (head.pseudo && n <= 2 && !after.needslook) [[likely]] {
+      // The digits in the two bytes after the head, moved up so that the
+      // last one is the upper byte: none, one or two of them read alike.
+      const std::uint64_t two = (below << (16 - 8 * n)) & 0xffff;
+      const auto magnitude =
+          static_cast<std::int64_t>(head.scaled[n] + (two & 0xff) * 10 + (two >> 8));
+      const std::int64_t numeral = (magnitude ^ head.sign) - head.sign;
+      v = (last & head.difmask) + numeral;
+      if (!withinwhole(v)) return false;
+      p += 1 + n;
+      difmode = head.difmask != 0;
+    } else {
+      const char* next = p;
+      TokenRead t;
+      if (!readtokenat(next, end, t)) return false;
+      v = (t.isdif ? last : 0) + t.numeral;
+      if (!withinwhole(v)) return false;
+      p = next;
+      difmode = t.isdif;
+      pending = t.repeats > 0 ? t.repeats : 0;
+    }
+    diff = v - last;
+    last = v;
+    put(v);
+    if (pending > 0) repeat();
+    return true;
+  };
+  // Eight bytes at p lie within the text; then the last few, read by
+  // wordat.
+  while (pending == 0 && k < room && end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (!token(w)) break;
+  }
+  if (end - p < 8)
+    while (pending == 0 && k < room && p != end && token(wordat(p, end))) {
+    }
+  if (p != start) r.linestart = kFalse;
+  r.difmode = asflag(difmode);
+  r.dupcount = pending;
+  r.ilasty = last;
+  r.ilastdiff = diff;
+  return k;
+}
+
+// Hands the points of a run that lie in [lo, hi] to sink.run, or one by
+// one to sink.point. The abscissas of a line move one way, each the one
+// before plus the same step rounded, so when the first and the last lie in
+// the range every one does.
+template <typename Sink>
+void takerun(Sink& sink, const WholeRun& run, int k, double lo, double hi) {
+  if (k == 0) return;
+  const double a = run.xs[0], b = run.xs[k - 1];
+  if (lo <= a && a <= hi && lo <= b && b <= hi) {
+    sink.run(run.xs, run.ys, k);
+    return;
+  }
+  for (int i = 0; i < k; ++i)
+    if (lo <= run.xs[i] && run.xs[i] <= hi) sink.point(run.xs[i], run.ys[i]);
+}
+
 // walkline for a compressed line of ordinates (the rest text after its
-// abscissa x): the same points, the same hold, the same decoder state, the
-// same count of ordinates and the same stop at too many. take is called with
-// a whole ordinate as std::int64_t and with any other as double.
-template <typename Take>
-void walkcompressed(Engine& en, std::string_view text, double x, double step, Take take) {
+// abscissa x, the line beginning at begin): the same points, the same hold,
+// the same decoder state, the same count of ordinates and the same stop at
+// too many. Runs of whole ordinates go to sink.run(xs, ys, n) (abscissas and
+// ordinates side by side, every point in range); the points between them
+// one by one to sink.point(x, y), with a whole ordinate as std::int64_t and
+// any other as double.
+template <typename Sink>
+void walkcompressed(Engine& en, const char* begin, std::string_view text, double x, double step,
+                    Sink& sink) {
   Spectrum& sp = en.sp;
   codecstate& st = sp.codec;
   Decoder r(st);
@@ -676,8 +934,26 @@ void walkcompressed(Engine& en, std::string_view text, double x, double step, Ta
   // The range in registers: the points taken are stored where the
   // compiler cannot tell them from the spectrum's fields.
   const double lo = sp.rangelo, hi = sp.rangehi;
+  // The run decoder reads words of eight bytes within the line.
+  const bool wordwise = end - begin >= 8;
   std::int32_t n = 0;
-  while (compressedleft(r, p, end)) {
+  WholeRun run;
+  while (true) {
+    if (r.whole && wordwise) {
+      const int k = wholerun(r, p, end, x, step, run, std::min(kRunSize, kMaxLineOrdinates - n));
+      if (k > 0) {
+        n += k;
+        // The line's last ordinate, decoded in DIF mode, is held back.
+        if (r.difmode && !compressedleft(r, p, end)) {
+          takerun(sink, run, k - 1, lo, hi);
+          sp.held = {run.xs[k - 1], static_cast<double>(run.ys[k - 1])};
+          sp.hasheld = kTrue;
+          break;
+        }
+        takerun(sink, run, k, lo, hi);
+      }
+    }
+    if (!compressedleft(r, p, end)) break;
     if (n >= kMaxLineOrdinates) {
       r.dupcount = 0;
       sp.overlongline = kTrue;
@@ -693,11 +969,11 @@ void walkcompressed(Engine& en, std::string_view text, double x, double step, Ta
       sp.hasheld = kTrue;
       break;
     }
-    if (lo <= x && x <= hi) {  // take uses no decoder state
+    if (lo <= x && x <= hi) {  // the sink uses no decoder state
       if (whole) {
-        take(x, iy);
+        sink.point(x, iy);
       } else {
-        take(x, y);
+        sink.point(x, y);
       }
     }
     x += step;
@@ -706,23 +982,25 @@ void walkcompressed(Engine& en, std::string_view text, double x, double step, Ta
   sp.lineordinates = n;
 }
 
-// Walks the points of one data line, the same way for every pass: calls
-// take(x, y) for each point in range, holds a last ordinate decoded in DIF
-// mode of a compressed line as a possible y-check value.
-template <typename Take>
-void walkline(Engine& en, std::string_view line, Take take) {
+// Walks the points of one data line, the same way for every pass: hands
+// each point in range to the sink (see walkcompressed), holds a last
+// ordinate decoded in DIF mode of a compressed line as a possible y-check
+// value.
+template <typename Sink>
+void walkline(Engine& en, std::string_view line, Sink& sink) {
   Spectrum& sp = en.sp;
   sp.lineordinates = 0;
   sp.overlongline = kFalse;
   std::string_view text = trimview(line);
   if (text.empty()) return;
+  const char* const begin = text.data();
   // Another data line: a held ordinate was the y-check value of this one.
   sp.hasheld = kFalse;
   const bool pairs = ispairs(sp);
   const double step = sp.deltax / sp.xfactor;
   double x = readabscissa(sp, text);
   if (sp.ycheck && !pairs) {
-    walkcompressed(en, text, x, step, take);
+    walkcompressed(en, begin, text, x, step, sink);
     return;
   }
   std::int32_t n = 0;
@@ -740,7 +1018,7 @@ void walkline(Engine& en, std::string_view line, Take take) {
       sp.hasheld = kTrue;
       break;
     }
-    if (inrange(sp, x)) take(x, y);
+    if (inrange(sp, x)) sink.point(x, y);
     x = pairs ? readabscissa(sp, text) : x + step;
   }
   sp.lineordinates = n;
@@ -749,6 +1027,153 @@ void walkline(Engine& en, std::string_view line, Take take) {
 [[gnu::always_inline]] inline void storepoint(Spectrum& sp, std::size_t n, double x, double y) {
   if (n >= sp.pts.size()) sp.pts.resize(std::max(n + 1, sp.pts.size() * 2));
   sp.pts[n] = {x, y};
+}
+
+// The scanning pass's sink: the counts and statistics of the points kept.
+struct ScanSink {
+  Engine& en;
+  WholeExtremes whole;
+
+  void point(double x, double y) { scanpoint(en, whole, x, y); }
+  void point(double x, std::int64_t y) { scanpoint(en, whole, x, y); }
+
+  // A run of whole points counted at once, as point would count them one by
+  // one: the kept ones are those whose count of points before them is a
+  // multiple of the keep step. Until the first point is kept, and near the
+  // counts' saturation, point by point.
+  void run(const double* xs, const std::int64_t* ys, int k) {
+    Spectrum& sp = en.sp;
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (sp.firstkeptx == kUnset || sp.firstkepty == kUnset || sp.ipoint > kMax - k) {
+      for (int i = 0; i < k; ++i) point(xs[i], ys[i]);
+      return;
+    }
+    const std::int32_t keep = sp.ikeep > 0 ? sp.ikeep : 1;
+    const std::int32_t before = sp.ipoint;
+    const std::int32_t first = keep == 1 ? 0 : (keep - before % keep) % keep;
+    if (first < k) {
+      std::int64_t lo = whole.lo, hi = whole.hi;
+      int last = first;
+      for (int i = first; i < k; i += keep) {
+        lo = std::min(lo, ys[i]);
+        hi = std::max(hi, ys[i]);
+        last = i;
+      }
+      whole.lo = lo;
+      whole.hi = hi;
+      sp.lastkeptx = xs[last];
+      const std::int64_t kept = (last - first) / keep + 1;
+      sp.nkeptline = static_cast<std::int32_t>(std::min<std::int64_t>(sp.nkeptline + kept, kMax));
+      sp.nkept = static_cast<std::int32_t>(std::min<std::int64_t>(sp.nkept + kept, kMax));
+    }
+    sp.ipoint = before + k;
+    // The status every 100 points, as each count passes a multiple of 100.
+    for (std::int64_t m = (before / 100 + 1) * std::int64_t{100}; m <= sp.ipoint; m += 100)
+      en.display->pointsread(static_cast<std::int32_t>(m));
+  }
+};
+
+// The sink of the loading pass for a conversion: whole points into
+// LinePoints while every point is whole, then all of them into sp.pts.
+struct LineSink {
+  Spectrum& sp;
+  LinePoints& out;
+  std::size_t n = 0;
+
+  void point(double x, std::int64_t y) {
+    if (!out.whole) {
+      storepoint(sp, ++n, x, static_cast<double>(y));
+      return;
+    }
+    out.xs.push_back(x);
+    out.ys.push_back(y);
+    ++n;
+  }
+  void point(double x, double y) {
+    if (out.whole) {
+      // The line's first point that is not whole: the points go to sp.pts.
+      out.whole = false;
+      if (n >= sp.pts.size()) sp.pts.resize(std::max(n + 1, sp.pts.size() * 2));
+      for (std::size_t i = 0; i < n; ++i)
+        sp.pts[i + 1] = {out.xs[i], static_cast<double>(out.ys[i])};
+    }
+    storepoint(sp, ++n, x, y);
+  }
+  void run(const double* xs, const std::int64_t* ys, int k) {
+    if (!out.whole) {
+      for (int i = 0; i < k; ++i) point(xs[i], ys[i]);
+      return;
+    }
+    out.xs.insert(out.xs.end(), xs, xs + k);
+    out.ys.insert(out.ys.end(), ys, ys + k);
+    n += static_cast<std::size_t>(k);
+  }
+};
+
+// The loading pass's sink: the points into sp.pts[1..n].
+struct LoadSink {
+  Spectrum& sp;
+  std::size_t n = 0;
+
+  void point(double x, double y) { storepoint(sp, ++n, x, y); }
+  void point(double x, std::int64_t y) { storepoint(sp, ++n, x, static_cast<double>(y)); }
+  void run(const double* xs, const std::int64_t* ys, int k) {
+    const std::size_t end = n + static_cast<std::size_t>(k);
+    if (end >= sp.pts.size()) sp.pts.resize(std::max(end + 1, sp.pts.size() * 2));
+    xypoint* to = sp.pts.data() + n + 1;
+    for (int i = 0; i < k; ++i) to[i] = {xs[i], static_cast<double>(ys[i])};
+    n = end;
+  }
+};
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The decimal digits at q, up to sixteen, read two words at a time; sixteen
+// bytes from q on lie within the text. Returns how many there are and
+// leaves their value in value.
+unsigned digitrun(const char* q, std::uint64_t& value) {
+  std::uint64_t w;
+  std::memcpy(&w, q, sizeof w);
+  unsigned n = worddigits(w, value);
+  if (n < 8) return n;
+  std::memcpy(&w, q + 8, sizeof w);
+  std::uint64_t more;
+  const unsigned m = worddigits(w, more);
+  value = value * kPow10[m] + more;
+  return n + m;
+}
+
+// The abscissa at the front of a compressed line in its common form, read
+// as readabscissa reads it: an optional minus, digits, perhaps a point and
+// more digits, fifteen digits at most, followed by something that ends the
+// number there; text loses it. Its value is the integer of its digits over
+// an exact power of ten, one correctly rounded division, as textvalue gives
+// it. False, with text untouched, for anything else and for a line shorter
+// than what the reading looks at.
+bool commonabscissa(std::string_view& text, bool pairs, double& x) {
+  if (text.size() < 35) return false;
+  const char* s = text.data();
+  const bool negative = *s == '-';
+  s += negative ? 1 : 0;
+  std::uint64_t whole, fraction = 0;
+  const unsigned n = digitrun(s, whole);
+  const char* q = s + n;
+  unsigned decimals = 0;
+  if (*q == '.') {
+    decimals = digitrun(q + 1, fraction);
+    q += 1 + decimals;
+  }
+  if (n + decimals == 0 || n + decimals > 15) return false;
+  // A second point, an exponent, or a sign that pairs read on: for
+  // readabscissa's general reading.
+  const char c = *q;
+  if (c == '.' || c == 'E' || c == 'e' || (pairs && (c == '-' || c == '+'))) return false;
+  const double v = static_cast<double>(whole * kPow10[decimals] + fraction) / kExactPow10[decimals];
+  x = negative ? -v : v;
+  text.remove_prefix(static_cast<std::size_t>(q - text.data()));
+  return true;
 }
 
 }  // namespace
@@ -779,6 +1204,11 @@ double readabscissa(Spectrum& sp, std::string_view& text) {
 
   resetdecoder(sp.codec);
   const bool pairs = ispairs(sp);
+  if (double x; commonabscissa(text, pairs, x)) {
+    x -= sp.xoffsetraw;
+    skipseparators(sp, text);
+    return x;
+  }
   std::size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
@@ -849,17 +1279,25 @@ int countordinates(Engine& en, std::string_view line) {
 
 int scandataline(Engine& en, std::string_view line) {
   en.sp.nkeptline = 0;
-  WholeExtremes whole;
-  walkline(en, line, [&](double x, auto y) { scanpoint(en, whole, x, y); });
-  whole.takeinto(en.sp);
+  ScanSink sink{en, {}};
+  walkline(en, line, sink);
+  sink.whole.takeinto(en.sp);
   return en.sp.nkeptline;
 }
 
 int loaddataline(Engine& en, std::string_view line) {
-  Spectrum& sp = en.sp;
-  std::size_t n = 0;
-  walkline(en, line, [&](double x, auto y) { storepoint(sp, ++n, x, static_cast<double>(y)); });
-  return static_cast<int>(n);
+  LoadSink sink{en.sp};
+  walkline(en, line, sink);
+  return static_cast<int>(sink.n);
+}
+
+int loaddataline(Engine& en, std::string_view line, LinePoints& points) {
+  points.xs.clear();
+  points.ys.clear();
+  points.whole = true;
+  LineSink sink{en.sp, points};
+  walkline(en, line, sink);
+  return static_cast<int>(sink.n);
 }
 
 int scanheldpoint(Engine& en) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/engine.h"
+#include "processing/linepoints.h"
 
 namespace tarnbeck {
 
@@ -61,6 +62,10 @@ int scandataline(Engine& en, std::string_view line);
 // Loading pass over one data line: stores its in-range points into
 // sp.pts[1..n] (growing pts for a longer line) and returns n.
 int loaddataline(Engine& en, std::string_view line);
+
+// The loading pass over one data line into points (the same points, hold
+// and decoder state as loaddataline); returns n.
+int loaddataline(Engine& en, std::string_view line, LinePoints& points);
 
 // The last ordinate of a compressed line that was decoded in DIF mode is held
 // back: a following data line makes it a y-check value (dropped), the end of

@@ -219,14 +219,18 @@ struct LineBuilder {
       ++dups;
       return;
     }
-    if (dups > 1) {
-      len = static_cast<std::uint32_t>(
-          duptextto(line + len, std::string_view(token.chars(), token.n), dups) - line);
-      dups = 1;
-    }
+    writerepeat();
     std::memcpy(line + len, t.w, kTokenSize);
     len += t.n;
     token = t;
+  }
+
+  // Writes the DUP text of a pending repeat of the last token.
+  void writerepeat() {
+    if (dups <= 1) return;
+    len = static_cast<std::uint32_t>(
+        duptextto(line + len, std::string_view(token.chars(), token.n), dups) - line);
+    dups = 1;
   }
 
   // Opens a line at abscissa x with the absolute value y.
@@ -258,16 +262,73 @@ struct LineBuilder {
   }
 };
 
+// The DIF tokens of the differences -999 to 999, the first character in the
+// lowest byte, and their lengths: most of a spectrum's tokens are written
+// from here, four bytes stored at once.
+struct DifTokens {
+  std::uint32_t chars[1999];
+  std::uint8_t n[1999];
+};
+constexpr DifTokens makediftokens() {
+  DifTokens t{};
+  for (int d = -999; d <= 999; ++d) {
+    const auto magnitude = static_cast<std::uint32_t>(d < 0 ? -d : d);
+    const SmallNumber& small = kSmallNumbers.v[magnitude];
+    const std::uint32_t first = ((small.chars & 0xff) + 25) | (d < 0 ? 0x20 : 0);
+    const auto i = static_cast<std::size_t>(d + 999);
+    t.chars[i] = d == 0 ? std::uint32_t{'%'} : (small.chars & ~0xffu) | first;
+    t.n[i] = static_cast<std::uint8_t>(small.n);
+  }
+  return t;
+}
+constexpr DifTokens kDifTokens = makediftokens();
+
+// What a point must match to repeat the last token: nothing (no token yet,
+// or an SQZ token, which no point of a line repeats), the difference of a
+// DIF token, or, for a difference beyond 64 bits, the token's text.
+enum class LastToken { None, Diff, Text };
+
+// The last token t as run encoding compares it, its difference in d.
+LastToken lasttoken(const Token& t, std::int64_t& d) {
+  if (t.n == 0) return LastToken::None;
+  const char* c = t.chars();
+  const bool negative = c[0] >= 'j' && c[0] <= 'r';
+  std::uint64_t magnitude = 0;
+  if ((c[0] >= 'J' && c[0] <= 'R') || negative) {
+    magnitude = static_cast<std::uint64_t>((c[0] | 0x20) - 'j' + 1);
+  } else if (c[0] != '%') {
+    return LastToken::None;
+  }
+  for (std::uint32_t k = 1; k < t.n; ++k) {
+    if (magnitude >= (std::uint64_t{1} << 63) / 10) return LastToken::Text;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(c[k] - '0');
+  }
+  const auto m = static_cast<std::int64_t>(magnitude);
+  d = negative ? -m : m;
+  return LastToken::Diff;
+}
+
 // Adds the points 0 to n-1 of pts (pts.x(i), pts.y(i)) as adddifdup adds
-// each in turn, a line's worth at a time in one loop.
+// each in turn, a line's worth at a time in one loop. Inside a line, a point
+// repeats the last token when it is a DIF token of the same difference, so
+// the differences are compared as integers; the last token's text is made
+// again only where it is written (a repeat's DUP text) or kept (the
+// builder's state).
 template <class Points>
 void adddifdups(codecstate& st, const Points& pts, std::size_t n, std::string& out) {
   if (n == 0) return;
   LineBuilder b(st);
+  std::int64_t diff = 0;
+  LastToken kind = lasttoken(b.token, diff);
+  // The builder's token made from the difference, where it is needed.
+  const auto settoken = [&] {
+    if (kind == LastToken::Diff) b.token = maketoken(diff < 0, magnitude(diff), true);
+  };
   std::size_t i = 0;
   while (i < n) {
     if (b.count == 0) {
       b.open(pts.x(i), pts.y(i));
+      kind = LastToken::None;
       ++i;
     }
     // The line takes points while it is at most 60 bytes long.
@@ -275,12 +336,38 @@ void adddifdups(codecstate& st, const Points& pts, std::size_t n, std::string& o
     std::int64_t last = b.last;
     for (; i < n && b.len <= 60; ++i) {
       const std::int64_t y = pts.y(i);
-      b.add(diftoken(last, y));
+      std::int64_t d;
+      if (kind == LastToken::Text || __builtin_sub_overflow(y, last, &d)) [[unlikely]] {
+        // A difference beyond 64 bits, or after one: by the token's text.
+        settoken();
+        const Token t = diftoken(last, y);
+        b.add(t);
+        kind = lasttoken(t, diff);
+      } else if (kind == LastToken::Diff && d == diff && b.dups < kMaxRun) {
+        ++b.dups;
+      } else {
+        if (b.dups > 1) {
+          settoken();
+          b.writerepeat();
+        }
+        if (d >= -999 && d <= 999) [[likely]] {
+          const auto k = static_cast<std::size_t>(d + 999);
+          std::memcpy(b.line + b.len, &kDifTokens.chars[k], sizeof(std::uint32_t));
+          b.len += kDifTokens.n[k];
+        } else {
+          const Token t = maketoken(d < 0, magnitude(d), true);
+          std::memcpy(b.line + b.len, t.w, kTokenSize);
+          b.len += t.n;
+        }
+        kind = LastToken::Diff;
+        diff = d;
+      }
       last = y;
       ++count;
     }
     b.count = count;
     b.last = last;
+    settoken();
     if (i < n && b.len > 60) b.close(pts.y(i), out);
   }
   b.store(st);

@@ -13,6 +13,10 @@ class DifDupWriter final : public FormWriter {
   void writepoints(std::span<const xypoint> points, bool, std::string& out) override {
     adddifdup(codec_, points, out);
   }
+  void writewhole(std::span<const double> xs, std::span<const std::int64_t> ys, bool,
+                  std::string& out) override {
+    adddifdup(codec_, xs, ys, out);
+  }
   void starttable() override { difdupreset(codec_); }
   void endtable(std::string& out) override { difdupfinish(codec_, out); }
 

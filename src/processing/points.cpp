@@ -150,9 +150,34 @@ WholeIntegralCurve::WholeIntegralCurve(const Spectrum& sp) {
 
 namespace {
 
-// Converts sp.pts[1..npts] and hands the kept points to the writer, which
-// appends their text to out; lineend: the data line is complete.
-void points(Engine& en, int npts, PointWriter& writer, std::string& out, bool lineend) {
+// Where the points of a data line come from: the line buffer sp.pts[1..n],
+// or the whole points of a LinePoints.
+struct BufferPoints {
+  const Spectrum& sp;
+  double x(int i) const { return sp.pts[static_cast<std::size_t>(i)].x; }
+  double y(int i) const { return sp.pts[static_cast<std::size_t>(i)].y; }
+};
+struct WholePoints {
+  const LinePoints& line;
+  double x(int i) const { return line.xs[static_cast<std::size_t>(i - 1)]; }
+  double y(int i) const { return static_cast<double>(line.ys[static_cast<std::size_t>(i - 1)]); }
+};
+
+// A raw ordinate written as itself, where wholeordinateskept holds: a whole
+// number of at most 2^48 in magnitude.
+bool writtenasitself(double y, std::int64_t& v) {
+  if (!(std::fabs(y) <= 0x1p48)) return false;
+  v = static_cast<std::int64_t>(y);
+  return static_cast<double>(v) == y;
+}
+
+// Converts the points 1..npts of src and hands the kept points to the
+// writer, which appends their text to out; lineend: the data line is
+// complete. While every kept ordinate is written as a whole number they go
+// to the writer as integers.
+template <class Source>
+void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::string& out,
+            bool lineend) {
   Spectrum& sp = en.sp;
   if (npts <= 0) return;
   // A keep choice below 1 cannot thin; it keeps every point.
@@ -166,47 +191,104 @@ void points(Engine& en, int npts, PointWriter& writer, std::string& out, bool li
                      wholeordinateskept(sp);
   // The integral curve in DIFDUP: its whole ordinates without divisions
   // where WholeIntegralCurve proves them.
-  const WholeIntegralCurve curve(sp);
-  const bool wholecurve =
-      !plot && sp.form == OutputForm::DifDup && integral && sp.integralpass && curve.usable();
+  const bool wholecurve = !plot && sp.form == OutputForm::DifDup && integral && sp.integralpass;
+  const WholeIntegralCurve curve = wholecurve ? WholeIntegralCurve(sp) : WholeIntegralCurve();
   std::vector<xypoint>& kept = writer.kept;
+  std::vector<double>& keptx = writer.keptx;
+  std::vector<std::int64_t>& kepty = writer.kepty;
   kept.clear();
-  const int last =
-      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(npts), sp.pts.size() - 1));
-  for (int i = 1; i <= last; ++i) {
+  keptx.clear();
+  kepty.clear();
+  bool asintegers = true;  // every point kept so far is in keptx and kepty
+  for (int i = 1; i <= npts; ++i) {
     if (phase == 0) {
-      const xypoint& pt = sp.pts[static_cast<std::size_t>(i)];
-      double y = pt.y;
-      if (wholecurve) {
+      const double x = src.x(i);
+      double y = src.y(i);
+      std::int64_t v = 0;
+      bool integer;
+      if (wholecurve && curve.usable()) {
         integraladd(sp, y);
-        std::int64_t v;
-        y = curve.written(sp, v) ? static_cast<double>(v) : outputordinate(sp, integralcurve(sp));
+        integer = curve.written(sp, v);
+        if (!integer) y = outputordinate(sp, integralcurve(sp));
       } else {
         if (integral) y = integralstep(sp, y);
-        if (!(whole && std::fabs(y) <= 0x1p48 &&
-              static_cast<double>(static_cast<std::int64_t>(y)) == y)) {
+        integer = whole && writtenasitself(y, v);
+        if (!integer) {
           y = outputordinate(sp, y);
           if (plot) en.display->plotpoint(i, y);
         }
       }
-      kept.push_back({pt.x, y});
+      if (asintegers && integer) {
+        keptx.push_back(x);
+        kepty.push_back(v);
+      } else {
+        if (asintegers) {
+          asintegers = false;
+          for (std::size_t k = 0; k < keptx.size(); ++k)
+            kept.push_back({keptx[k], static_cast<double>(kepty[k])});
+        }
+        kept.push_back({x, integer ? static_cast<double>(v) : y});
+      }
     }
     if (++phase == keep) phase = 0;
     ++sp.ipoint;
   }
-  writer.writepoints(kept, lineend, out);
+  if (asintegers) {
+    writer.writewhole(keptx, kepty, lineend, out);
+  } else {
+    writer.writepoints(kept, lineend, out);
+  }
+}
+
+// The points of sp.pts[1..npts], no more than the buffer holds.
+void bufferpoints(Engine& en, int npts, PointWriter& writer, std::string& out, bool lineend) {
+  const int last = static_cast<int>(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(npts, 0)), en.sp.pts.size() - 1));
+  points(en, BufferPoints{en.sp}, last, writer, out, lineend);
 }
 
 }  // namespace
 
 std::string cvtpoints(Engine& en, int npts, PointWriter& writer) {
   std::string text;
-  points(en, npts, writer, text, false);
+  bufferpoints(en, npts, writer, text, false);
   return text;
 }
 
 void appendpoints(Engine& en, int npts, PointWriter& writer, std::string& out) {
-  points(en, npts, writer, out, true);
+  bufferpoints(en, npts, writer, out, true);
+}
+
+void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& writer,
+                  std::string& out) {
+  Spectrum& sp = en.sp;
+  if (!line.whole) {
+    bufferpoints(en, npts, writer, out, true);
+    return;
+  }
+  // A plot draws from the line buffer.
+  if (sp.showplot && en.display->plotting()) {
+    const std::size_t n = line.xs.size();
+    if (n >= sp.pts.size()) sp.pts.resize(n + 1);
+    for (std::size_t i = 0; i < n; ++i)
+      sp.pts[i + 1] = {line.xs[i], static_cast<double>(line.ys[i])};
+    bufferpoints(en, static_cast<int>(n), writer, out, true);
+    return;
+  }
+  // Every point kept and written as it is: the line goes to the writer as
+  // it was decoded, the spectrum's integral summed on the way.
+  const bool integral = sp.isnmr && sp.integrating;
+  if (sp.ikeep <= 1 && sp.form == OutputForm::DifDup && !(integral && sp.integralpass) &&
+      wholeordinateskept(sp) && std::all_of(line.ys.begin(), line.ys.end(), [](std::int64_t y) {
+        return y >= -(std::int64_t{1} << 48) && y <= std::int64_t{1} << 48;
+      })) {
+    if (integral)
+      for (const std::int64_t y : line.ys) integraladd(sp, static_cast<double>(y));
+    sp.ipoint += static_cast<std::int32_t>(line.ys.size());
+    writer.writewhole(line.xs, line.ys, true, out);
+    return;
+  }
+  points(en, WholePoints{line}, static_cast<int>(line.xs.size()), writer, out, true);
 }
 
 }  // namespace tarnbeck

@@ -8,6 +8,7 @@
 
 #include "core/engine.h"
 #include "core/numtext.h"
+#include "processing/linepoints.h"
 #include "processing/pointwriter.h"
 
 namespace tarnbeck {
@@ -41,6 +42,8 @@ bool wholeordinateskept(const Spectrum& sp);
 // or scales outside 2^-100 to 2^100) the caller computes it as written.
 class WholeIntegralCurve {
  public:
+  // Not usable: for a pass that writes no curve.
+  WholeIntegralCurve() = default;
   explicit WholeIntegralCurve(const Spectrum& sp);
   bool usable() const { return usable_; }
   // True with the written ordinate in v where the margin proves it; inline,
@@ -80,5 +83,11 @@ std::string cvtpoints(Engine& en, int npts, PointWriter& writer);
 // that a "real X Y Y" line lacks. Nothing is made per point: the text goes
 // straight into out.
 void appendpoints(Engine& en, int npts, PointWriter& writer, std::string& out);
+
+// The same for a line loaded into line (npts points, loaddataline's result):
+// its whole points are converted where they lie and, where they are written
+// as they are, handed to the writer as integers.
+void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& writer,
+                  std::string& out);
 
 }  // namespace tarnbeck

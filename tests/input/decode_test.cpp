@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -264,6 +265,46 @@ TEST(ReadAbscissa, CompressedLines) {
   EXPECT_EQ(readabscissa(sp, text), 97);
 }
 
+// The abscissa of a line long enough is read a word at a time; it must be
+// the value and the length the general reading gives, which a short line
+// with the same text around the number gets: random numbers (signs, leading
+// zeros, points, fifteen digits and more, exponents) before random
+// beginnings of the first ordinate, in lines of ordinates and of pairs.
+TEST(ReadAbscissa, LongLinesReadItAsShortLinesDo) {
+  std::mt19937_64 rng(3);
+  const auto digits = [&](int most) {
+    std::string d;
+    for (int n = static_cast<int>(rng() % static_cast<unsigned>(most + 1)); n > 0; --n)
+      d += static_cast<char>('0' + rng() % (rng() % 3 == 0 ? 1 : 10));
+    return d;
+  };
+  const char* const signs[] = {"", "", "-", "+"};
+  const char* const exponents[] = {"", "", "", "E-3", "e+12", "E 3", "E5", "e"};
+  const char* const follows[] = {"A",  "@", "J",  "j5",  "%",   "-", "+5", " ",  " A", ".",
+                                 ".5", "E", "E-", "E-3", "e+1", "D", "?",  ",5", ";",  "S"};
+  for (int round = 0; round < 20000; ++round) {
+    std::string number = signs[rng() % 4] + digits(12);
+    if (rng() % 3 != 0) number += "." + digits(12);
+    number += exponents[rng() % std::size(exponents)];
+    const std::string follow = follows[rng() % std::size(follows)];
+    const std::string shortline = number + follow;
+    const std::string longline = shortline + std::string(40, '%');
+    ASSERT_LT(shortline.size(), 35u);
+    SCOPED_TRACE(longline);
+    for (const bool pairs : {false, true}) {
+      Spectrum sp;
+      settable(sp, true, pairs);
+      std::string_view shorttext = shortline, longtext = longline;
+      const double want = readabscissa(sp, shorttext);
+      const double got = readabscissa(sp, longtext);
+      EXPECT_TRUE(got == want || (std::isnan(got) && std::isnan(want)));
+      EXPECT_EQ(std::signbit(got), std::signbit(want));
+      EXPECT_EQ(longtext.size(), shorttext.size() + 40);
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
 TEST(ExtractJdxInt, ReadsTheLeadingNumeral) {
   TestProgram t;
   t.pg.sp.ycheck = kTrue;
@@ -413,11 +454,13 @@ const char* const kPieces[] = {"@",
                                "-0",
                                "12345678"};
 
-// A random compressed data line at abscissa 100.
+// A random compressed data line at abscissa 100: short, or now and then as
+// long as a real table's lines are and longer, so that the run decoder meets
+// the end of a line both within and past its first words.
 std::string randomline(std::mt19937_64& rng) {
   std::string line = "100";
   if (rng() % 4 == 0) line += ' ';
-  const int pieces = 1 + static_cast<int>(rng() % 24);
+  const int pieces = 1 + static_cast<int>(rng() % (rng() % 3 == 0 ? 120 : 24));
   for (int k = 0; k < pieces; ++k) {
     const std::string piece = kPieces[rng() % std::size(kPieces)];
     line += piece;
@@ -447,6 +490,9 @@ TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
     // DIF token; the last of the line in DIF mode is held back.
     refsvc.messages.clear();
     settable(rs, true);
+    // Now and then a range that cuts the line at either end.
+    const double lo = rng() % 3 ? -1e300 : 100 + static_cast<double>(rng() % 50);
+    const double hi = rng() % 3 ? 1e300 : 100 + static_cast<double>(rng() % 300);
     std::vector<xypoint> want;
     std::string_view text = trimview(line);
     double x = readabscissa(rs, text);
@@ -466,12 +512,14 @@ TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
         rs.hasheld = kTrue;
         break;
       }
-      want.push_back({x, y});
+      if (lo <= x && x <= hi) want.push_back({x, y});
       x += 1;
     }
 
     gotsvc.messages.clear();
     settable(gs, true);
+    gs.rangelo = lo;
+    gs.rangehi = hi;
     const int n = loaddataline(got, line);
     ASSERT_EQ(static_cast<std::size_t>(n), want.size());
     for (int i = 0; i < n; ++i) {
@@ -499,13 +547,27 @@ TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
 // extremes once a line: over random tables (thinned, part of them out of
 // range) it finds the statistics the loaded points give when taken one by
 // one, down to the sign of a zero extreme.
+// The counts the scanning pass reports to the display: every 100 points.
+struct StatusCounts : Display {
+  std::vector<std::int32_t> counts;
+  void pointsread(std::int32_t n) override { counts.push_back(n); }
+};
+
+// The scanning pass counts a line's whole ordinates a run at a time: over
+// random tables (thinned, part of them out of range, some with their
+// counts close to saturation) it finds the statistics and reports the
+// status counts that the loaded points give when taken one by one.
 TEST(DataLines, ScanAgreesWithTheLoadedPoints) {
   std::mt19937_64 rng(11);
   RecordingServices svc;
   Program scan(svc), load(svc);
-  for (int table = 0; table < 400; ++table) {
+  StatusCounts status;
+  scan.display = &status;
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  for (int table = 0; table < 1000; ++table) {
     settable(scan.sp, true);
     settable(load.sp, true);
+    status.counts.clear();
     const std::int16_t keep = static_cast<std::int16_t>(1 + rng() % 3);
     scan.sp.ikeep = keep;
     scan.sp.firstkeptx = scan.sp.firstkepty = scan.sp.lastkeptx = kUnset;
@@ -513,20 +575,27 @@ TEST(DataLines, ScanAgreesWithTheLoadedPoints) {
     scan.sp.maxy = -1e9;
     scan.sp.isfractional = kFalse;
     const double rangelo = rng() % 2 ? -1e300 : 100 + static_cast<double>(rng() % 8);
+    const double rangehi = rng() % 4 ? 1e300 : 100 + static_cast<double>(rng() % 300);
     scan.sp.rangelo = load.sp.rangelo = rangelo;
+    scan.sp.rangehi = load.sp.rangehi = rangehi;
+    std::int32_t nkept = 0, ipoint = 0;
+    if (rng() % 8 == 0) scan.sp.ipoint = scan.sp.nkept = ipoint = nkept = kMax - 300;
     double miny = scan.sp.miny, maxy = scan.sp.maxy;
     double firstkeptx = kUnset, firstkepty = kUnset, lastkeptx = scan.sp.lastkeptx;
-    std::int32_t nkept = 0, ipoint = 0;
     bool fractional = false;
+    std::vector<std::int32_t> counts;
     std::string trace;
     const auto takeloaded = [&](int n) {
       for (int i = 1; i <= n; ++i) {
         const xypoint& pt = load.sp.pts[static_cast<std::size_t>(i)];
-        if (ipoint++ % keep != 0) continue;
+        const bool kept = ipoint % keep == 0;
+        if (ipoint < kMax) ++ipoint;
+        if (ipoint % 100 == 0) counts.push_back(ipoint);
+        if (!kept) continue;
         if (firstkeptx == kUnset) firstkeptx = pt.x;
         if (firstkepty == kUnset) firstkepty = pt.y;
         lastkeptx = pt.x;
-        ++nkept;
+        if (nkept < kMax) ++nkept;
         if (pt.y < miny) miny = pt.y;
         if (pt.y > maxy) maxy = pt.y;
         if (std::isfinite(pt.y) && pt.y != std::floor(pt.y)) fractional = true;
@@ -553,6 +622,7 @@ TEST(DataLines, ScanAgreesWithTheLoadedPoints) {
         << sp.miny << " " << miny;
     EXPECT_TRUE(sp.maxy == maxy && std::signbit(sp.maxy) == std::signbit(maxy))
         << sp.maxy << " " << maxy;
+    EXPECT_EQ(status.counts, counts);
     if (::testing::Test::HasFailure()) break;
   }
 }

@@ -28,6 +28,18 @@ std::string encode(const std::vector<std::int64_t>& ys, double x0 = 10) {
   return out;
 }
 
+// The same through the run form, all the ordinates in one run.
+std::string encoderun(const std::vector<std::int64_t>& ys, double x0 = 10) {
+  std::vector<double> xs(ys.size());
+  for (std::size_t i = 0; i < ys.size(); ++i) xs[i] = x0 + static_cast<double>(i);
+  codecstate st;
+  difdupreset(st);
+  std::string out;
+  adddifdup(st, xs, ys, out);
+  difdupfinish(st, out);
+  return out;
+}
+
 TEST(SqzDif, Tokens) {
   struct Row {
     std::int64_t n;
@@ -328,6 +340,17 @@ TEST(AddDifDup, RunsWriteWhatSinglePointsWrite) {
     difdupfinish(runs, got);
     ASSERT_EQ(got, expected);
   }
+}
+
+// The run form writes most differences from a table of tokens: every
+// difference of either sign up to beyond the table's end, each once and
+// each repeated, as the single-point form writes it.
+TEST(AddDifDup, RunsWriteEveryShortDifferenceAsSinglePointsDo) {
+  std::vector<std::int64_t> ys = {0};
+  for (int twice = 0; twice < 2; ++twice)
+    for (std::int64_t d = -1100; d <= 1100; ++d)
+      for (int k = 0; k <= twice; ++k) ys.push_back(ys.back() + d);
+  EXPECT_EQ(encoderun(ys), encode(ys));
 }
 
 // The points as the conversion hands them on: ordinates rounded half to

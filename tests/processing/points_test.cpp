@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "input/decode.h"
+#include "output/encode.h"
 #include "output/writers.h"
 #include "processing/integral.h"
 #include "support/fixtures.h"
@@ -527,6 +529,122 @@ TEST(CvtPoints, IntegralPassWritesTheCurveOnTheSpectrumScale) {
   sp.integral = 0;
   EXPECT_EQ(sp.integraltotal, 160);  // 0.05 is below the cut-off of 0.1
   EXPECT_EQ(convert(t.pg, lines), "4 61.25 61.25 80|");
+}
+
+// The copying pass of a conversion takes a line's whole points as integers
+// where the decoder leaves them (loaddataline into LinePoints); they must
+// convert as the same points do from the line buffer: the same text, count,
+// integral and plot, for every form, kind, thinning and pass, over lines
+// that now and then hold a fraction, ordinates beyond 2^48 or a repeat.
+TEST(CvtPoints, WholeLinesConvertAsTheLineBuffer) {
+  std::mt19937_64 rng(8);
+  // A compressed data line of up to 40 ordinates at abscissa x going on
+  // from y, as a writer of DIFDUP makes it, but for the odd fraction.
+  const auto randomline = [&](double x, std::int64_t& y) {
+    std::string line = numtext(x) + sqzdif(y, false);
+    for (int n = 1 + static_cast<int>(rng() % 40); n > 0; --n) {
+      const std::uint64_t pick = rng() % 60;
+      std::int64_t d = static_cast<std::int64_t>(rng() % 201) - 100;
+      // Steps of fifteen digits, which the decoder keeps whole, to
+      // ordinates beyond 2^48 (written through the arithmetic, which there
+      // does not always give the ordinate back) and beyond 2^52.
+      if (pick == 0) d = 900000000000000;
+      if (pick == 4) d = 300000000000001 + static_cast<std::int64_t>(rng() % 1000);
+      if (pick == 1) d = -y;
+      if (pick == 2) {
+        line += " 12.5";  // a fraction, and DIF values after it go on from it
+        y = 12;
+        continue;
+      }
+      y += d;
+      line += sqzdif(d, true);
+      if (pick == 3) line += duptext(sqzdif(d, true), 3);
+    }
+    return line;
+  };
+  struct Setting {
+    Kind kind;
+    Form form;
+    int keep;
+    bool integral, plot;
+  } const settings[] = {
+      {kNmr, Form::DifDup, 1, false, false},       {kNmr, Form::DifDup, 2, false, false},
+      {kNmr, Form::DifDup, 1, true, false},        {kNmr, Form::DifDup, 3, true, false},
+      {kNmr, Form::XYY, 1, false, false},          {kNmr, Form::XY, 2, true, false},
+      {kNmr, Form::DifDup, 1, false, true},        {kNmr, Form::DifDup, 1, true, true},
+      {kTransKept, Form::DifDup, 1, false, false}, {kAbsToTrans, Form::DifDup, 1, false, false},
+      {kOther, Form::DifDup, 1, false, false},     {kOther, Form::XYY, 1, false, false},
+  };
+  for (const Setting& set : settings) {
+    for (int table = 0; table < 20; ++table) {
+      testing::TestProgram a, b;  // the line buffer's way, and the integers'
+      std::vector<std::string> lines;
+      std::int64_t y = static_cast<std::int64_t>(rng() % 1000);
+      for (int l = 0; l < 30; ++l) lines.push_back(randomline(100 - 40 * l, y));
+      const double maxy = static_cast<double>(1 + rng() % 100000);
+      for (Program* pg : {&a.pg, &b.pg}) {
+        pg->form.Picture1.scalewidth = 1000;
+        pg->form.Picture1.scaleheight = 1050 + kPlotHeadroom;
+        Spectrum* sp = &pg->sp;
+        testing::settable(*sp, true);
+        sp->fromx = -1200;
+        sp->tox = 100;
+        sp->deltax = -1;
+        sp->isnmr = set.kind.isnmr;
+        sp->isir = set.kind.isir;
+        sp->totrans = set.kind.totrans;
+        sp->toabs = set.kind.toabs;
+        sp->istransdata = set.kind.istransdata;
+        setform(*sp, set.form);
+        sp->dointegral = asflag(set.integral);
+        sp->showplot = asflag(set.plot);
+        sp->miny = -5000;
+        sp->maxy = maxy;
+        setoutputscale(*sp);
+        sp->ikeep = static_cast<std::int16_t>(set.keep);
+      }
+      std::string texts[2];
+      Program* programs[2] = {&a.pg, &b.pg};
+      for (int pass = 0; pass < (set.integral ? 2 : 1); ++pass) {
+        for (int way = 0; way < 2; ++way) {
+          Program& pg = *programs[way];
+          Spectrum& sp = pg.sp;
+          if (pass == 1) {
+            sp.integralpass = 1;
+            sp.integraltotal = sp.integral;
+            sp.integral = 0;
+          }
+          sp.ipoint = 0;
+          dropheldpoint(sp);
+          const auto writer = makewriter(sp);
+          writer->starttable();
+          LinePoints points;
+          for (const std::string& line : lines) {
+            if (way == 0) {
+              appendpoints(pg, loaddataline(pg, line), *writer, texts[way]);
+            } else {
+              const int n = loaddataline(pg, line, points);
+              appendpoints(pg, points, n, *writer, texts[way]);
+            }
+          }
+          writer->endtable(texts[way]);
+        }
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << int(set.kind.isnmr) << int(set.kind.isir) << " form "
+                     << int(set.form) << " keep " << set.keep << " pass " << pass);
+        ASSERT_EQ(texts[1], texts[0]);
+        EXPECT_EQ(b.pg.sp.ipoint, a.pg.sp.ipoint);
+        EXPECT_EQ(b.pg.sp.integral, a.pg.sp.integral);
+      }
+      const auto& curves = a.pg.form.Picture1.curves;
+      ASSERT_EQ(b.pg.form.Picture1.curves.size(), curves.size());
+      for (std::size_t c = 0; c < curves.size(); ++c)
+        EXPECT_EQ(b.pg.form.Picture1.curves[c].points, curves[c].points);
+      if (set.plot) {
+        EXPECT_FALSE(curves.empty());
+      }
+    }
+  }
 }
 
 }  // namespace
