@@ -135,6 +135,24 @@ void InputFile::readline(std::string& line) {
   }
 }
 
+std::string_view InputFile::readlineview(std::string& store) {
+  if (bufpos_ < buflen_) {
+    const char* const from = buf_ + bufpos_;
+    const char* const at = findlineend(from, buf_ + buflen_);
+    const auto end = static_cast<std::size_t>(at - buf_);
+    // The line end and at least one byte after it in the buffer; a CR at
+    // its very end may be followed by an LF in the next one.
+    std::size_t next = end + 1;
+    if (end < buflen_ && *at == '\r' && next < buflen_ && buf_[next] == '\n') ++next;
+    if (end < buflen_ && next < buflen_) {
+      bufpos_ = next;
+      return std::string_view(from, static_cast<std::size_t>(at - from));
+    }
+  }
+  readline(store);
+  return store;
+}
+
 std::string InputFile::readline() {
   std::string line;
   readline(line);

@@ -16,9 +16,28 @@ using testing::TempDir;
 // either side of its edge.
 constexpr std::size_t kBuffer = 1 << 16;
 
-std::vector<std::string> readall(InputFile& in) {
+// Every line of the file, and the position after each.
+std::vector<std::string> readall(InputFile& in, std::vector<std::int64_t>& positions) {
   std::vector<std::string> lines;
-  while (!in.eof()) lines.push_back(in.readline());
+  while (!in.eof()) {
+    lines.push_back(in.readline());
+    positions.push_back(in.pos());
+  }
+  return lines;
+}
+
+// The same through readlineview, each view taken after the test for the end
+// of the file (which must not move a view's bytes) and the positions after
+// each line beside it.
+std::vector<std::string> readallviews(InputFile& in, std::vector<std::int64_t>& positions) {
+  std::vector<std::string> lines;
+  std::string store;
+  while (!in.eof()) {
+    const std::string_view line = in.readlineview(store);
+    positions.push_back(in.pos());
+    (void)in.eof();
+    lines.emplace_back(line);
+  }
   return lines;
 }
 
@@ -42,14 +61,43 @@ TEST(InputFile, LineEnds) {
       {longline + "\r", {longline}, "CR as the file's last byte, at the edge"},
       {longline + "\nnext\n", {longline, "next"}, "LF as the buffer's last byte"},
       {longline + "x\nnext", {longline + "x", "next"}, "LF as the next buffer's first byte"},
+      {longline.substr(1) + "\r\nnext\r\n",
+       {longline.substr(1), "next"},
+       "CR LF as the buffer's last two bytes"},
+      {"a\r\n" + longline.substr(3) + "\r\n",
+       {"a", longline.substr(3)},
+       "the file's last line end as the buffer's last bytes"},
   };
   TempDir dir;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
-    InputFile in;
-    ASSERT_TRUE(in.open(dir.write("f", r.bytes)));
-    EXPECT_EQ(readall(in), r.lines);
+    const std::string path = dir.write("f", r.bytes);
+    InputFile in, views;
+    ASSERT_TRUE(in.open(path));
+    ASSERT_TRUE(views.open(path));
+    std::vector<std::int64_t> positions, viewpositions;
+    EXPECT_EQ(readall(in, positions), r.lines);
+    EXPECT_EQ(readallviews(views, viewpositions), r.lines);
+    EXPECT_EQ(viewpositions, positions);
   }
+}
+
+// Lines of every length and line end over several buffers, so that the
+// buffer's edge falls on every part of a line and its end: viewed where
+// they lie, they read as copied.
+TEST(InputFile, ViewsReadAsCopies) {
+  std::string text;
+  const char* const ends[] = {"\r\n", "\r", "\n"};
+  for (std::size_t i = 0; text.size() < 4 * kBuffer; ++i)
+    text += std::string(i % 211, static_cast<char>('a' + i % 26)) + ends[i % 3];
+  TempDir dir;
+  const std::string path = dir.write("f", text);
+  InputFile copies, views;
+  ASSERT_TRUE(copies.open(path));
+  ASSERT_TRUE(views.open(path));
+  std::vector<std::int64_t> positions, viewpositions;
+  EXPECT_EQ(readallviews(views, viewpositions), readall(copies, positions));
+  EXPECT_EQ(viewpositions, positions);
 }
 
 // A line longer than a line may be is cut at that length and the rest of it
