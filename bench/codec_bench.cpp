@@ -228,6 +228,7 @@ void BM_CopyDifDupLines(benchmark::State& state) {
   setoutputscale(sp);
   sp.integrating = kFalse;
   const std::unique_ptr<FormWriter> writer = makewriter(sp);
+  LinePoints points;
   std::int64_t written = 0;
   for (auto _ : state) {
     dropheldpoint(sp);
@@ -235,7 +236,8 @@ void BM_CopyDifDupLines(benchmark::State& state) {
     writer->starttable();
     std::string out;
     for (const auto& l : lines) {
-      appendpoints(pg, loaddataline(pg, l), *writer, out);
+      const int n = loaddataline(pg, l, points);
+      appendpoints(pg, points, n, *writer, out);
       if (out.size() >= (1 << 18)) {
         written += static_cast<std::int64_t>(out.size());
         out.clear();

@@ -230,22 +230,32 @@ struct CopyPass {
 
   void run() {
     Spectrum& s = sp();
-    std::string raw, label;
+    // A line views the input's buffer where it can, or store.
+    std::string store, label;
     while (!stopped && !in.eof()) {
       const std::int64_t p = in.pos();
-      in.readline(raw);
-      dropblanksbeforeequals(raw);
+      std::string_view raw = in.readlineview(store);
+      if (raw.find('=') != std::string_view::npos) {
+        keepline(raw, store);
+        dropblanksbeforeequals(store);
+        raw = store;
+      }
       // The label is taken after leading blanks and without the comment, as
       // the reader takes it, so indented records and "##$$" lines count alike.
-      // line, the line without its comment, trimmed, lives in raw.
-      const std::string_view line = withoutcomment(raw);
+      // line is the line without its comment, trimmed.
+      std::string_view line = withoutcomment(raw);
       label = linelabel(line);
+      // A comment record may make the regions look ahead in the input.
+      if (label == "comment") {
+        keepline(raw, store);
+        line = withoutcomment(raw);
+      }
 
       const bool atend = in.eof();
       const bool lastdataline = atend && intable && label.empty() && !line.empty();
       // The last line of a file always closes what is open.
       if (atend && label.rfind("END", 0) != 0) label = "END";
-      label = regions.apply(label, in);
+      if (!label.empty()) label = regions.apply(label, in);
 
       if (s.isbruker) {
         if (startsupper(raw, "$$ BRUKER SPECIFIC")) inbruker = true;

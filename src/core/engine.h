@@ -70,7 +70,10 @@ struct Engine {
 
   // Lets the window process pending events, at most every 30 ms: long loops
   // call it once a line, and a redraw per line would slow large files down.
+  // The clock itself costs more than a short line's work: it is read on the
+  // first call and every 32nd after it.
   void doevents() {
+    if ((eventcalls_++ & 31) != 0) return;
     auto t = std::chrono::steady_clock::now();
     if (t - lastevents_ < std::chrono::milliseconds(30)) return;
     lastevents_ = t;
@@ -80,6 +83,7 @@ struct Engine {
  private:
   Display nodisplay_;
   std::chrono::steady_clock::time_point lastevents_{};
+  std::uint32_t eventcalls_ = 0;
 };
 
 }  // namespace tarnbeck

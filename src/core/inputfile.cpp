@@ -161,6 +161,26 @@ void InputFile::readraw(std::string& text) {
   }
 }
 
+std::string_view InputFile::readlineview(std::string& store) {
+  if (bufpos_ < buflen_) {
+    const char* const from = buf_ + bufpos_;
+    const char* const at = findlineend(from, buf_ + buflen_);
+    const auto end = static_cast<std::size_t>(at - buf_);
+    // The line end and at least one byte after it in the buffer; a CR at
+    // its very end may be followed by an LF in the next one.
+    std::size_t next = end + 1;
+    if (end < buflen_ && *at == '\r' && next < buflen_ && buf_[next] == '\n') ++next;
+    // (Text in memory is one buffer: a line too long to be taken whole is
+    // cut by readline.)
+    if (end < buflen_ && next < buflen_ && static_cast<std::size_t>(at - from) <= kMaxLine) {
+      bufpos_ = next;
+      return std::string_view(from, static_cast<std::size_t>(at - from));
+    }
+  }
+  readline(store);
+  return store;
+}
+
 std::string InputFile::readline() {
   std::string line;
   readline(line);

@@ -49,6 +49,12 @@ class InputFile {
   void readline(std::string& line);
   // The bytes from the next one to the end, line ends and all.
   void readraw(std::string& text);
+  // As readline, without a copy where the line lies whole in the read
+  // buffer with more of the file after it there: the view holds until the
+  // file is next read (eof() included only where it refills, which it then
+  // does not), sought or closed. Any other line is read into store, which
+  // the view then shows.
+  std::string_view readlineview(std::string& store);
 
   static constexpr std::size_t kMaxLine = std::size_t{16} << 20;
   // How many lines were cut at kMaxLine so far, and the 1-based position of

@@ -130,7 +130,7 @@ std::int64_t tablebound(const Spectrum& sp) {
 }
 
 // The start of a line, to name it in a message.
-std::string excerpt(const std::string& line) {
+std::string excerpt(std::string_view line) {
   constexpr std::size_t kShown = 40;
   std::string_view text = trimview(line);
   return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
@@ -194,7 +194,7 @@ void starttable(Spectrum& sp, ReadState& rs) {
 }
 
 // A header record outside the data table. Returns true for a LINK data type.
-bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const std::string& line) {
+bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, std::string_view line) {
   if (label.empty()) return false;
   const std::string value = recordvalue(line);
   const auto number = [&value] { return textvalue(value); };
@@ -210,7 +210,7 @@ bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const s
     sp.nucleus = value;
   } else if (label == ".SHIFTREFERENCE") {
     // Reference type, compound, data point number, shift value.
-    std::string rest = line;
+    std::string rest(line);
     std::string point;
     for (int i = 0; i < 3; ++i) point = splitatkey(rest, ",");
     sp.shiftref = textvalue(rest);
@@ -251,13 +251,13 @@ bool headerrecord(Spectrum& sp, ReadState& rs, const std::string& label, const s
   } else if (label == "DATATYPE") {
     sp.datatype = value;
     if (value == "LINK") return true;
-    sp.isnmr = asflag(line.find("NMR") != std::string::npos);
-    sp.isir = asflag(line.find("INFRARED") != std::string::npos);
+    sp.isnmr = asflag(line.find("NMR") != std::string_view::npos);
+    sp.isir = asflag(line.find("INFRARED") != std::string_view::npos);
     sp.description += " " + sp.datatype;
   } else if (label == "DATATABLE") {
     const std::string vars = sp.ntuplesym + ".." + sp.ntuplesym;
-    if (line.find(vars) != std::string::npos) {
-      if (line.find("XYDATA") != std::string::npos) sp.dataform = "(X++(Y..Y))";
+    if (line.find(vars) != std::string_view::npos) {
+      if (line.find("XYDATA") != std::string_view::npos) sp.dataform = "(X++(Y..Y))";
       starttable(sp, rs);
     }
   } else if (label == "XYDATA" || label == "XYPOINTS") {
@@ -373,12 +373,15 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
 
   ReadState rs;
   CommentRegions comments;
-  std::string line, label;
+  // A line views the file's buffer where it can, or store.
+  std::string store, label;
   bool ended = false;  // the table ended at a record or a line without points
   while (!file.eof()) {
     const std::int64_t p = file.pos();
-    readjdxline(sp, file, line, label, true);
-    label = comments.apply(label, file);
+    std::string_view line = readjdxline(sp, file, store, label, true);
+    // A comment record may make the regions look ahead in the file.
+    if (label == "comment") keepline(line, store);
+    if (!label.empty()) label = comments.apply(label, file);
 
     if (rs.intable) {
       if (!label.empty()) {

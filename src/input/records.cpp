@@ -163,27 +163,32 @@ void dropblanksbeforeequals(std::string& line) {
   line.swap(kept);
 }
 
-void readjdxline(Spectrum& sp, InputFile& file, std::string& line, std::string& label,
-                 bool stripcomment) {
-  file.readline(line);
-  dropblanksbeforeequals(line);
+std::string_view readjdxline(Spectrum& sp, InputFile& file, std::string& store, std::string& label,
+                             bool stripcomment) {
+  std::string_view line = file.readlineview(store);
+  if (line.find('=') != std::string_view::npos) {
+    keepline(line, store);
+    dropblanksbeforeequals(store);
+    line = store;
+  }
   if (stripcomment) {
     if (startsupper(line, "$$ BRUKER SPECIFIC")) sp.isbruker = kTrue;
-    // The line without its comment, trimmed, in place.
-    const std::string_view kept = withoutcomment(line);
-    const std::size_t begin = static_cast<std::size_t>(kept.data() - line.data());
-    line.resize(begin + kept.size());
-    line.erase(0, begin);
+    line = withoutcomment(line);
   }
   label = linelabel(line);
+  return line;
+}
+
+void keepline(std::string_view& line, std::string& store) {
+  if (line.data() == store.data() && line.size() == store.size()) return;
+  std::string kept(line);
+  store.swap(kept);
+  line = store;
 }
 
 std::string readjdxline(Spectrum& sp, InputFile* file, std::string& label, bool stripcomment) {
   std::string line;
-  if (file) {
-    readjdxline(sp, *file, line, label, stripcomment);
-    return line;
-  }
+  if (file) return std::string(readjdxline(sp, *file, line, label, stripcomment));
   line = label;
   dropblanksbeforeequals(line);
   if (stripcomment) {

@@ -54,10 +54,17 @@ std::string linelabel(std::string_view line);
 // the normalised label, "comment", or "" for a line not beginning with "##".
 std::string readjdxline(Spectrum& sp, InputFile* file, std::string& label, bool stripcomment);
 
-// The same, reading into line, whose storage is reused: a loop over a long
+// The same without a copy where the line lies whole in the file's read
+// buffer (see InputFile::readlineview): the line returned views it there, or
+// store, which holds any other line and one whose blanks before "=" go; it
+// holds until the file is next read, sought or closed. A loop over a long
 // file makes no text per line.
-void readjdxline(Spectrum& sp, InputFile& file, std::string& line, std::string& label,
-                 bool stripcomment);
+std::string_view readjdxline(Spectrum& sp, InputFile& file, std::string& store, std::string& label,
+                             bool stripcomment);
+
+// Makes line, as readjdxline returns it, a view of store alone, which no
+// read of the file changes (before a look ahead in the file, say).
+void keepline(std::string_view& line, std::string& store);
 
 // Removes blanks and tabs in front of every "=", as in "##TITLE = x".
 void dropblanksbeforeequals(std::string& line);

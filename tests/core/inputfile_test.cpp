@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,28 @@ using testing::TempDir;
 // either side of its edge.
 constexpr std::size_t kBuffer = 1 << 16;
 
-std::vector<std::string> readall(InputFile& in) {
+// Every line of the file, and the position after each.
+std::vector<std::string> readall(InputFile& in, std::vector<std::int64_t>& positions) {
   std::vector<std::string> lines;
-  while (!in.eof()) lines.push_back(in.readline());
+  while (!in.eof()) {
+    lines.push_back(in.readline());
+    positions.push_back(in.pos());
+  }
+  return lines;
+}
+
+// The same through readlineview, each view taken after the test for the end
+// of the file (which must not move a view's bytes) and the positions after
+// each line beside it.
+std::vector<std::string> readallviews(InputFile& in, std::vector<std::int64_t>& positions) {
+  std::vector<std::string> lines;
+  std::string store;
+  while (!in.eof()) {
+    const std::string_view line = in.readlineview(store);
+    positions.push_back(in.pos());
+    (void)in.eof();
+    lines.emplace_back(line);
+  }
   return lines;
 }
 
@@ -42,14 +62,50 @@ TEST(InputFile, LineEnds) {
       {longline + "\r", {longline}, "CR as the file's last byte, at the edge"},
       {longline + "\nnext\n", {longline, "next"}, "LF as the buffer's last byte"},
       {longline + "x\nnext", {longline + "x", "next"}, "LF as the next buffer's first byte"},
+      {longline.substr(1) + "\r\nnext\r\n",
+       {longline.substr(1), "next"},
+       "CR LF as the buffer's last two bytes"},
+      {"a\r\n" + longline.substr(3) + "\r\n",
+       {"a", longline.substr(3)},
+       "the file's last line end as the buffer's last bytes"},
   };
   TempDir dir;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
-    InputFile in;
-    ASSERT_TRUE(in.open(dir.write("f", r.bytes)));
-    EXPECT_EQ(readall(in), r.lines);
+    const std::string path = dir.write("f", r.bytes);
+    InputFile in, views, text, textviews;
+    ASSERT_TRUE(in.open(path));
+    ASSERT_TRUE(views.open(path));
+    // The same bytes held in memory read alike.
+    text.opentext(std::make_shared<const std::string>(r.bytes));
+    textviews.opentext(std::make_shared<const std::string>(r.bytes));
+    std::vector<std::int64_t> positions, viewpositions, textpositions, textviewpositions;
+    EXPECT_EQ(readall(in, positions), r.lines);
+    EXPECT_EQ(readallviews(views, viewpositions), r.lines);
+    EXPECT_EQ(readall(text, textpositions), r.lines);
+    EXPECT_EQ(readallviews(textviews, textviewpositions), r.lines);
+    EXPECT_EQ(viewpositions, positions);
+    EXPECT_EQ(textpositions, positions);
+    EXPECT_EQ(textviewpositions, positions);
   }
+}
+
+// Lines of every length and line end over several buffers, so that the
+// buffer's edge falls on every part of a line and its end: viewed where
+// they lie, they read as copied.
+TEST(InputFile, ViewsReadAsCopies) {
+  std::string text;
+  const char* const ends[] = {"\r\n", "\r", "\n"};
+  for (std::size_t i = 0; text.size() < 4 * kBuffer; ++i)
+    text += std::string(i % 211, static_cast<char>('a' + i % 26)) + ends[i % 3];
+  TempDir dir;
+  const std::string path = dir.write("f", text);
+  InputFile copies, views;
+  ASSERT_TRUE(copies.open(path));
+  ASSERT_TRUE(views.open(path));
+  std::vector<std::int64_t> positions, viewpositions;
+  EXPECT_EQ(readallviews(views, viewpositions), readall(copies, positions));
+  EXPECT_EQ(viewpositions, positions);
 }
 
 // A line longer than a line may be is cut at that length and the rest of it
@@ -59,19 +115,34 @@ TEST(InputFile, OverlongLineIsCut) {
   const std::string text = "a\r\n" + std::string(max + 70000, 'x') + "\r\nb\r\n" +
                            std::string(max, 'y') + "\r\n" + std::string(max + 1, 'z');
   TempDir dir;
-  InputFile in;
-  ASSERT_TRUE(in.open(dir.write("f", text)));
-  EXPECT_EQ(in.readline(), "a");
-  EXPECT_EQ(in.readline(), std::string(max, 'x'));
-  EXPECT_EQ(in.cutlines(), 1);
-  EXPECT_EQ(in.firstcut(), 4);
-  EXPECT_EQ(in.readline(), "b");
-  EXPECT_EQ(in.readline(), std::string(max, 'y'));  // exactly the length: whole
-  EXPECT_EQ(in.cutlines(), 1);
-  EXPECT_EQ(in.readline(), std::string(max, 'z'));
-  EXPECT_EQ(in.cutlines(), 2);
-  EXPECT_EQ(in.firstcut(), 4);
-  EXPECT_TRUE(in.eof());
+  const std::string path = dir.write("f", text);
+  // From a file and from memory (one buffer of the whole text), copied and
+  // viewed.
+  for (const bool inmemory : {false, true}) {
+    for (const bool viewed : {false, true}) {
+      SCOPED_TRACE(std::string(inmemory ? "memory" : "file") + (viewed ? ", viewed" : ""));
+      InputFile in;
+      if (inmemory)
+        in.opentext(std::make_shared<const std::string>(text));
+      else
+        ASSERT_TRUE(in.open(path));
+      std::string store;
+      const auto next = [&] {
+        return viewed ? std::string(in.readlineview(store)) : in.readline();
+      };
+      EXPECT_EQ(next(), "a");
+      EXPECT_EQ(next(), std::string(max, 'x'));
+      EXPECT_EQ(in.cutlines(), 1);
+      EXPECT_EQ(in.firstcut(), 4);
+      EXPECT_EQ(next(), "b");
+      EXPECT_EQ(next(), std::string(max, 'y'));  // exactly the length: whole
+      EXPECT_EQ(in.cutlines(), 1);
+      EXPECT_EQ(next(), std::string(max, 'z'));
+      EXPECT_EQ(in.cutlines(), 2);
+      EXPECT_EQ(in.firstcut(), 4);
+      EXPECT_TRUE(in.eof());
+    }
+  }
 }
 
 TEST(InputFile, PositionsAndSeeking) {
