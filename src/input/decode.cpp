@@ -1061,15 +1061,23 @@ struct ScanSink {
     const std::int32_t before = sp.ipoint;
     const std::int32_t first = keep == 1 ? 0 : (keep - before % keep) % keep;
     if (first < k) {
-      std::int64_t lo = whole.lo, hi = whole.hi;
-      int last = first;
-      for (int i = first; i < k; i += keep) {
-        lo = std::min(lo, ys[i]);
-        hi = std::max(hi, ys[i]);
-        last = i;
+      // Two of each extreme, so that neither waits for the one before.
+      std::int64_t lo[2] = {whole.lo, whole.lo}, hi[2] = {whole.hi, whole.hi};
+      int i = first;
+      for (; i + keep < k; i += 2 * keep) {
+        lo[0] = std::min(lo[0], ys[i]);
+        hi[0] = std::max(hi[0], ys[i]);
+        lo[1] = std::min(lo[1], ys[i + keep]);
+        hi[1] = std::max(hi[1], ys[i + keep]);
       }
-      whole.lo = lo;
-      whole.hi = hi;
+      if (i < k) {
+        lo[0] = std::min(lo[0], ys[i]);
+        hi[0] = std::max(hi[0], ys[i]);
+        i += keep;
+      }
+      const int last = i - keep;
+      whole.lo = std::min(lo[0], lo[1]);
+      whole.hi = std::max(hi[0], hi[1]);
       sp.lastkeptx = xs[last];
       const std::int64_t kept = (last - first) / keep + 1;
       sp.nkeptline = static_cast<std::int32_t>(std::min<std::int64_t>(sp.nkeptline + kept, kMax));

@@ -146,6 +146,8 @@ WholeIntegralCurve::WholeIntegralCurve(const Spectrum& sp) {
   rising_ = sp.deltax < 0;
   invtotal_ = total == 0 ? 0 : 1 / sp.integraltotal;
   scale_ = sp.integralmaxy / sp.maxy * 10 / sp.youtfactor;
+  offset_ = sp.intoffset;
+  factor_ = sp.intfactor;
 }
 
 namespace {
@@ -197,21 +199,36 @@ void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::s
   std::vector<double>& keptx = writer.keptx;
   std::vector<std::int64_t>& kepty = writer.kepty;
   kept.clear();
-  keptx.clear();
-  kepty.clear();
-  bool asintegers = true;  // every point kept so far is in keptx and kepty
+  if (keptx.size() < static_cast<std::size_t>(npts)) {
+    keptx.resize(static_cast<std::size_t>(npts));
+    kepty.resize(static_cast<std::size_t>(npts));
+  }
+  // The points kept so far, while each is written as a whole number, are
+  // keptx and kepty up to count; then all of them are in kept.
+  std::size_t count = 0;
+  bool asintegers = true;
+  // The running integral in a register; sp.integral is brought up to date
+  // wherever it is read.
+  double sum = sp.integral;
+  const double cutoff = sp.integralcutoff;
   for (int i = 1; i <= npts; ++i) {
     if (phase == 0) {
       const double x = src.x(i);
       double y = src.y(i);
       std::int64_t v = 0;
       bool integer;
+      if (integral && y > cutoff) sum += y;  // integraladd
       if (wholecurve && curve.usable()) {
-        integraladd(sp, y);
-        integer = curve.written(sp, v);
-        if (!integer) y = outputordinate(sp, integralcurve(sp));
+        integer = curve.written(sum, v);
+        if (!integer) {
+          sp.integral = sum;
+          y = outputordinate(sp, integralcurve(sp));
+        }
       } else {
-        if (integral) y = integralstep(sp, y);
+        if (integral && sp.integralpass) {
+          sp.integral = sum;
+          y = integralcurve(sp);
+        }
         integer = whole && writtenasitself(y, v);
         if (!integer) {
           y = outputordinate(sp, y);
@@ -219,12 +236,13 @@ void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::s
         }
       }
       if (asintegers && integer) {
-        keptx.push_back(x);
-        kepty.push_back(v);
+        keptx[count] = x;
+        kepty[count] = v;
+        ++count;
       } else {
         if (asintegers) {
           asintegers = false;
-          for (std::size_t k = 0; k < keptx.size(); ++k)
+          for (std::size_t k = 0; k < count; ++k)
             kept.push_back({keptx[k], static_cast<double>(kepty[k])});
         }
         kept.push_back({x, integer ? static_cast<double>(v) : y});
@@ -233,8 +251,10 @@ void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::s
     if (++phase == keep) phase = 0;
     ++sp.ipoint;
   }
+  sp.integral = sum;
   if (asintegers) {
-    writer.writewhole(keptx, kepty, lineend, out);
+    writer.writewhole(std::span<const double>(keptx.data(), count),
+                      std::span<const std::int64_t>(kepty.data(), count), lineend, out);
   } else {
     writer.writepoints(kept, lineend, out);
   }
@@ -282,11 +302,41 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
       wholeordinateskept(sp) && std::all_of(line.ys.begin(), line.ys.end(), [](std::int64_t y) {
         return y >= -(std::int64_t{1} << 48) && y <= std::int64_t{1} << 48;
       })) {
-    if (integral)
-      for (const std::int64_t y : line.ys) integraladd(sp, static_cast<double>(y));
+    if (integral) {
+      // integraladd for each, the sum in a register.
+      double sum = sp.integral;
+      const double cutoff = sp.integralcutoff;
+      for (const std::int64_t y : line.ys)
+        if (const auto d = static_cast<double>(y); d > cutoff) sum += d;
+      sp.integral = sum;
+    }
     sp.ipoint += static_cast<std::int32_t>(line.ys.size());
     writer.writewhole(line.xs, line.ys, true, out);
     return;
+  }
+  // The integral curve of a line kept whole: its ordinates straight into
+  // the writer's integers. Where WholeIntegralCurve proves no ordinate (a
+  // value at a half), the line is converted again from its start the
+  // general way.
+  if (sp.ikeep <= 1 && sp.form == OutputForm::DifDup && integral && sp.integralpass) {
+    const WholeIntegralCurve curve(sp);
+    const std::size_t n = line.ys.size();
+    if (writer.kepty.size() < n) writer.kepty.resize(n);
+    double sum = sp.integral;
+    const double cutoff = sp.integralcutoff;
+    std::size_t i = 0;
+    if (curve.usable()) {
+      for (; i < n; ++i) {
+        if (const auto d = static_cast<double>(line.ys[i]); d > cutoff) sum += d;
+        if (!curve.written(sum, writer.kepty[i])) break;
+      }
+    }
+    if (curve.usable() && i == n) {
+      sp.integral = sum;
+      sp.ipoint += static_cast<std::int32_t>(n);
+      writer.writewhole(line.xs, std::span<const std::int64_t>(writer.kepty.data(), n), true, out);
+      return;
+    }
   }
   points(en, WholePoints{line}, static_cast<int>(line.xs.size()), writer, out, true);
 }
