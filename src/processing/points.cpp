@@ -1,6 +1,7 @@
 #include "processing/points.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -326,9 +327,17 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
     const double cutoff = sp.integralcutoff;
     std::size_t i = 0;
     if (curve.usable()) {
+      // Where the sum stays (the ordinates below the cut-off), so does the
+      // curve: its ordinate is the last one again.
+      std::uint64_t lastsum = 0;
+      std::int64_t lastv = 0;
       for (; i < n; ++i) {
         if (const auto d = static_cast<double>(line.ys[i]); d > cutoff) sum += d;
-        if (!curve.written(sum, writer.kepty[i])) break;
+        if (i == 0 || std::bit_cast<std::uint64_t>(sum) != lastsum) {
+          if (!curve.written(sum, lastv)) break;
+          lastsum = std::bit_cast<std::uint64_t>(sum);
+        }
+        writer.kepty[i] = lastv;
       }
     }
     if (curve.usable() && i == n) {
