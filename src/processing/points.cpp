@@ -149,6 +149,8 @@ WholeIntegralCurve::WholeIntegralCurve(const Spectrum& sp) {
   scale_ = sp.integralmaxy / sp.maxy * 10 / sp.youtfactor;
   offset_ = sp.intoffset;
   factor_ = sp.intfactor;
+  const double unitbound = (std::fabs(offset_) + std::fabs(factor_) * 2) * std::fabs(scale_);
+  if (unitbound < 0x1p50) unitmargin_ = 0x1p-40 * unitbound + 0x1p-100;
 }
 
 namespace {
@@ -165,6 +167,16 @@ struct WholePoints {
   double x(int i) const { return line.xs[static_cast<std::size_t>(i - 1)]; }
   double y(int i) const { return static_cast<double>(line.ys[static_cast<std::size_t>(i - 1)]); }
 };
+
+// What integraladd adds to the running sum for y: y above the cut-off, else
+// 0, added without a branch on data that cross the cut-off at random. Adding
+// 0 leaves the sum as it is, bit for bit: the sum begins at +0 and adds
+// whole numbers or y, so it is never -0 (the one value 0 would change).
+inline double above(double y, double cutoff) {
+  // The test's 0 or 1 made a mask of all bits: y's bits, or +0.
+  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(y > cutoff);
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) & keep);
+}
 
 // A raw ordinate written as itself, where wholeordinateskept holds: a whole
 // number of at most 2^48 in magnitude.
@@ -218,7 +230,7 @@ void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::s
       double y = src.y(i);
       std::int64_t v = 0;
       bool integer;
-      if (integral && y > cutoff) sum += y;  // integraladd
+      if (integral) sum += above(y, cutoff);  // integraladd
       if (wholecurve && curve.usable()) {
         integer = curve.written(sum, v);
         if (!integer) {
@@ -307,8 +319,7 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
       // integraladd for each, the sum in a register.
       double sum = sp.integral;
       const double cutoff = sp.integralcutoff;
-      for (const std::int64_t y : line.ys)
-        if (const auto d = static_cast<double>(y); d > cutoff) sum += d;
+      for (const std::int64_t y : line.ys) sum += above(static_cast<double>(y), cutoff);
       sp.integral = sum;
     }
     sp.ipoint += static_cast<std::int32_t>(line.ys.size());
@@ -332,7 +343,7 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
       std::uint64_t lastsum = 0;
       std::int64_t lastv = 0;
       for (; i < n; ++i) {
-        if (const auto d = static_cast<double>(line.ys[i]); d > cutoff) sum += d;
+        sum += above(static_cast<double>(line.ys[i]), cutoff);
         if (i == 0 || std::bit_cast<std::uint64_t>(sum) != lastsum) {
           if (!curve.written(sum, lastv)) break;
           lastsum = std::bit_cast<std::uint64_t>(sum);
