@@ -853,7 +853,9 @@ struct WholeRun {
     const std::uint64_t below = rest - 0x3030303030303030u;
     const std::uint64_t stops = (below | (rest + 0x4646464646464646u)) & 0x8080808080808080u;
     const auto n = static_cast<unsigned>(std::countr_zero(stops)) / 8;
-    const CharClass& after = kClasses[static_cast<unsigned char>(w >> (8 * (n + 1)))];
+    // The byte after the digits (shifted twice: n may be 7, when no byte
+    // of the word is left and the token is readtokenat's anyway).
+    const CharClass& after = kClasses[static_cast<unsigned char>((w >> (8 * n)) >> 8)];
     std::int64_t v;
     if (head.pseudo && n <= 2 && !after.needslook) [[likely]] {
       // The digits in the two bytes after the head, moved up so that the
