@@ -1,8 +1,10 @@
 #include "processing/points.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -168,6 +170,31 @@ struct WholePoints {
   double y(int i) const { return static_cast<double>(line.ys[static_cast<std::size_t>(i - 1)]); }
 };
 
+// The integral curve of the pass under way. What it is made of stays for
+// the whole pass and every line asks for it: it is made again (three
+// divisions) only when that changes. One for each thread.
+const WholeIntegralCurve& passcurve(const Spectrum& sp) {
+  struct Made {
+    std::array<double, 7> from{};
+    bool valid = false;
+    WholeIntegralCurve curve;
+  };
+  static thread_local Made made;
+  const std::array<double, 7> from = {sp.integraltotal,
+                                      sp.maxy,
+                                      sp.youtfactor,
+                                      sp.integralmaxy,
+                                      sp.intoffset,
+                                      sp.intfactor,
+                                      sp.isnmr ? (sp.deltax < 0 ? 2.0 : 1.0) : 0.0};
+  if (!made.valid || std::memcmp(from.data(), made.from.data(), sizeof from) != 0) {
+    made.curve = WholeIntegralCurve(sp);
+    made.from = from;
+    made.valid = true;
+  }
+  return made.curve;
+}
+
 // What integraladd adds to the running sum for y: y above the cut-off, else
 // 0, added without a branch on data that cross the cut-off at random. Adding
 // 0 leaves the sum as it is, bit for bit: the sum begins at +0 and adds
@@ -207,7 +234,8 @@ void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::s
   // The integral curve in DIFDUP: its whole ordinates without divisions
   // where WholeIntegralCurve proves them.
   const bool wholecurve = !plot && sp.form == OutputForm::DifDup && integral && sp.integralpass;
-  const WholeIntegralCurve curve = wholecurve ? WholeIntegralCurve(sp) : WholeIntegralCurve();
+  static const WholeIntegralCurve none;
+  const WholeIntegralCurve& curve = wholecurve ? passcurve(sp) : none;
   std::vector<xypoint>& kept = writer.kept;
   std::vector<double>& keptx = writer.keptx;
   std::vector<std::int64_t>& kepty = writer.kepty;
@@ -331,7 +359,7 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
   // value at a half), the line is converted again from its start the
   // general way.
   if (sp.ikeep <= 1 && sp.form == OutputForm::DifDup && integral && sp.integralpass) {
-    const WholeIntegralCurve curve(sp);
+    const WholeIntegralCurve& curve = passcurve(sp);
     const std::size_t n = line.ys.size();
     if (writer.kepty.size() < n) writer.kepty.resize(n);
     double sum = sp.integral;
