@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -103,6 +105,17 @@ const char* findlineend(const char* from, const char* end) {
 #if defined(__x86_64__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
+  const auto hitsat = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)))));
+  };
+  // A data line's length in one step: 64 bytes, one test.
+  for (; end - from >= 64; from += 64) {
+    const std::uint64_t hits =
+        hitsat(from) | hitsat(from + 16) << 16 | hitsat(from + 32) << 32 | hitsat(from + 48) << 48;
+    if (hits != 0) return from + std::countr_zero(hits);
+  }
   for (; end - from >= 16; from += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const int hits =

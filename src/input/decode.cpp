@@ -853,7 +853,9 @@ struct WholeRun {
     const std::uint64_t below = rest - 0x3030303030303030u;
     const std::uint64_t stops = (below | (rest + 0x4646464646464646u)) & 0x8080808080808080u;
     const auto n = static_cast<unsigned>(std::countr_zero(stops)) / 8;
-    const CharClass& after = kClasses[static_cast<unsigned char>(w >> (8 * (n + 1)))];
+    // The byte after the digits (shifted twice: n may be 7, when no byte
+    // of the word is left and the token is readtokenat's anyway).
+    const CharClass& after = kClasses[static_cast<unsigned char>((w >> (8 * n)) >> 8)];
     std::int64_t v;
     if (head.pseudo && n <= 2 && !after.needslook) [[likely]] {
       // The digits in the two bytes after the head, moved up so that the
@@ -925,7 +927,7 @@ void takerun(Sink& sink, const WholeRun& run, int k, double lo, double hi) {
 // any other as double.
 template <typename Sink>
 void walkcompressed(Engine& en, const char* begin, std::string_view text, double x, double step,
-                    Sink& sink) {
+                    Sink& sink, LeadingOrdinate* leading) {
   Spectrum& sp = en.sp;
   codecstate& st = sp.codec;
   Decoder r(st);
@@ -942,6 +944,9 @@ void walkcompressed(Engine& en, const char* begin, std::string_view text, double
     if (r.whole && wordwise) {
       const int k = wholerun(r, p, end, x, step, run, std::min(kRunSize, kMaxLineOrdinates - n));
       if (k > 0) {
+        // A line begins with no repeat pending: its first ordinate here is
+        // a token's.
+        if (n == 0 && leading) *leading = {true, static_cast<double>(run.ys[0])};
         n += k;
         // The line's last ordinate, decoded in DIF mode, is held back.
         if (r.difmode && !compressedleft(r, p, end)) {
@@ -958,6 +963,11 @@ void walkcompressed(Engine& en, const char* begin, std::string_view text, double
       r.dupcount = 0;
       sp.overlongline = kTrue;
       break;
+    }
+    if (n == 0 && leading) {
+      const char* q = p;
+      TokenRead t;
+      if (readtoken(q, end, t)) *leading = {true, static_cast<double>(t.numeral)};
     }
     std::int64_t iy = 0;
     double y = 0;
@@ -985,9 +995,10 @@ void walkcompressed(Engine& en, const char* begin, std::string_view text, double
 // Walks the points of one data line, the same way for every pass: hands
 // each point in range to the sink (see walkcompressed), holds a last
 // ordinate decoded in DIF mode of a compressed line as a possible y-check
-// value.
+// value, and where leading is given, notes the line's leading ordinate in
+// it.
 template <typename Sink>
-void walkline(Engine& en, std::string_view line, Sink& sink) {
+void walkline(Engine& en, std::string_view line, Sink& sink, LeadingOrdinate* leading = nullptr) {
   Spectrum& sp = en.sp;
   sp.lineordinates = 0;
   sp.overlongline = kFalse;
@@ -1000,7 +1011,7 @@ void walkline(Engine& en, std::string_view line, Sink& sink) {
   const double step = sp.deltax / sp.xfactor;
   double x = readabscissa(sp, text);
   if (sp.ycheck && !pairs) {
-    walkcompressed(en, begin, text, x, step, sink);
+    walkcompressed(en, begin, text, x, step, sink, leading);
     return;
   }
   std::int32_t n = 0;
@@ -1052,15 +1063,23 @@ struct ScanSink {
     const std::int32_t before = sp.ipoint;
     const std::int32_t first = keep == 1 ? 0 : (keep - before % keep) % keep;
     if (first < k) {
-      std::int64_t lo = whole.lo, hi = whole.hi;
-      int last = first;
-      for (int i = first; i < k; i += keep) {
-        lo = std::min(lo, ys[i]);
-        hi = std::max(hi, ys[i]);
-        last = i;
+      // Two of each extreme, so that neither waits for the one before.
+      std::int64_t lo[2] = {whole.lo, whole.lo}, hi[2] = {whole.hi, whole.hi};
+      int i = first;
+      for (; i + keep < k; i += 2 * keep) {
+        lo[0] = std::min(lo[0], ys[i]);
+        hi[0] = std::max(hi[0], ys[i]);
+        lo[1] = std::min(lo[1], ys[i + keep]);
+        hi[1] = std::max(hi[1], ys[i + keep]);
       }
-      whole.lo = lo;
-      whole.hi = hi;
+      if (i < k) {
+        lo[0] = std::min(lo[0], ys[i]);
+        hi[0] = std::max(hi[0], ys[i]);
+        i += keep;
+      }
+      const int last = i - keep;
+      whole.lo = std::min(lo[0], lo[1]);
+      whole.hi = std::max(hi[0], hi[1]);
       sp.lastkeptx = xs[last];
       const std::int64_t kept = (last - first) / keep + 1;
       sp.nkeptline = static_cast<std::int32_t>(std::min<std::int64_t>(sp.nkeptline + kept, kMax));
@@ -1166,10 +1185,12 @@ bool commonabscissa(std::string_view& text, bool pairs, double& x) {
     q += 1 + decimals;
   }
   if (n + decimals == 0 || n + decimals > 15) return false;
-  // A second point, an exponent, or a sign that pairs read on: for
-  // readabscissa's general reading.
+  // A second point, what may be an exponent (its letter before a blank or
+  // a sign) or a sign that pairs read on: for readabscissa's general
+  // reading. Any other letter ends the number (an SQZ "E" among them).
   const char c = *q;
-  if (c == '.' || c == 'E' || c == 'e' || (pairs && (c == '-' || c == '+'))) return false;
+  const bool exponent = (c == 'E' || c == 'e') && (isblankch(q[1]) || q[1] == '-' || q[1] == '+');
+  if (c == '.' || exponent || (pairs && (c == '-' || c == '+'))) return false;
   const double v = static_cast<double>(whole * kPow10[decimals] + fraction) / kExactPow10[decimals];
   x = negative ? -v : v;
   text.remove_prefix(static_cast<std::size_t>(q - text.data()));
@@ -1277,12 +1298,18 @@ int countordinates(Engine& en, std::string_view line) {
   return n;
 }
 
-int scandataline(Engine& en, std::string_view line) {
+int scandataline(Engine& en, std::string_view line, LeadingOrdinate& leading) {
   en.sp.nkeptline = 0;
+  leading = {};
   ScanSink sink{en, {}};
-  walkline(en, line, sink);
+  walkline(en, line, sink, &leading);
   sink.whole.takeinto(en.sp);
   return en.sp.nkeptline;
+}
+
+int scandataline(Engine& en, std::string_view line) {
+  LeadingOrdinate leading;
+  return scandataline(en, line, leading);
 }
 
 int loaddataline(Engine& en, std::string_view line) {
@@ -1322,20 +1349,6 @@ int loadheldpoint(Engine& en) {
 void dropheldpoint(Spectrum& sp) {
   sp.hasheld = kFalse;
   sp.held = {};
-}
-
-bool leadingordinate(Spectrum& sp, std::string_view line, double& y) {
-  if (!sp.ycheck || ispairs(sp)) return false;
-  std::string_view text = trimview(line);
-  readabscissa(sp, text);
-  if (text.empty()) return false;
-  Decoder r(sp.codec);
-  r.leavewhole();
-  const char* p = text.data();
-  TokenRead t;
-  if (!readtoken(p, p + text.size(), t)) return false;
-  y = applytoken(r, t);
-  return true;
 }
 
 bool ycheckagrees(double check, double first) {

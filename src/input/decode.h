@@ -59,6 +59,21 @@ int countordinates(Engine& en, std::string_view line);
 // the line (also in sp.nkeptline).
 int scandataline(Engine& en, std::string_view line);
 
+// The first ordinate of a compressed data line, as the line's walk decodes
+// it, when it is a pseudo-digit value (an SQZ or DIF digit and plain
+// digits, perhaps with a DUP count after it): the value a y-check value at
+// the end of the line before repeats. Not found for a line that is not
+// compressed or starts otherwise (a plain number, "?", a decimal point, an
+// exponent); those are decoded by the walk alone, which reports what it
+// finds.
+struct LeadingOrdinate {
+  bool found = false;
+  double y = 0;
+};
+
+// The same, with the line's leading ordinate.
+int scandataline(Engine& en, std::string_view line, LeadingOrdinate& leading);
+
 // Loading pass over one data line: stores its in-range points into
 // sp.pts[1..n] (growing pts for a longer line) and returns n.
 int loaddataline(Engine& en, std::string_view line);
@@ -77,15 +92,6 @@ int scanheldpoint(Engine& en);
 int loadheldpoint(Engine& en);
 // Forgets a held ordinate (a new table or pass starts).
 void dropheldpoint(Spectrum& sp);
-
-// The first ordinate of a compressed data line, as the line's walk decodes
-// it, when it is a pseudo-digit value (an SQZ or DIF digit and plain
-// digits, perhaps with a DUP count after it): the value a y-check value at
-// the end of the line before repeats. False, with y untouched, for a line
-// that is not compressed or starts otherwise (a plain number, "?", a decimal
-// point, an exponent); those are decoded by the walk alone, which reports
-// what it finds. Resets the decoder, as every compressed line's walk does.
-bool leadingordinate(Spectrum& sp, std::string_view line, double& y);
 
 // A y-check value at the end of a compressed line and the first ordinate of
 // the next line, which it repeats, agree: whole numbers exactly (they are

@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -126,6 +131,50 @@ struct LineEndScan {
   char first = 0;           // the first CR or LF of the file; 0 none
 };
 
+// The CRs and the LFs among the 64 bytes at p, a bit each (byte i, bit i).
+void lineendmasks(const char* p, std::uint64_t& cr, std::uint64_t& lf) {
+#if defined(__x86_64__)
+  const __m128i crs = _mm_set1_epi8(kCR);
+  const __m128i lfs = _mm_set1_epi8(kLF);
+  cr = lf = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    cr |= static_cast<std::uint64_t>(
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, crs))))
+          << (16 * k);
+    lf |= static_cast<std::uint64_t>(
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lfs))))
+          << (16 * k);
+  }
+#else
+  cr = lf = 0;
+  for (int i = 0; i < 64; ++i) {
+    cr |= static_cast<std::uint64_t>(p[i] == kCR) << i;
+    lf |= static_cast<std::uint64_t>(p[i] == kLF) << i;
+  }
+#endif
+}
+
+// True when every CR of [data, data + n) is followed by an LF and every LF
+// follows a CR, the byte before data being before (a CR of the piece's last
+// byte is the next piece's to judge): an LF stands exactly where a CR stood
+// one byte earlier, 64 bytes at a time.
+bool piecelineendsinorder(const char* data, std::size_t n, char before) {
+  std::uint64_t carry = before == kCR ? 1 : 0;  // a CR just before the next byte
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    std::uint64_t cr, lf;
+    lineendmasks(data + i, cr, lf);
+    if (lf != ((cr << 1) | carry)) return false;
+    carry = cr >> 63;
+  }
+  for (; i < n; ++i) {
+    if ((data[i] == kLF) != (carry != 0)) return false;
+    carry = data[i] == kCR ? 1 : 0;
+  }
+  return true;
+}
+
 // Reads the whole file once, in pieces, and stops as soon as the answer is
 // known: a file is in order only when every CR is followed by an LF and every
 // LF follows a CR, however far in the first exception lies. false when the
@@ -140,6 +189,14 @@ bool scanlineends(int fd, LineEndScan& scan) {
     if (n == 0) break;
     const char* data = chunk.data();
     const char* end = data + n;
+    // Past the sample and the first line end only the order is left to see.
+    if (scan.first != 0 && offset >= static_cast<std::int64_t>(kPiece)) {
+      if (!piecelineendsinorder(data, n, before)) scan.outoforder = true;
+      before = end[-1];
+      offset += static_cast<std::int64_t>(n);
+      if (scan.outoforder) return true;
+      continue;
+    }
     // A CR that ended the previous piece needs this piece's first byte.
     if (before == kCR && data[0] != kLF) scan.outoforder = true;
     for (const char* p = findlineend(data, end); p != end; p = findlineend(p, end)) {

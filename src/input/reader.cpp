@@ -295,22 +295,12 @@ void endtable(Engine& en, ReadState& rs) {
   if (sp.ipoint > before && sp.datastart == 0) sp.datastart = rs.lastdatapos;
 }
 
-// A y-check value and the ordinate it repeats agree: whole numbers exactly
-// (they are decoded exactly), fractions up to the rounding of their sums.
-bool samevalue(double a, double b) {
-  if (a == b) return true;
-  if (a == std::floor(a) && b == std::floor(b)) return false;
-  return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)) + 1e-12;
-}
-
-// The line scanned last ended in DIF form: its last value is no point but
-// a check, the first ordinate of this line (at p) again. One damaged
+// The line scanned before ended in DIF form: its last value, check, is no
+// point but a check, the first ordinate of the line at p again. One damaged
 // character changes every ordinate after it on its line, and the check
 // shows it.
-void comparecheckvalue(Spectrum& sp, ReadState& rs, std::string_view line, std::int64_t p) {
-  const double check = sp.held.y;
-  double first;
-  if (!leadingordinate(sp, line, first) || samevalue(check, first)) return;
+void comparecheckvalue(ReadState& rs, double check, const LeadingOrdinate& first, std::int64_t p) {
+  if (!first.found || ycheckagrees(check, first.y)) return;
   if (rs.damagedlines++ == 0) {
     rs.damagedpos = rs.lastdatapos;
     rs.damagednextpos = p;
@@ -406,12 +396,15 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
         }
         if (sp.isxypairs == TableLayout::Ordinates) measurespacing(en, rs, line);
 
-        if (sp.hasheld) comparecheckvalue(sp, rs, line, p);
+        const bool checked = sp.hasheld != 0;
+        const double check = sp.held.y;
         // A line contributes when it holds a point inside the range, kept
         // or thinned away: with thinning, lines of one point (X,Y pairs)
         // keep none now and then and must not end the data early.
         const std::int32_t before = sp.ipoint;
-        scandataline(en, line);
+        LeadingOrdinate first;
+        scandataline(en, line, first);
+        if (checked) comparecheckvalue(rs, check, first, p);
         if (rs.firstpending) {
           rs.firstcheck = sp.hasheld != 0;
           rs.firstpending = false;

@@ -1,7 +1,10 @@
 #include "processing/points.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -146,6 +149,10 @@ WholeIntegralCurve::WholeIntegralCurve(const Spectrum& sp) {
   rising_ = sp.deltax < 0;
   invtotal_ = total == 0 ? 0 : 1 / sp.integraltotal;
   scale_ = sp.integralmaxy / sp.maxy * 10 / sp.youtfactor;
+  offset_ = sp.intoffset;
+  factor_ = sp.intfactor;
+  const double unitbound = (std::fabs(offset_) + std::fabs(factor_) * 2) * std::fabs(scale_);
+  if (unitbound < 0x1p50) unitmargin_ = 0x1p-40 * unitbound + 0x1p-100;
 }
 
 namespace {
@@ -162,6 +169,41 @@ struct WholePoints {
   double x(int i) const { return line.xs[static_cast<std::size_t>(i - 1)]; }
   double y(int i) const { return static_cast<double>(line.ys[static_cast<std::size_t>(i - 1)]); }
 };
+
+// The integral curve of the pass under way. What it is made of stays for
+// the whole pass and every line asks for it: it is made again (three
+// divisions) only when that changes. One for each thread.
+const WholeIntegralCurve& passcurve(const Spectrum& sp) {
+  struct Made {
+    std::array<double, 7> from{};
+    bool valid = false;
+    WholeIntegralCurve curve;
+  };
+  static thread_local Made made;
+  const std::array<double, 7> from = {sp.integraltotal,
+                                      sp.maxy,
+                                      sp.youtfactor,
+                                      sp.integralmaxy,
+                                      sp.intoffset,
+                                      sp.intfactor,
+                                      sp.isnmr ? (sp.deltax < 0 ? 2.0 : 1.0) : 0.0};
+  if (!made.valid || std::memcmp(from.data(), made.from.data(), sizeof from) != 0) {
+    made.curve = WholeIntegralCurve(sp);
+    made.from = from;
+    made.valid = true;
+  }
+  return made.curve;
+}
+
+// What integraladd adds to the running sum for y: y above the cut-off, else
+// 0, added without a branch on data that cross the cut-off at random. Adding
+// 0 leaves the sum as it is, bit for bit: the sum begins at +0 and adds
+// whole numbers or y, so it is never -0 (the one value 0 would change).
+inline double above(double y, double cutoff) {
+  // The test's 0 or 1 made a mask of all bits: y's bits, or +0.
+  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(y > cutoff);
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(y) & keep);
+}
 
 // A raw ordinate written as itself, where wholeordinateskept holds: a whole
 // number of at most 2^48 in magnitude.
@@ -192,26 +234,42 @@ void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::s
   // The integral curve in DIFDUP: its whole ordinates without divisions
   // where WholeIntegralCurve proves them.
   const bool wholecurve = !plot && sp.form == OutputForm::DifDup && integral && sp.integralpass;
-  const WholeIntegralCurve curve = wholecurve ? WholeIntegralCurve(sp) : WholeIntegralCurve();
+  static const WholeIntegralCurve none;
+  const WholeIntegralCurve& curve = wholecurve ? passcurve(sp) : none;
   std::vector<xypoint>& kept = writer.kept;
   std::vector<double>& keptx = writer.keptx;
   std::vector<std::int64_t>& kepty = writer.kepty;
   kept.clear();
-  keptx.clear();
-  kepty.clear();
-  bool asintegers = true;  // every point kept so far is in keptx and kepty
+  if (keptx.size() < static_cast<std::size_t>(npts)) {
+    keptx.resize(static_cast<std::size_t>(npts));
+    kepty.resize(static_cast<std::size_t>(npts));
+  }
+  // The points kept so far, while each is written as a whole number, are
+  // keptx and kepty up to count; then all of them are in kept.
+  std::size_t count = 0;
+  bool asintegers = true;
+  // The running integral in a register; sp.integral is brought up to date
+  // wherever it is read.
+  double sum = sp.integral;
+  const double cutoff = sp.integralcutoff;
   for (int i = 1; i <= npts; ++i) {
     if (phase == 0) {
       const double x = src.x(i);
       double y = src.y(i);
       std::int64_t v = 0;
       bool integer;
+      if (integral) sum += above(y, cutoff);  // integraladd
       if (wholecurve && curve.usable()) {
-        integraladd(sp, y);
-        integer = curve.written(sp, v);
-        if (!integer) y = outputordinate(sp, integralcurve(sp));
+        integer = curve.written(sum, v);
+        if (!integer) {
+          sp.integral = sum;
+          y = outputordinate(sp, integralcurve(sp));
+        }
       } else {
-        if (integral) y = integralstep(sp, y);
+        if (integral && sp.integralpass) {
+          sp.integral = sum;
+          y = integralcurve(sp);
+        }
         integer = whole && writtenasitself(y, v);
         if (!integer) {
           y = outputordinate(sp, y);
@@ -219,12 +277,13 @@ void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::s
         }
       }
       if (asintegers && integer) {
-        keptx.push_back(x);
-        kepty.push_back(v);
+        keptx[count] = x;
+        kepty[count] = v;
+        ++count;
       } else {
         if (asintegers) {
           asintegers = false;
-          for (std::size_t k = 0; k < keptx.size(); ++k)
+          for (std::size_t k = 0; k < count; ++k)
             kept.push_back({keptx[k], static_cast<double>(kepty[k])});
         }
         kept.push_back({x, integer ? static_cast<double>(v) : y});
@@ -233,8 +292,10 @@ void points(Engine& en, const Source& src, int npts, PointWriter& writer, std::s
     if (++phase == keep) phase = 0;
     ++sp.ipoint;
   }
+  sp.integral = sum;
   if (asintegers) {
-    writer.writewhole(keptx, kepty, lineend, out);
+    writer.writewhole(std::span<const double>(keptx.data(), count),
+                      std::span<const std::int64_t>(kepty.data(), count), lineend, out);
   } else {
     writer.writepoints(kept, lineend, out);
   }
@@ -282,11 +343,48 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
       wholeordinateskept(sp) && std::all_of(line.ys.begin(), line.ys.end(), [](std::int64_t y) {
         return y >= -(std::int64_t{1} << 48) && y <= std::int64_t{1} << 48;
       })) {
-    if (integral)
-      for (const std::int64_t y : line.ys) integraladd(sp, static_cast<double>(y));
+    if (integral) {
+      // integraladd for each, the sum in a register.
+      double sum = sp.integral;
+      const double cutoff = sp.integralcutoff;
+      for (const std::int64_t y : line.ys) sum += above(static_cast<double>(y), cutoff);
+      sp.integral = sum;
+    }
     sp.ipoint += static_cast<std::int32_t>(line.ys.size());
     writer.writewhole(line.xs, line.ys, true, out);
     return;
+  }
+  // The integral curve of a line kept whole: its ordinates straight into
+  // the writer's integers. Where WholeIntegralCurve proves no ordinate (a
+  // value at a half), the line is converted again from its start the
+  // general way.
+  if (sp.ikeep <= 1 && sp.form == OutputForm::DifDup && integral && sp.integralpass) {
+    const WholeIntegralCurve& curve = passcurve(sp);
+    const std::size_t n = line.ys.size();
+    if (writer.kepty.size() < n) writer.kepty.resize(n);
+    double sum = sp.integral;
+    const double cutoff = sp.integralcutoff;
+    std::size_t i = 0;
+    if (curve.usable()) {
+      // Where the sum stays (the ordinates below the cut-off), so does the
+      // curve: its ordinate is the last one again.
+      std::uint64_t lastsum = 0;
+      std::int64_t lastv = 0;
+      for (; i < n; ++i) {
+        sum += above(static_cast<double>(line.ys[i]), cutoff);
+        if (i == 0 || std::bit_cast<std::uint64_t>(sum) != lastsum) {
+          if (!curve.written(sum, lastv)) break;
+          lastsum = std::bit_cast<std::uint64_t>(sum);
+        }
+        writer.kepty[i] = lastv;
+      }
+    }
+    if (curve.usable() && i == n) {
+      sp.integral = sum;
+      sp.ipoint += static_cast<std::int32_t>(n);
+      writer.writewhole(line.xs, std::span<const std::int64_t>(writer.kepty.data(), n), true, out);
+      return;
+    }
   }
   points(en, WholePoints{line}, static_cast<int>(line.xs.size()), writer, out, true);
 }

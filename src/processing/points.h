@@ -46,28 +46,37 @@ class WholeIntegralCurve {
   WholeIntegralCurve() = default;
   explicit WholeIntegralCurve(const Spectrum& sp);
   bool usable() const { return usable_; }
-  // True with the written ordinate in v where the margin proves it; inline,
-  // as it runs for every point of the curve.
-  bool written(const Spectrum& sp, std::int64_t& v) const;
+  // True with the written ordinate in v, for the running sum integral (the
+  // spectrum's sp.integral), where the margin proves it; inline, as it runs
+  // for every point of the curve.
+  bool written(double integral, std::int64_t& v) const;
 
  private:
   bool usable_ = false;
   bool rising_ = false;  // the curve rises with the sum (decreasing abscissas)
   double invtotal_ = 0;
   double scale_ = 0;
+  double offset_ = 0;  // the spectrum's intoffset and intfactor
+  double factor_ = 0;
+  // The margin for every sum up to the total (the sum's fraction of it at
+  // most 1 in magnitude), taken for a fraction of 1, which bounds the term
+  // of any smaller one; 0 when that term reaches 2^50.
+  double unitmargin_ = 0;
 };
 
-inline bool WholeIntegralCurve::written(const Spectrum& sp, std::int64_t& v) const {
-  const double f = sp.integral * invtotal_;
-  const double c =
-      rising_ ? sp.intoffset + sp.intfactor * f : sp.intoffset + sp.intfactor * (1 - f);
+inline bool WholeIntegralCurve::written(double integral, std::int64_t& v) const {
+  const double f = integral * invtotal_;
+  const double c = rising_ ? offset_ + factor_ * f : offset_ + factor_ * (1 - f);
   const double value = c * scale_;
   // Every rounding of either computation is within 2^-53 of a term no larger
   // than bound; a few dozen of them stay far inside the margin of 2^-40.
-  const double bound =
-      (std::fabs(sp.intoffset) + std::fabs(sp.intfactor) * (1 + std::fabs(f))) * std::fabs(scale_);
-  if (!(bound < 0x1p50)) return false;  // also NaN and infinities
-  const double margin = 0x1p-40 * bound + 0x1p-100;
+  double margin = unitmargin_;
+  if (!(std::fabs(f) <= 1 && unitmargin_ > 0)) {
+    const double bound =
+        (std::fabs(offset_) + std::fabs(factor_) * (1 + std::fabs(f))) * std::fabs(scale_);
+    if (!(bound < 0x1p50)) return false;  // also NaN and infinities
+    margin = 0x1p-40 * bound + 0x1p-100;
+  }
   const std::int64_t low = roundeven(value - margin);
   if (low != roundeven(value + margin)) return false;
   v = low;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -497,6 +498,7 @@ TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
     std::string_view text = trimview(line);
     double x = readabscissa(rs, text);
     int count = 0;
+    double first = 0;  // the line's first ordinate
     while (ordinatesleft(rs, text) && count < 100000) {
       bool dif = rs.codec.dupcount > 0 ? rs.codec.difmode != 0 : false;
       if (rs.codec.dupcount <= 0) {
@@ -506,7 +508,7 @@ TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
               std::string_view("rqponmlkj%JKLMNOPQR").find(text[i]) != std::string_view::npos;
       }
       const double y = nextordinate(ref, text);
-      ++count;
+      if (count++ == 0) first = y;
       if (dif && !ordinatesleft(rs, text)) {
         rs.held = {x, y};
         rs.hasheld = kTrue;
@@ -514,6 +516,26 @@ TEST(DataLines, ShortcutDecodesAsTheGeneralDecoder) {
       }
       if (lo <= x && x <= hi) want.push_back({x, y});
       x += 1;
+    }
+
+    // The leading ordinate the scanning pass finds: the first one decoded,
+    // found at least wherever the line begins with a pseudo-digit and a few
+    // digits before another pseudo-digit (not an exponent's letter) or the
+    // end.
+    {
+      RecordingServices scansvc;
+      Program scan(scansvc);
+      settable(scan.sp, true);
+      LeadingOrdinate leading;
+      scandataline(scan, line, leading);
+      static const std::regex common("^100 ?[@A-Ia-i%J-Rj-r][0-9]{0,6}([@A-DF-Ia-df-i%J-Rj-r]|$)");
+      if (std::regex_search(line, common)) {
+        EXPECT_TRUE(leading.found);
+      }
+      if (leading.found) {
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(leading.y, first);
+      }
     }
 
     gotsvc.messages.clear();
@@ -667,7 +689,7 @@ TEST(DataLines, YCheckHoldAcrossATable) {
   EXPECT_EQ(loadheldpoint(t.pg), 0);  // out of range
 }
 
-TEST(LeadingOrdinate, TheValueACheckRepeats) {
+TEST(ScanDataLine, TheLeadingOrdinateACheckRepeats) {
   struct Row {
     const char* line;
     bool compressed;
@@ -690,10 +712,10 @@ TEST(LeadingOrdinate, TheValueACheckRepeats) {
     SCOPED_TRACE(r.why);
     TestProgram t;
     settable(t.pg.sp, r.compressed);
-    double y = 42;
-    EXPECT_EQ(leadingordinate(t.pg.sp, r.line, y), r.found);
-    EXPECT_EQ(y, r.found ? r.y : 42) << "untouched when not found";
-    EXPECT_TRUE(t.svc.messages.empty());
+    LeadingOrdinate leading{true, 42};
+    scandataline(t.pg, r.line, leading);
+    EXPECT_EQ(leading.found, r.found);
+    EXPECT_EQ(leading.y, r.found ? r.y : 0);
   }
 }
 

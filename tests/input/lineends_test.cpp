@@ -106,6 +106,34 @@ TEST(FixLineEnds, RepairsOrLeavesFilesByTheirLineEnds) {
   }
 }
 
+// Beyond the first piece the search reads, line ends are judged 64 bytes at
+// a time: one wrong line end (a lone CR or LF in place of a letter) is found
+// wherever it lies against those 64 bytes and the pieces, and a file of CR
+// LF alone needs no repair.
+TEST(NeedsRepair, FindsOneWrongLineEndAnywhere) {
+  TestProgram t;
+  const std::string line = "abcdefghijklmnopqrstuvwxyz0123456789\r\n";
+  const std::string clean = repeat(line, 3700);  // 140,600 bytes: three pieces
+  EXPECT_FALSE(needsrepair(t.dir.write("clean.jdx", clean)));
+  std::vector<std::size_t> at;
+  for (std::size_t p = 100000; p < 100064; ++p) at.push_back(p);
+  for (const std::size_t edge : {65536, 131072})
+    for (std::size_t p = edge - 3; p <= edge + 3; ++p) at.push_back(p);
+  // A CR as the last byte of a piece, its LF the next piece's first.
+  const std::string across = repeat(line, 3000) + repeat("x", 131071 - 3000 * line.size());
+  EXPECT_FALSE(needsrepair(t.dir.write("across.jdx", across + "\r\n" + line)));
+  EXPECT_TRUE(needsrepair(t.dir.write("across.jdx", across + "\rz" + line)));
+  for (const std::size_t p : at) {
+    if (clean[p] == '\r' || clean[p] == '\n') continue;
+    for (const char fault : {'\r', '\n'}) {
+      SCOPED_TRACE(::testing::Message() << "byte " << p << (fault == '\r' ? " CR" : " LF"));
+      std::string text = clean;
+      text[p] = fault;
+      EXPECT_TRUE(needsrepair(t.dir.write("f.jdx", text)));
+    }
+  }
+}
+
 TEST(FixLineEnds, WritesToAnotherFileWhenAsked) {
   TestProgram t;
   std::string src = t.dir.write("in.jdx", "a\nb\n");

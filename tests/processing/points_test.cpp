@@ -494,7 +494,7 @@ TEST(WholeIntegralCurve, AnswersOnlyWithTheWrittenOrdinate) {
       if (value == std::floor(value) + 0.5) ++halves;
       std::int64_t v = 0;
       ++asked;
-      if (curve.written(sp, v)) {
+      if (curve.written(sp.integral, v)) {
         ++answered;
         ASSERT_EQ(v, written) << "maxy " << sp.maxy << ", total " << sp.integraltotal << ", sum "
                               << sp.integral;
@@ -562,12 +562,15 @@ TEST(CvtPoints, WholeLinesConvertAsTheLineBuffer) {
     }
     return line;
   };
+  // halfway: the integral curve's ordinates lie at a half where the sum is
+  // 0, which the curve's quick computation leaves to the exact one.
   struct Setting {
     Kind kind;
     Form form;
     int keep;
-    bool integral, plot;
+    bool integral, plot, halfway = false;
   } const settings[] = {
+      {kNmr, Form::DifDup, 1, true, false, true},  {kNmr, Form::DifDup, 2, true, false, true},
       {kNmr, Form::DifDup, 1, false, false},       {kNmr, Form::DifDup, 2, false, false},
       {kNmr, Form::DifDup, 1, true, false},        {kNmr, Form::DifDup, 3, true, false},
       {kNmr, Form::XYY, 1, false, false},          {kNmr, Form::XY, 2, true, false},
@@ -601,6 +604,7 @@ TEST(CvtPoints, WholeLinesConvertAsTheLineBuffer) {
         sp->miny = -5000;
         sp->maxy = maxy;
         setoutputscale(*sp);
+        if (set.halfway) sp->intoffset = 0.5 / maxy;
         sp->ikeep = static_cast<std::int16_t>(set.keep);
       }
       std::string texts[2];
