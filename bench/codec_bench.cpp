@@ -124,6 +124,34 @@ void BM_DecodeDifDupTable(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeDifDupTable)->Unit(benchmark::kMillisecond);
 
+// The loading pass as the copying pass of a conversion runs it: a line's
+// whole points as abscissas and integers (LinePoints).
+void BM_DecodeDifDupTableWhole(benchmark::State& state) {
+  const std::vector<std::string>& lines = tablelines();
+  const std::size_t bytes = tablebytes();
+  RecordingServices svc;
+  Program pg(svc);
+  Spectrum& sp = pg.sp;
+  settable(sp);
+  LinePoints line;
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    dropheldpoint(sp);
+    std::int64_t sum = 0;
+    for (const auto& l : lines) {
+      const int n = loaddataline(pg, l, line);
+      points += n;
+      if (n > 0 && line.whole) sum += line.ys.back();
+    }
+    points += loadheldpoint(pg);
+    benchmark::DoNotOptimize(sum);
+  }
+  if (!svc.messages.empty()) state.SkipWithError("decoder reported a message");
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.SetItemsProcessed(points);
+}
+BENCHMARK(BM_DecodeDifDupTableWhole)->Unit(benchmark::kMillisecond);
+
 // The scanning pass of the reader over the same lines: counts, extremes and
 // the status text of the window model, as the full pass gathers them.
 void BM_ScanDifDupTable(benchmark::State& state) {
