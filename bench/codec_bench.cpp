@@ -97,8 +97,10 @@ void settable(Spectrum& sp) {
   sp.rangehi = 1e300;
 }
 
-// The loading pass: every line's points into the line buffer.
-void BM_DecodeDifDupTable(benchmark::State& state) {
+// The loading pass over the table's lines, each through load(pg, line),
+// which returns the points it loaded and leaves its last ordinate in last.
+template <typename Load>
+void loadtable(benchmark::State& state, Load load) {
   const std::vector<std::string>& lines = tablelines();
   const std::size_t bytes = tablebytes();
   RecordingServices svc;
@@ -110,9 +112,9 @@ void BM_DecodeDifDupTable(benchmark::State& state) {
     dropheldpoint(sp);
     double sum = 0;
     for (const auto& l : lines) {
-      const int n = loaddataline(pg, l);
-      points += n;
-      if (n > 0) sum += sp.pts[static_cast<std::size_t>(n)].y;
+      double last = 0;
+      points += load(pg, l, last);
+      sum += last;
     }
     points += loadheldpoint(pg);
     benchmark::DoNotOptimize(sum);
@@ -122,33 +124,26 @@ void BM_DecodeDifDupTable(benchmark::State& state) {
   state.SetItemsProcessed(points);
   state.counters["lines"] = static_cast<double>(lines.size());
 }
+
+// The loading pass: every line's points into the line buffer.
+void BM_DecodeDifDupTable(benchmark::State& state) {
+  loadtable(state, [](Program& pg, const std::string& l, double& last) {
+    const int n = loaddataline(pg, l);
+    if (n > 0) last = pg.sp.pts[static_cast<std::size_t>(n)].y;
+    return n;
+  });
+}
 BENCHMARK(BM_DecodeDifDupTable)->Unit(benchmark::kMillisecond);
 
 // The loading pass as the copying pass of a conversion runs it: a line's
 // whole points as abscissas and integers (LinePoints).
 void BM_DecodeDifDupTableWhole(benchmark::State& state) {
-  const std::vector<std::string>& lines = tablelines();
-  const std::size_t bytes = tablebytes();
-  RecordingServices svc;
-  Program pg(svc);
-  Spectrum& sp = pg.sp;
-  settable(sp);
   LinePoints line;
-  std::int64_t points = 0;
-  for (auto _ : state) {
-    dropheldpoint(sp);
-    std::int64_t sum = 0;
-    for (const auto& l : lines) {
-      const int n = loaddataline(pg, l, line);
-      points += n;
-      if (n > 0 && line.whole) sum += line.ys.back();
-    }
-    points += loadheldpoint(pg);
-    benchmark::DoNotOptimize(sum);
-  }
-  if (!svc.messages.empty()) state.SkipWithError("decoder reported a message");
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-  state.SetItemsProcessed(points);
+  loadtable(state, [&line](Program& pg, const std::string& l, double& last) {
+    const int n = loaddataline(pg, l, line);
+    if (n > 0 && line.whole) last = static_cast<double>(line.ys.back());
+    return n;
+  });
 }
 BENCHMARK(BM_DecodeDifDupTableWhole)->Unit(benchmark::kMillisecond);
 
