@@ -97,24 +97,28 @@ void settable(Spectrum& sp) {
   sp.rangehi = 1e300;
 }
 
-// The loading pass: every line's points into the line buffer.
-void BM_DecodeDifDupTable(benchmark::State& state) {
+// One pass over the table's lines: start(pg) before each round, every line
+// through line(pg, text, last), which returns the points it took and leaves
+// a value of the line in last (so that the work is not optimized away),
+// then held(pg) for a point held back at the end, which returns 0 or 1.
+template <typename Start, typename Line, typename Held>
+void passtable(benchmark::State& state, Start start, Line line, Held held) {
   const std::vector<std::string>& lines = tablelines();
   const std::size_t bytes = tablebytes();
   RecordingServices svc;
   Program pg(svc);
-  Spectrum& sp = pg.sp;
-  settable(sp);
+  settable(pg.sp);
   std::int64_t points = 0;
   for (auto _ : state) {
-    dropheldpoint(sp);
+    dropheldpoint(pg.sp);
+    start(pg);
     double sum = 0;
     for (const auto& l : lines) {
-      const int n = loaddataline(pg, l);
-      points += n;
-      if (n > 0) sum += sp.pts[static_cast<std::size_t>(n)].y;
+      double last = 0;
+      points += line(pg, l, last);
+      sum += last;
     }
-    points += loadheldpoint(pg);
+    points += held(pg);
     benchmark::DoNotOptimize(sum);
   }
   if (!svc.messages.empty()) state.SkipWithError("decoder reported a message");
@@ -122,33 +126,56 @@ void BM_DecodeDifDupTable(benchmark::State& state) {
   state.SetItemsProcessed(points);
   state.counters["lines"] = static_cast<double>(lines.size());
 }
+
+void nostart(Program&) {}
+
+// The loading pass: every line's points into the line buffer.
+void BM_DecodeDifDupTable(benchmark::State& state) {
+  passtable(
+      state, nostart,
+      [](Program& pg, const std::string& l, double& last) {
+        const int n = loaddataline(pg, l);
+        if (n > 0) last = pg.sp.pts[static_cast<std::size_t>(n)].y;
+        return n;
+      },
+      loadheldpoint);
+}
 BENCHMARK(BM_DecodeDifDupTable)->Unit(benchmark::kMillisecond);
+
+// The loading pass as the copying pass of a conversion runs it: a line's
+// whole points as abscissas and integers (LinePoints).
+void BM_DecodeDifDupTableWhole(benchmark::State& state) {
+  LinePoints points;
+  passtable(
+      state, nostart,
+      [&points](Program& pg, const std::string& l, double& last) {
+        const int n = loaddataline(pg, l, points);
+        if (n > 0 && points.whole) last = static_cast<double>(points.ys.back());
+        return n;
+      },
+      loadheldpoint);
+}
+BENCHMARK(BM_DecodeDifDupTableWhole)->Unit(benchmark::kMillisecond);
 
 // The scanning pass of the reader over the same lines: counts, extremes and
 // the status text of the window model, as the full pass gathers them.
 void BM_ScanDifDupTable(benchmark::State& state) {
-  const std::vector<std::string>& lines = tablelines();
-  const std::size_t bytes = tablebytes();
-  RecordingServices svc;
-  Program pg(svc);
-  Spectrum& sp = pg.sp;
-  settable(sp);
-  sp.ikeep = 1;
-  std::int64_t points = 0;
-  for (auto _ : state) {
-    dropheldpoint(sp);
-    sp.ipoint = sp.nkept = 0;
-    sp.firstkeptx = sp.firstkepty = sp.lastkeptx = kUnset;
-    sp.miny = 1e300;
-    sp.maxy = -1e300;
-    for (const auto& l : lines) scandataline(pg, l);
-    scanheldpoint(pg);
-    points += sp.nkept;
-    benchmark::DoNotOptimize(sp.maxy);
-  }
-  if (!svc.messages.empty()) state.SkipWithError("decoder reported a message");
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-  state.SetItemsProcessed(points);
+  passtable(
+      state,
+      [](Program& pg) {
+        Spectrum& sp = pg.sp;
+        sp.ikeep = 1;
+        sp.ipoint = sp.nkept = 0;
+        sp.firstkeptx = sp.firstkepty = sp.lastkeptx = kUnset;
+        sp.miny = 1e300;
+        sp.maxy = -1e300;
+      },
+      [](Program& pg, const std::string& l, double& last) {
+        const int n = scandataline(pg, l);
+        last = pg.sp.maxy;
+        return n;
+      },
+      scanheldpoint);
 }
 BENCHMARK(BM_ScanDifDupTable)->Unit(benchmark::kMillisecond);
 

@@ -446,7 +446,9 @@ struct WholeExtremes {
 constexpr std::int64_t kWholeLimit = std::int64_t{1} << 52;
 
 bool withinwhole(std::int64_t v) {
-  return v >= -kWholeLimit && v <= kWholeLimit;
+  // -kWholeLimit..kWholeLimit moved to 0..2 kWholeLimit: one test.
+  return static_cast<std::uint64_t>(v) + static_cast<std::uint64_t>(kWholeLimit) <=
+         2 * static_cast<std::uint64_t>(kWholeLimit);
 }
 
 // A double that the integer arithmetic can stand for: whole, within
@@ -881,19 +883,23 @@ struct WholeRun {
     diff = v - last;
     last = v;
     put(v);
-    if (pending > 0) repeat();
-    return true;
+    if (pending == 0) return true;
+    // The run ends where a repeat does not fit (or leaves kWholeLimit).
+    repeat();
+    return pending == 0;
   };
   // Eight bytes at p lie within the text; then the last few, read by
   // wordat.
-  while (pending == 0 && k < room && end - p >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    if (!token(w)) break;
-  }
-  if (end - p < 8)
-    while (pending == 0 && k < room && p != end && token(wordat(p, end))) {
+  if (pending == 0) {
+    while (k < room && end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, sizeof w);
+      if (!token(w)) break;
     }
+    if (pending == 0 && end - p < 8)
+      while (k < room && p != end && token(wordat(p, end))) {
+      }
+  }
   if (p != start) r.linestart = kFalse;
   r.difmode = asflag(difmode);
   r.dupcount = pending;
