@@ -100,6 +100,18 @@ std::string envor(const char* name, const std::string& fallback) {
 
 }  // namespace
 
+std::string StatusText::text() const {
+  switch (stage_) {
+    case Stage::Reading:
+      return points_ < 0 ? "Reading Data..." : "Reading Data... " + std::to_string(points_);
+    case Stage::Writing:
+      return "Writing the output...";
+    case Stage::None:
+      break;
+  }
+  return "";
+}
+
 ConsoleServices::ConsoleServices(std::FILE* in, std::FILE* out, std::FILE* err, bool progress)
     : in_(in), out_(out), err_(err), progress_(progress) {}
 
@@ -150,7 +162,7 @@ void ConsoleServices::doevents() {
     return;
   }
   if (t - since_ < std::chrono::seconds(1)) return;
-  put(err_, "\r\x1b[K" + name + ": " + status_->text);
+  put(err_, "\r\x1b[K" + name + ": " + status_->text());
   std::fflush(err_);
   shown_ = true;
 }

@@ -17,14 +17,23 @@ namespace tarnbeck {
 
 // What the console shows of a conversion: the status text of its progress
 // line, the reading's as the window's status label words it, then the
-// writing that follows the reading.
+// writing that follows the reading. The reading reports its count every 100
+// points; the text is made only when the line shows it.
 class StatusText : public Display {
  public:
-  void readingstarted() override { text = "Reading Data..."; }
-  void pointsread(std::int32_t n) override { text = "Reading Data... " + std::to_string(n); }
-  void readingended() override { text = "Writing the output..."; }
+  void readingstarted() override {
+    stage_ = Stage::Reading;
+    points_ = -1;
+  }
+  void pointsread(std::int32_t n) override { points_ = n; }
+  void readingended() override { stage_ = Stage::Writing; }
 
-  std::string text;
+  std::string text() const;
+
+ private:
+  enum class Stage { None, Reading, Writing };
+  Stage stage_ = Stage::None;
+  std::int32_t points_ = -1;  // in-range points read so far; -1 none told yet
 };
 
 // Services on plain streams. Texts are printed with line feeds for line ends.

@@ -327,14 +327,14 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
     en.svc.message(notjcampmessage(sp.infile, why));
     return false;
   }
-  // A file with other line ends is read from its repair. Each check reads the
-  // whole file: an intact one is checked once.
+  // A file with other line ends is read from its repair. A check reads the
+  // whole file, once for a file found clean and unchanged since.
   std::string source = readablepath(en, sp.infile);
-  bool unrepaired = needsrepair(source);
+  bool unrepaired = needsrepair(en, source);
   if (unrepaired) {
     fixlineends(en, sp.infile, "");
     source = readablepath(en, sp.infile);
-    unrepaired = needsrepair(source);
+    unrepaired = needsrepair(en, source);
   }
   if (unrepaired) {
     en.svc.message(sp.infile + " cannot be converted: its lines do not end with CR LF and " +

@@ -35,6 +35,14 @@ struct RepairedInput {
   FileStamp stamp;       // the input's when the copy was made
 };
 
+// A file whose line ends were all found to be CR LF, with its stamp then:
+// while it keeps that stamp, it is not read again to know it (a file is
+// checked when it is named, checked again and converted).
+struct CleanLineEnds {
+  std::string path;
+  FileStamp stamp;
+};
+
 // An input held in memory rather than in a file: wherever the engine reads
 // the file of this name, it reads these bytes (input/lineends.h openinput).
 struct MemoryInput {
@@ -60,6 +68,7 @@ struct Engine {
   Folders folders;
   NewFileDefaults defaults;
   RepairedInput repaired;
+  CleanLineEnds clean;
   MemoryInput memory;
   std::string buildstamp;   // " " + modification time of the executable, or ""
   bool logrefused = false;  // the log path is refused (a link, say): told once, not written

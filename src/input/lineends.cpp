@@ -236,6 +236,20 @@ char repairterminator(const std::string& sfile) {
   return scan.first;
 }
 
+// The same, for the engine: a file it found clean and that has not changed
+// since is not read again.
+char repairterminator(Engine& en, const std::string& sfile) {
+  FileStamp before;
+  const bool stamped = stampfile(sfile, before);
+  if (stamped && en.clean.path == sfile && en.clean.stamp == before) return 0;
+  const char terminator = repairterminator(sfile);
+  // Changed while it was read, it is read again the next time.
+  FileStamp after;
+  if (terminator == 0 && stamped && stampfile(sfile, after) && after == before)
+    en.clean = {sfile, before};
+  return terminator;
+}
+
 // "" when the file may be repaired in place; otherwise why not. Replacing a
 // file makes a new one: it belongs to whoever runs the program and stands
 // for only one of the file's names. So only a file of the running user's,
@@ -297,7 +311,7 @@ bool repairprivately(Engine& en, const std::string& sfile, char terminator, std:
 }  // namespace
 
 void fixlineends(Engine& en, const std::string& sfile, const std::string& sout) {
-  const char terminator = repairterminator(sfile);
+  const char terminator = repairterminator(en, sfile);
   const bool inplace = sout.empty() || sout == sfile || samefile(sout, sfile);
   std::string reason;
   if (terminator == 0) {
@@ -348,6 +362,10 @@ bool openinput(const Engine& en, InputFile& in, const std::string& sfile) {
 
 bool needsrepair(const std::string& sfile) {
   return repairterminator(sfile) != 0;
+}
+
+bool needsrepair(Engine& en, const std::string& sfile) {
+  return repairterminator(en, sfile) != 0;
 }
 
 std::string readfiletext(const std::string& sfile, std::int64_t start) {

@@ -34,6 +34,9 @@ std::string readablepath(const Engine& en, const std::string& sfile);
 // True when any line end of the file is not CR LF: a lone CR or LF anywhere,
 // or a CR as its last byte. Such a file is repaired before it is read.
 bool needsrepair(const std::string& sfile);
+// The same for the engine, which reads a file it found clean again only once
+// the file has changed (en.clean).
+bool needsrepair(Engine& en, const std::string& sfile);
 
 // The bytes of the file from offset start (0 or more) to its end, or, with a
 // negative start, its first -start bytes; "" when it cannot be read.

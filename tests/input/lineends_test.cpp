@@ -1,11 +1,14 @@
 #include "input/lineends.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fixtures.h"
@@ -132,6 +135,28 @@ TEST(NeedsRepair, FindsOneWrongLineEndAnywhere) {
       EXPECT_TRUE(needsrepair(t.dir.write("f.jdx", text)));
     }
   }
+}
+
+// The engine reads a file it found clean again only once the file has
+// changed: a same-size rewrite with its modification time put back still
+// changes its stamp (the change time), and is found.
+TEST(NeedsRepair, AFileFoundCleanIsReadAgainOnceItChanged) {
+  TestProgram t;
+  const std::string clean = "##TITLE= t\r\n##END=\r\n";
+  const std::string path = t.dir.write("c.jdx", clean);
+  EXPECT_FALSE(needsrepair(t.pg, path));
+  EXPECT_EQ(t.pg.clean.path, path);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  // File times may advance a few milliseconds at a time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string damaged = clean;
+  damaged[10] = '\n';  // the first CR LF becomes LF LF: same size
+  t.dir.write("c.jdx", damaged);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_TRUE(needsrepair(t.pg, path));
+  EXPECT_TRUE(needsrepair(path));
 }
 
 TEST(FixLineEnds, WritesToAnotherFileWhenAsked) {
