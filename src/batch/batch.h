@@ -1,6 +1,7 @@
 // The command line and batch mode: converting a list of files without
-// further input, and the window's load with a command line. The parameter
-// language itself is read by Options::parse (tarnbeck/options.h).
+// further input, on a session with or without a window (batch/session.h).
+// The parameter language itself is read by Options::parse
+// (tarnbeck/options.h).
 #pragma once
 
 #include <exception>
@@ -59,14 +60,15 @@ enum class FileResult {
   Settings,      // no file named: only the settings changed
 };
 
-// Applies the parameter text to the settings; with a file, puts it into the
-// file-name box (which checks it), checks it, applies the parameters that
+// Applies the parameter text to the settings; with a file, names it through
+// the session's view as typing it into the window would (which checks it and
+// may preview it), checks it, applies the parameters that
 // fit its kind, sets the output path, converts it with copy and, with "htm",
 // writes the HTML page, with "csv" the CSV export of the output beside it
 // (a failed export or page fails the file). With "check" the file is only
 // checked, as it is, its findings shown as messages, and nothing is written
-// (Failed when the check found an error). With sfile "" only the settings and the range boxes
-// change (start-up defaults). A compound file converts the block "block" names,
+// (Failed when the check found an error). With sfile "" only the settings and
+// the range boxes change (start-up defaults). A compound file converts the block "block" names,
 // else the one the check chose (its first block with a data table; block 1 when
 // none has one). A file that is not JCAMP-DX, or a "block" that the file does
 // not have or that holds no data table of its own, is refused before anything
