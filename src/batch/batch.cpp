@@ -183,9 +183,13 @@ std::vector<PlannedOutput> plannedoutputs(const std::string& sfile, const Option
 
 FileResult autoconvertfile(Session& s, const std::string& sfile, const std::string& scmd,
                            RunFiles* run) {
+  return autoconvertfile(s, sfile, Options::parse(scmd), scmd, run);
+}
+
+FileResult autoconvertfile(Session& s, const std::string& sfile, const Options& o,
+                           const std::string& scmd, RunFiles* run) {
   Spectrum& sp = s.sp;
   const bool named = !sfile.empty();
-  const Options o = Options::parse(scmd);
   const std::string outwish = o.outfile.value_or("");
 
   // A check reads the file as it is and writes nothing, not even the
@@ -378,8 +382,10 @@ void autoconvert(Session& s, const CommandLine& cl, BatchOutcome* outcome) {
     s.quit = true;
     return;
   }
-  // A value read as 0 would convert with settings nobody asked for.
-  if (const Options o = Options::parse(scmd); !o.errors.empty()) {
+  // The parameter text, read once for every file. A value read as 0 would
+  // convert with settings nobody asked for.
+  const Options o = Options::parse(scmd);
+  if (!o.errors.empty()) {
     // "The parameter keep=x is not a number." said with its consequence.
     const std::string& e = o.errors.front();
     s.svc.message(e.substr(0, e.size() - 1) + ": nothing was converted.");
@@ -401,7 +407,7 @@ void autoconvert(Session& s, const CommandLine& cl, BatchOutcome* outcome) {
   for (const auto& name : files) {
     FileResult r = FileResult::Failed;
     try {
-      r = autoconvertfile(s, name, scmd, &run);
+      r = autoconvertfile(s, name, o, scmd, &run);
     } catch (const std::exception& e) {
       // One file that cannot be converted (a table too large for the memory,
       // say) fails alone; what it left half done is cleaned up as the stack

@@ -79,6 +79,10 @@ enum class FileResult {
 // run has written; what it writes is recorded there.
 FileResult autoconvertfile(Session& s, const std::string& sfile, const std::string& scmd,
                            RunFiles* run = nullptr);
+// The same with the text read already: o is Options::parse(scmd), and scmd
+// is the text as the messages and the "ask" question quote it.
+FileResult autoconvertfile(Session& s, const std::string& sfile, const Options& o,
+                           const std::string& scmd, RunFiles* run = nullptr);
 
 // The files a conversion of sfile with the parameter text writes: the
 // output, the HTML page and its copy of the output ("htm"), the CSV export
