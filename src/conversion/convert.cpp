@@ -115,6 +115,7 @@ struct CopyPass {
   std::int32_t counted;
   bool logheader;
   EncodedTable* encoded;
+  bool copiedspectrum = false;  // the spectrum's table was copied from encoded
   // The writer of the output form, chosen once for the whole file.
   std::unique_ptr<FormWriter> writer;
   RecordingWriter* recorder = nullptr;  // the same writer, when it keeps what it is given
@@ -250,14 +251,16 @@ struct CopyPass {
   // At the table's first line: where the full pass encoded the spectrum's
   // table, its lines go out as they are and the input moves on to where
   // the full pass found the table's end; the encoder goes on from the
-  // state its last point left, and the table's points count as met. The
-  // display draws no points on this way (the full pass is not asked to
-  // encode where it does). False where the table is decoded.
+  // state its last point left, and the table's points count as met (with
+  // the integral, summed from the points the full pass kept). The display
+  // draws no points on this way (the full pass is not asked to encode
+  // where it does). False where the table is decoded.
   bool copyencoded() {
     Spectrum& s = sp();
     if (!encoded || s.integralpass != 0 || inbruker) return false;
     flush();
     if (!encoded->copyto(out, copyfailure)) stopped = true;
+    if (!stopped && s.integrating && !keptpoints(nullptr)) stopped = true;
     const codecstate& from = encoded->state();
     s.codec.outline = from.outline;
     s.codec.outlinelen = from.outlinelen;
@@ -266,14 +269,63 @@ struct CopyPass {
     s.codec.outtoken = from.outtoken;
     s.codec.outtokenlen = from.outtokenlen;
     s.codec.outdups = from.outdups;
+    copiedspectrum = true;
+    endcopy();
+    return true;
+  }
+
+  // At the first line of the integral curve's pass, after a spectrum
+  // copied: the curve is made from the points the full pass kept, as the
+  // pass makes it from the decoded lines. False where it is decoded.
+  bool copycurve() {
+    Spectrum& s = sp();
+    if (!copiedspectrum || s.integralpass != 1 || inbruker) return false;
+    flush();
+    if (!keptpoints(writer.get())) stopped = true;
+    endcopy();
+    return true;
+  }
+
+  // The kept points from the first: summed into the integral, and where
+  // to is given, the curve's ordinates written through it. False, with
+  // copyfailure, when they cannot be read back.
+  bool keptpoints(FormWriter* to) {
+    Spectrum& s = sp();
+    constexpr std::size_t kPiece = 4096;
+    std::vector<double> xs(to ? kPiece : 0);
+    std::vector<std::int32_t> ys(kPiece);
+    std::vector<std::int64_t> vs(to ? kPiece : 0);
+    if (!encoded->rewind()) {
+      copyfailure = lasterrortext();
+      return false;
+    }
+    while (const std::size_t n = encoded->next(to ? xs.data() : nullptr, ys.data(), kPiece)) {
+      const std::span<const std::int32_t> piece(ys.data(), n);
+      if (!to) {
+        integralsum(s, piece);
+        continue;
+      }
+      integralordinates(s, piece, vs.data());
+      to->writewhole(std::span<const double>(xs.data(), n),
+                     std::span<const std::int64_t>(vs.data(), n), true, buf);
+      if (buf.size() >= kFlushSize) flush();
+    }
+    if (encoded->error()) {
+      copyfailure = lasterrortext();
+      return false;
+    }
+    return true;
+  }
+
+  // After a table copied or made: its points count as met, and the input
+  // goes on at the table's end. A table that runs to the file's end ends
+  // here, as its last line would end it (whose points are written).
+  void endcopy() {
+    Spectrum& s = sp();
     s.ipoint = counted;
-    encoded = nullptr;
     ++en.tablescopied;
     in.seek(s.dataend);
-    // A table that runs to the file's end ends here, as its last line
-    // would end it (whose points the lines copied hold).
     if (!stopped && in.eof()) writepiece(finishtable(false, {}));
-    return true;
   }
 
   void run() {
@@ -325,7 +377,7 @@ struct CopyPass {
         if (p == s.datastart) {
           writer->starttable();
           dropheldpoint(s);
-          if (!ended && copyencoded()) {
+          if (!ended && (copyencoded() || copycurve())) {
             en.doevents();
             continue;
           }
@@ -365,14 +417,15 @@ struct CopyPass {
 };
 
 // True where the full pass may encode the spectrum's table for the copying
-// pass: DIFDUP of NMR ordinates without the integral, whose written
-// ordinates may turn out to be the raw whole ones, written straight to the
-// form's writer (no verification, which keeps what the writer is given)
-// and drawn nowhere (a plot draws every point the copying pass converts).
+// pass (and keep its points for the integral): DIFDUP of NMR ordinates,
+// whose written ordinates may turn out to be the raw whole ones, written
+// straight to the form's writer (no verification, which keeps what the
+// writer is given) and drawn nowhere (a plot draws every point the copying
+// pass converts).
 bool mayencodeinfullpass(const Engine& en) {
   const Spectrum& sp = en.sp;
-  return en.copyencodedtables && sp.isnmr && sp.form == OutputForm::DifDup && !sp.integrating &&
-         !sp.verify && !en.writertesthook && !(sp.showplot && en.display->plotting());
+  return en.copyencodedtables && sp.isnmr && sp.form == OutputForm::DifDup && !sp.verify &&
+         !en.writertesthook && !(sp.showplot && en.display->plotting());
 }
 
 // After the full pass: true where the copying pass writes the table the
@@ -430,7 +483,8 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   sp.integralpass = 0;
   sp.cmpdheader.clear();
   std::unique_ptr<EncodedTable> encoded;
-  if (mayencodeinfullpass(en)) encoded = std::make_unique<EncodedTable>(en.folders.temp);
+  if (mayencodeinfullpass(en))
+    encoded = std::make_unique<EncodedTable>(en.folders.temp, sp, sp.integrating != 0);
   const std::int64_t messages = sp.decodermessages;
   readspectrum(en, sp.infile, sp.iblock, Pass::Full, encoded.get());
   // Said by the reader: nothing is written for a table its file cannot hold.

@@ -1,13 +1,10 @@
 #include "conversion/encodedtable.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <bit>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <span>
-#include <utility>
 
 #include "output/encode.h"
 
@@ -19,15 +16,31 @@ namespace {
 // itself (see processing/points.cpp).
 constexpr std::int64_t kItself = std::int64_t{1} << 48;
 
-}  // namespace
+// Encoded lines gathered before they go to the scratch file.
+constexpr std::size_t kGather = std::size_t{1} << 16;
 
-EncodedTable::EncodedTable(std::string folder) : folder_(std::move(folder)) {
-  difdupreset(codec_);
-  buf_.reserve(kSpill + 1024);
+bool samebits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-EncodedTable::~EncodedTable() {
-  if (file_) std::fclose(file_);
+}  // namespace
+
+EncodedTable::EncodedTable(const std::string& folder, const Spectrum& sp, bool points)
+    : sp_(sp), lines_(folder), points_(points), ys_(folder), starts_(folder) {
+  difdupreset(codec_);
+  buf_.reserve(kGather + 1024);
+  if (points_) ybuf_.reserve(4096);
+}
+
+bool EncodedTable::usable() const {
+  return usable_ && lines_.ok() && (!points_ || (ys_.ok() && starts_.ok()));
+}
+
+double EncodedTable::advance(double x) const {
+  // As the decoder steps from ordinate to ordinate, once for each point a
+  // thinning step passes over.
+  for (std::int32_t k = 0; k < keep_; ++k) x += step_;
+  return x;
 }
 
 void EncodedTable::whole(const double* xs, const std::int64_t* ys, int n) {
@@ -37,83 +50,115 @@ void EncodedTable::whole(const double* xs, const std::int64_t* ys, int n) {
   for (int i = 0; i < n; ++i)
     beyond |= static_cast<std::uint64_t>(ys[i] + kItself) > 2 * static_cast<std::uint64_t>(kItself);
   if (beyond) {
-    giveup();
+    usable_ = false;
     return;
   }
   const auto size = static_cast<std::size_t>(n);
   adddifdup(codec_, std::span<const double>(xs, size), std::span<const std::int64_t>(ys, size),
             buf_);
-  if (buf_.size() >= kSpill) spill();
+  if (buf_.size() >= kGather) {
+    lines_.append(buf_.data(), buf_.size());
+    buf_.clear();
+  }
+  if (points_) keeppoints(xs, ys, n);
+}
+
+void EncodedTable::keeppoints(const double* xs, const std::int64_t* ys, int n) {
+  if (count_ == 0) {
+    // The step the decoder takes between ordinates (input/decode.cpp), fixed
+    // for the table before its first line.
+    step_ = sp_.deltax / sp_.xfactor;
+    keep_ = keepstep(sp_);
+  }
+  bool wide = false;
+  for (int i = 0; i < n; ++i) {
+    wide |= ys[i] < std::numeric_limits<std::int32_t>::min() ||
+            ys[i] > std::numeric_limits<std::int32_t>::max();
+    ybuf_.push_back(static_cast<std::int32_t>(ys[i]));
+  }
+  if (wide) {
+    usable_ = false;
+    return;
+  }
+  // The abscissas that do not follow from the one before by the step (each
+  // line's first, say) are kept with their place.
+  for (int i = 0; i < n; ++i) {
+    const double before = i == 0 ? lastx_ : xs[i - 1];
+    if (count_ + i == 0 || !samebits(advance(before), xs[i])) {
+      const Start s{xs[i], count_ + i};
+      starts_.append(&s, sizeof s);
+    }
+  }
+  lastx_ = xs[n - 1];
+  count_ += n;
+  if (ybuf_.size() >= 4096) {
+    ys_.append(ybuf_.data(), ybuf_.size() * sizeof(std::int32_t));
+    ybuf_.clear();
+  }
 }
 
 void EncodedTable::point(double x, double y) {
-  // A whole number within 2^48 is written as itself; it cannot be -0 here
-  // once converted, and 0 is written alike.
+  // A whole number within 2^48 is written as itself; -0 is written as 0.
   if (!(std::fabs(y) <= static_cast<double>(kItself))) {
-    giveup();
+    usable_ = false;
     return;
   }
   const auto v = static_cast<std::int64_t>(y);
   if (static_cast<double>(v) != y) {
-    giveup();
+    usable_ = false;
     return;
   }
   whole(&x, &v, 1);
 }
 
-void EncodedTable::spill() {
-  if (!file_) {
-    std::string path = folder_ + "/table-XXXXXX";
-    const int fd = folder_.empty() ? -1 : ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) {
-      giveup();
-      return;
-    }
-    ::unlink(path.c_str());
-    file_ = ::fdopen(fd, "w+b");
-    if (!file_) {
-      ::close(fd);
-      giveup();
-      return;
-    }
-  }
-  if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size()) {
-    giveup();
-    return;
-  }
-  filed_ += static_cast<std::int64_t>(buf_.size());
-  buf_.clear();
-}
-
-void EncodedTable::giveup() {
-  usable_ = false;
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  filed_ = 0;
-  std::string().swap(buf_);
-}
-
 bool EncodedTable::copyto(AtomicFile& out, std::string& reason) {
-  if (file_) {
-    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+  if (!lines_.rewind()) {
+    reason = lasterrortext();
+    return false;
+  }
+  std::string chunk(std::size_t{1} << 18, '\0');
+  while (true) {
+    const std::size_t got = lines_.read(chunk.data(), chunk.size());
+    if (lines_.error()) {
       reason = lasterrortext();
       return false;
     }
-    std::string chunk(kSpill, '\0');
-    std::int64_t left = filed_;
-    while (left > 0) {
-      const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, kSpill));
-      const std::size_t got = std::fread(chunk.data(), 1, want, file_);
-      if (got != want) {
-        reason = std::ferror(file_) ? lasterrortext() : errortext(EIO);
-        return false;
-      }
-      out.write(std::string_view(chunk.data(), got));
-      left -= static_cast<std::int64_t>(got);
-    }
+    if (got == 0) break;
+    out.write(std::string_view(chunk.data(), got));
   }
   out.write(buf_);
   return true;
+}
+
+bool EncodedTable::rewind() {
+  if (!ybuf_.empty()) {
+    ys_.append(ybuf_.data(), ybuf_.size() * sizeof(std::int32_t));
+    ybuf_.clear();
+  }
+  readcount_ = 0;
+  nextstart_ = {0, -1};
+  if (!ys_.rewind() || !starts_.rewind()) return false;
+  if (starts_.read(&nextstart_, sizeof nextstart_) != sizeof nextstart_) nextstart_.at = -1;
+  return !error();
+}
+
+std::size_t EncodedTable::next(double* xs, std::int32_t* ys, std::size_t n) {
+  const std::size_t got = ys_.read(ys, n * sizeof(std::int32_t)) / sizeof(std::int32_t);
+  if (xs) {
+    double x = readx_;
+    for (std::size_t i = 0; i < got; ++i) {
+      if (readcount_ + static_cast<std::int64_t>(i) == nextstart_.at) {
+        x = nextstart_.x;
+        if (starts_.read(&nextstart_, sizeof nextstart_) != sizeof nextstart_) nextstart_.at = -1;
+      } else {
+        x = advance(x);
+      }
+      xs[i] = x;
+    }
+    readx_ = x;
+  }
+  readcount_ += static_cast<std::int64_t>(got);
+  return got;
 }
 
 }  // namespace tarnbeck

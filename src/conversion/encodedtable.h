@@ -5,13 +5,16 @@
 // table does not depend on what the full pass finds: the pass encodes the
 // points it keeps as the copying pass would (one encoder from the table's
 // first point on), and the copying pass uses the bytes when the pass's
-// findings show that it would have written them.
+// findings show that it would have written them. For the integral, the
+// kept points themselves are kept too: the spectrum's sum and the curve's
+// pass are taken from them.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "conversion/scratchfile.h"
 #include "core/fileio.h"
 #include "core/spectrum.h"
 #include "input/keptpoints.h"
@@ -20,22 +23,20 @@ namespace tarnbeck {
 
 class EncodedTable final : public KeptPoints {
  public:
-  // Keeps the encoded lines in memory up to a few hundred KiB, the rest in
-  // a file made in folder and removed at once (it goes with the process
-  // whatever happens).
-  explicit EncodedTable(std::string folder);
-  ~EncodedTable() override;
-  EncodedTable(const EncodedTable&) = delete;
-  EncodedTable& operator=(const EncodedTable&) = delete;
+  // Keeps its bytes in scratch files of folder. sp is the record the full
+  // pass reads into: the abscissas' step and the thinning come from it.
+  // points: the kept points are kept as well.
+  EncodedTable(const std::string& folder, const Spectrum& sp, bool points);
 
   void whole(const double* xs, const std::int64_t* ys, int n) override;
   void point(double x, double y) override;
-  void unsure() override { giveup(); }
+  void unsure() override { usable_ = false; }
 
   // False once a point came that is not written as itself (a fraction, or
-  // a whole number beyond 2^48), a line that the copying pass may treat
-  // otherwise, or a failure to keep the lines.
-  bool usable() const { return usable_; }
+  // a whole number beyond 2^48), one that cannot be kept (beyond 32 bits),
+  // a line that the copying pass may treat otherwise, or a failure to keep
+  // the bytes.
+  bool usable() const;
 
   // Appends the completed lines to out; the open line stays in the
   // encoder's state. False, with the reason, when they could not be read
@@ -45,17 +46,40 @@ class EncodedTable final : public KeptPoints {
   // The encoder's state after the last point: its open line.
   const codecstate& state() const { return codec_; }
 
- private:
-  static constexpr std::size_t kSpill = std::size_t{1} << 18;
-  void spill();
-  void giveup();
+  // The kept points again from the first, where they were kept: rewind,
+  // then next gives up to n of them (abscissas into xs where it is not
+  // null, raw ordinates into ys) and returns how many, 0 at the end. False
+  // from rewind, and error() after next, when they cannot be read back.
+  [[nodiscard]] bool rewind();
+  std::size_t next(double* xs, std::int32_t* ys, std::size_t n);
+  bool error() const { return ys_.error() || starts_.error(); }
 
+ private:
+  // Where the abscissas start anew: at kept point `at`, abscissa x; between
+  // such places each is the one before advanced by the thinning's steps.
+  struct Start {
+    double x;
+    std::int64_t at;
+  };
+  double advance(double x) const;
+  void keeppoints(const double* xs, const std::int64_t* ys, int n);
+
+  const Spectrum& sp_;
   codecstate codec_;
-  std::string buf_;  // the lines not yet in the file
-  std::string folder_;
-  std::FILE* file_ = nullptr;
-  std::int64_t filed_ = 0;  // bytes the file holds
+  std::string buf_;  // encoded lines not yet in lines_
+  ScratchFile lines_;
+  bool points_;
+  ScratchFile ys_, starts_;
+  std::vector<std::int32_t> ybuf_;  // kept ordinates not yet in ys_
+  std::int64_t count_ = 0;          // points kept so far
+  double lastx_ = 0;
+  double step_ = 0;
+  std::int32_t keep_ = 1;
   bool usable_ = true;
+  // Reading back.
+  std::int64_t readcount_ = 0;
+  double readx_ = 0;
+  Start nextstart_{0, -1};
 };
 
 }  // namespace tarnbeck

@@ -389,4 +389,35 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
   points(en, WholePoints{line}, static_cast<int>(line.xs.size()), writer, out, true);
 }
 
+void integralsum(Spectrum& sp, std::span<const std::int32_t> ys) {
+  double sum = sp.integral;
+  const double cutoff = sp.integralcutoff;
+  for (const std::int32_t y : ys) sum += above(static_cast<double>(y), cutoff);
+  sp.integral = sum;
+}
+
+void integralordinates(Spectrum& sp, std::span<const std::int32_t> ys, std::int64_t* vs) {
+  const WholeIntegralCurve& curve = passcurve(sp);
+  double sum = sp.integral;
+  const double cutoff = sp.integralcutoff;
+  // Where the sum stays (the ordinates at or below the cut-off), so does
+  // the curve: its ordinate is the last one again.
+  std::uint64_t lastsum = 0;
+  std::int64_t lastv = 0;
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    sum += above(static_cast<double>(ys[i]), cutoff);
+    if (i == 0 || std::bit_cast<std::uint64_t>(sum) != lastsum) {
+      lastsum = std::bit_cast<std::uint64_t>(sum);
+      // Where the curve's shortcut proves no ordinate, as written: the
+      // output ordinate of the curve rounded half to even.
+      if (!(curve.usable() && curve.written(sum, lastv))) {
+        sp.integral = sum;
+        lastv = roundeven(outputordinate(sp, integralcurve(sp)));
+      }
+    }
+    vs[i] = lastv;
+  }
+  sp.integral = sum;
+}
+
 }  // namespace tarnbeck

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/engine.h"
@@ -98,5 +99,15 @@ void appendpoints(Engine& en, int npts, PointWriter& writer, std::string& out);
 // as they are, handed to the writer as integers.
 void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& writer,
                   std::string& out);
+
+// The integral of the kept raw ordinates ys of the spectrum's pass, taken
+// on in their order from the running sum sp.integral, which ends at the
+// last: as the point conversion sums them.
+void integralsum(Spectrum& sp, std::span<const std::int32_t> ys);
+
+// The integral curve's pass for the kept raw ordinates ys: the running sum
+// sp.integral taken on as above, and into vs[i] the curve's ordinate at
+// ys[i] as the point conversion writes it in DIFDUP, whole.
+void integralordinates(Spectrum& sp, std::span<const std::int32_t> ys, std::int64_t* vs);
 
 }  // namespace tarnbeck

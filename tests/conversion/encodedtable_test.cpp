@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,8 +33,10 @@ struct Case {
   Ending ending = Ending::EndRecord;
   Bruker bruker = Bruker::None;
   bool rising = false;    // abscissas grow from line to line
+  double spacing = 1;     // between abscissas
   bool fraction = false;  // one ordinate with a fraction
   bool huge = false;      // one ordinate beyond 2^48
+  bool wide = false;      // one ordinate beyond 32 bits, within 2^48
   // One plain number inside a compressed line, and a line before it whose
   // plain number the decoder reports.
   bool plainmix = false;
@@ -77,11 +80,19 @@ std::string numbertext(std::int64_t v) {
   return std::to_string(v);
 }
 
+// An abscissa as a writer of the file would print it: a line's abscissa
+// then differs in its last bits from the one the decoder steps to.
+std::string abscissatext(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", x);
+  return text;
+}
+
 // The data lines of a table holding ys from abscissa first on, step by
 // step; a compressed line ends with the y-check value of the next one.
 std::string datalines(std::mt19937& g, const Case& c, const std::vector<std::int64_t>& ys,
-                      std::int64_t first, std::int64_t step, std::size_t fractionat,
-                      std::size_t hugeat, std::size_t plainat) {
+                      double first, double step, std::size_t fractionat, std::size_t hugeat,
+                      std::size_t wideat, std::size_t plainat) {
   std::string text;
   std::uniform_int_distribution<std::size_t> length(1, 20);
   std::size_t i = 0;
@@ -94,13 +105,15 @@ std::string datalines(std::mt19937& g, const Case& c, const std::vector<std::int
     }
     const std::size_t n = std::min(length(g), ys.size() - i);
     // A line of one plain number run together with its abscissa, which
-    // the decoder reports, before the line that holds plainat.
-    if (plainat >= i && plainat < i + n)
-      text += numbertext(first + static_cast<std::int64_t>(i) * step) + "-7\r\n";
-    text += numbertext(first + static_cast<std::int64_t>(i) * step);
+    // the decoder reports, before the line that holds plainat (not as the
+    // table's first line, which would make the table one of plain numbers).
+    if (plainat >= i && plainat < i + n && i > 0)
+      text += abscissatext(first + static_cast<double>(i) * step) + "-7\r\n";
+    text += abscissatext(first + static_cast<double>(i) * step);
     const auto value = [&](std::size_t k) -> std::string {
       if (k == fractionat) return numbertext(ys[k]) + ".5";
       if (k == hugeat) return "400000000000000";
+      if (k == wideat) return "5000000000";
       return numbertext(ys[k]);
     };
     if (c.layout == Layout::Plain) {
@@ -115,6 +128,10 @@ std::string datalines(std::mt19937& g, const Case& c, const std::vector<std::int
           text += sqzdif(400000000000000, false);
           continue;
         }
+        if (k == wideat) {
+          text += sqzdif(5000000000, false);
+          continue;
+        }
         if (k == plainat) {
           // A plain number stands apart from the tokens: the decoder reads
           // it as it is.
@@ -122,7 +139,7 @@ std::string datalines(std::mt19937& g, const Case& c, const std::vector<std::int
           continue;
         }
         if (c.layout == Layout::Sqz || k == i || k - 1 == fractionat || k - 1 == hugeat ||
-            k - 1 == plainat) {
+            k - 1 == wideat || k - 1 == plainat) {
           text += sqzdif(ys[k], false);
           continue;
         }
@@ -130,7 +147,7 @@ std::string datalines(std::mt19937& g, const Case& c, const std::vector<std::int
         const std::int64_t d = ys[k] - ys[k - 1];
         std::size_t run = 1;
         while (k + run < i + n && ys[k + run] - ys[k + run - 1] == d && k + run != fractionat &&
-               k + run != hugeat && k + run != plainat)
+               k + run != hugeat && k + run != wideat && k + run != plainat)
           ++run;
         const std::string token = sqzdif(d, true);
         text += token;
@@ -140,9 +157,11 @@ std::string datalines(std::mt19937& g, const Case& c, const std::vector<std::int
       // The y-check: the difference to the next line's first ordinate,
       // which that line repeats.
       const std::size_t next = i + n;
-      if (c.layout == Layout::DifDup && next < ys.size() && next - 1 != fractionat &&
-          next - 1 != hugeat && next - 1 != plainat && next != fractionat && next != hugeat &&
-          next != plainat)
+      const auto plainvalue = [&](std::size_t k) {
+        return k == fractionat || k == hugeat || k == wideat || k == plainat;
+      };
+      if (c.layout == Layout::DifDup && next < ys.size() && !plainvalue(next - 1) &&
+          !plainvalue(next))
         text += sqzdif(ys[next] - ys[next - 1], true);
     }
     text += "\r\n";
@@ -162,12 +181,13 @@ struct Input {
 Input makeinput(std::mt19937& g, const Case& c) {
   const std::vector<std::int64_t> ys = ordinates(g, c);
   const auto n = static_cast<std::int64_t>(ys.size());
-  const std::int64_t first = c.rising ? 0 : n - 1;
-  const std::int64_t step = c.rising ? 1 : -1;
-  const auto at = [&](bool on) {
-    return on ? std::uniform_int_distribution<std::size_t>(0, ys.size() - 1)(g) : ys.size();
+  const double step = c.rising ? c.spacing : -c.spacing;
+  const double first = c.rising ? 0 : static_cast<double>(n - 1) * c.spacing;
+  const auto at = [&](bool on, std::size_t from = 0) {
+    return on ? std::uniform_int_distribution<std::size_t>(from, ys.size() - 1)(g) : ys.size();
   };
-  const std::size_t fractionat = at(c.fraction), hugeat = at(c.huge), plainat = at(c.plainmix);
+  const std::size_t fractionat = at(c.fraction), hugeat = at(c.huge), wideat = at(c.wide),
+                    plainat = at(c.plainmix, ys.size() / 2);
   std::string text =
       "##TITLE= random\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= NMR SPECTRUM\r\n"
       "##.OBSERVE FREQUENCY= 100\r\n##XUNITS= HZ\r\n##YUNITS= ARBITRARY UNITS\r\n"
@@ -176,10 +196,11 @@ Input makeinput(std::mt19937& g, const Case& c) {
     text +=
         "$$ Bruker specific parameters\r\n##$PARAM= 1\r\n$$ End of Bruker specific parameters\r\n";
   if (c.bruker == Bruker::OpenAtTable) text += "$$ Bruker specific parameters\r\n##$PARAM= 1\r\n";
-  text += "##FIRSTX= " + numbertext(first) + "\r\n##LASTX= " + numbertext(first + (n - 1) * step) +
-          "\r\n##DELTAX= " + numbertext(step) + "\r\n##NPOINTS= " + numbertext(n) +
+  text += "##FIRSTX= " + abscissatext(first) +
+          "\r\n##LASTX= " + abscissatext(first + static_cast<double>(n - 1) * step) +
+          "\r\n##DELTAX= " + abscissatext(step) + "\r\n##NPOINTS= " + numbertext(n) +
           "\r\n##XYDATA= (X++(Y..Y))\r\n";
-  text += datalines(g, c, ys, first, step, fractionat, hugeat, plainat);
+  text += datalines(g, c, ys, first, step, fractionat, hugeat, wideat, plainat);
   switch (c.ending) {
     case Ending::EndRecord:
       text += "##END=\r\n";
@@ -197,9 +218,10 @@ Input makeinput(std::mt19937& g, const Case& c) {
       break;
   }
   // The range in ppm (100 Hz a ppm): the whole table, or a part of it.
-  double lo = -1, hi = static_cast<double>(n) / 100 + 1;
+  const double width = static_cast<double>(n - 1) * c.spacing / 100;
+  double lo = -1, hi = width + 1;
   if (c.cut) {
-    std::uniform_real_distribution<double> where(0, static_cast<double>(n - 1) / 100);
+    std::uniform_real_distribution<double> where(0, width);
     lo = where(g);
     hi = where(g);
     if (lo > hi) std::swap(lo, hi);
@@ -219,8 +241,10 @@ Case randomcase(std::mt19937& g, int points) {
   c.ending = static_cast<Ending>(pick(5));
   c.bruker = often(20) ? static_cast<Bruker>(1 + pick(3)) : Bruker::None;
   c.rising = often(30);
+  if (often(50)) c.spacing = 0.37;
   c.fraction = often(8);
   c.huge = often(5);
+  c.wide = often(5);
   c.plainmix = c.layout != Layout::Plain && often(5);
   c.keep = 1 + pick(3);
   c.cut = often(35);
@@ -281,9 +305,9 @@ struct EncodedTableConversion : ::testing::Test {
     return r;
   }
 
-  // Converts in both ways; the same result. Returns whether the table was
-  // copied.
-  bool same(const Case& c, const Input& in) {
+  // Converts in both ways; the same result. Returns the tables copied: the
+  // spectrum's, and with the integral the curve's.
+  int same(const Case& c, const Input& in) {
     settings(c);
     const Result decoded = convert(in, false);
     settings(c);
@@ -292,8 +316,8 @@ struct EncodedTableConversion : ::testing::Test {
     EXPECT_EQ(copied.converted, decoded.converted);
     EXPECT_EQ(copied.messages, decoded.messages);
     EXPECT_EQ(copied.output, decoded.output);
-    EXPECT_LE(copied.copied, 1);
-    return copied.copied == 1;
+    EXPECT_LE(copied.copied, c.integral ? 2 : 1);
+    return copied.copied;
   }
 };
 
@@ -302,7 +326,8 @@ std::string describe(const Case& c) {
          std::to_string(static_cast<int>(c.layout)) + " ending " +
          std::to_string(static_cast<int>(c.ending)) + " bruker " +
          std::to_string(static_cast<int>(c.bruker)) + (c.rising ? " rising" : "") +
-         (c.fraction ? " fraction" : "") + (c.huge ? " huge" : "") +
+         (c.spacing != 1 ? " spacing " + std::to_string(c.spacing) : "") +
+         (c.fraction ? " fraction" : "") + (c.huge ? " huge" : "") + (c.wide ? " wide" : "") +
          (c.plainmix ? " plain number" : "") + " keep " + std::to_string(c.keep) +
          (c.cut ? " cut" : "") + (c.integral ? " integral" : "") + (c.compound ? " compound" : "");
 }
@@ -312,16 +337,17 @@ TEST_F(EncodedTableConversion, RandomTablesGiveTheSameBytesEitherWay) {
   // How often the table was copied, by what each case holds: every kind of
   // table the copy is meant for must have been copied somewhere.
   int copiedkeep[4] = {}, copiedcut = 0, copiedrising = 0, copiedbruker = 0;
-  int copiedlayout[3] = {}, copiedending[5] = {};
+  int copiedlayout[3] = {}, copiedending[5] = {}, copiedintegral = 0, copiedcompound = 0;
   for (int n = 0; n < 600; ++n) {
     const Case c = randomcase(g, std::uniform_int_distribution<int>(1, n < 100 ? 12 : 3000)(g));
     const Input in = makeinput(g, c);
     SCOPED_TRACE(describe(c));
-    const bool copied = same(c, in);
-    // The integral's passes and a decoder's messages always decode (a
-    // range that cuts the table may leave the reported line beyond it).
-    if (c.integral || (c.plainmix && !c.cut)) {
-      EXPECT_FALSE(copied);
+    const int copied = same(c, in);
+    // A decoder's messages always decode (a range that cuts the table may
+    // leave the reported line beyond it; in the second half of a table of
+    // more than 40 points, it is not the first line).
+    if (c.plainmix && !c.cut && c.points > 40) {
+      EXPECT_EQ(copied, 0);
     }
     // A table of whole ordinates of more than one line (a table that is
     // its file's last line is converted as that line), all in range, with
@@ -331,11 +357,15 @@ TEST_F(EncodedTableConversion, RandomTablesGiveTheSameBytesEitherWay) {
     // the last data line) is enough to decode.
     const bool bruker = c.bruker == Bruker::InTable || c.bruker == Bruker::OpenAtTable ||
                         (c.bruker == Bruker::BeforeTable && c.ending == Ending::CommentThenEnd);
-    if (!c.integral && !c.plainmix && !c.fraction && !c.huge && !c.cut && !bruker &&
+    // With the integral, the curve is made from the points kept: they must
+    // fit in 32 bits.
+    if (!c.plainmix && !c.fraction && !c.huge && !(c.wide && c.integral) && !c.cut && !bruker &&
         in.keptmax != 0 && c.points > 20) {
-      EXPECT_TRUE(copied);
+      EXPECT_EQ(copied, c.integral ? 2 : 1);
     }
-    if (!copied) continue;
+    if (copied == 0) continue;
+    copiedintegral += c.integral;
+    copiedcompound += c.compound;
     ++copiedkeep[c.keep];
     copiedcut += c.cut;
     copiedrising += c.rising;
@@ -347,6 +377,8 @@ TEST_F(EncodedTableConversion, RandomTablesGiveTheSameBytesEitherWay) {
   EXPECT_GT(copiedcut, 0);
   EXPECT_GT(copiedrising, 0);
   EXPECT_GT(copiedbruker, 0);
+  EXPECT_GT(copiedintegral, 0);
+  EXPECT_GT(copiedcompound, 0);
   for (int l = 0; l < 3; ++l) EXPECT_GT(copiedlayout[l], 0) << "layout " << l;
   for (int e = 0; e < 5; ++e) EXPECT_GT(copiedending[e], 0) << "ending " << e;
 }
@@ -361,9 +393,12 @@ TEST_F(EncodedTableConversion, LargeTablesGiveTheSameBytesEitherWay) {
       c.points = 200000;
       c.ending = ending;
       c.keep = keep;
+      c.spacing = 0.37;
       const Input in = makeinput(g, c);
       SCOPED_TRACE(describe(c));
-      EXPECT_TRUE(same(c, in));
+      EXPECT_EQ(same(c, in), 1);
+      c.integral = true;
+      EXPECT_EQ(same(c, in), 2);
     }
   }
 }
@@ -374,7 +409,7 @@ TEST_F(EncodedTableConversion, WhatTheCopyWouldNotHoldIsDecoded) {
   struct Row {
     const char* why;
     Case c;
-    bool copied;
+    int copied;  // the tables copied
   };
   const auto with = [](auto change) {
     Case c;
@@ -383,21 +418,32 @@ TEST_F(EncodedTableConversion, WhatTheCopyWouldNotHoldIsDecoded) {
     return c;
   };
   const Row rows[] = {
-      {"plain case", with([](Case&) {}), true},
-      {"a fraction", with([](Case& c) { c.fraction = true; }), false},
-      {"an ordinate beyond 2^48", with([](Case& c) { c.huge = true; }), false},
-      {"a plain number in a compressed line", with([](Case& c) { c.plainmix = true; }), false},
-      {"a Bruker block inside the table", with([](Case& c) { c.bruker = Bruker::InTable; }), false},
+      {"plain case", with([](Case&) {}), 1},
+      {"a fraction", with([](Case& c) { c.fraction = true; }), 0},
+      {"an ordinate beyond 2^48", with([](Case& c) { c.huge = true; }), 0},
+      {"an ordinate beyond 32 bits", with([](Case& c) { c.wide = true; }), 1},
+      {"an ordinate beyond 32 bits, with the integral", with([](Case& c) {
+         c.wide = true;
+         c.integral = true;
+       }),
+       0},
+      {"a plain number in a compressed line", with([](Case& c) { c.plainmix = true; }), 0},
+      {"a Bruker block inside the table", with([](Case& c) { c.bruker = Bruker::InTable; }), 0},
       {"a Bruker block open where the table starts",
-       with([](Case& c) { c.bruker = Bruker::OpenAtTable; }), false},
-      {"a Bruker block before the table", with([](Case& c) { c.bruker = Bruker::BeforeTable; }),
-       true},
-      {"the integral", with([](Case& c) { c.integral = true; }), false},
+       with([](Case& c) { c.bruker = Bruker::OpenAtTable; }), 0},
+      {"a Bruker block before the table", with([](Case& c) { c.bruker = Bruker::BeforeTable; }), 1},
+      {"the integral: its curve made from the points kept",
+       with([](Case& c) { c.integral = true; }), 2},
       {"compound output", with([](Case& c) {
          c.integral = true;
          c.compound = true;
        }),
-       false},
+       2},
+      {"the integral with a Bruker block inside the table", with([](Case& c) {
+         c.integral = true;
+         c.bruker = Bruker::InTable;
+       }),
+       0},
   };
   std::mt19937 g(11);
   for (const Row& row : rows) {
@@ -411,35 +457,43 @@ TEST_F(EncodedTableConversion, WhatTheCopyWouldNotHoldIsDecoded) {
 // same points drawn and bytes written, and nothing copied.
 TEST_F(EncodedTableConversion, ADrawnConversionDrawsEveryPoint) {
   std::mt19937 g(3);
-  Case c;
-  c.points = 2000;
-  const Input in = makeinput(g, c);
-  settings(c);
-  const Result undrawn = convert(in, true);
-  EXPECT_EQ(undrawn.copied, 1);
-  DrawingDisplay decoding, copying;
-  settings(c);
-  const Result decoded = convert(in, false, &decoding);
-  settings(c);
-  const Result copied = convert(in, true, &copying);
-  EXPECT_EQ(copied.copied, 0);
-  EXPECT_EQ(copied.output, decoded.output);
-  EXPECT_EQ(copied.output, undrawn.output);
-  EXPECT_EQ(copying.drawn, decoding.drawn);
-  EXPECT_EQ(copying.drawn, 2000);
+  for (const bool integral : {false, true}) {
+    SCOPED_TRACE(integral ? "with the integral" : "without the integral");
+    Case c;
+    c.points = 2000;
+    c.integral = integral;
+    const Input in = makeinput(g, c);
+    settings(c);
+    const Result undrawn = convert(in, true);
+    EXPECT_EQ(undrawn.copied, integral ? 2 : 1);
+    DrawingDisplay decoding, copying;
+    settings(c);
+    const Result decoded = convert(in, false, &decoding);
+    settings(c);
+    const Result copied = convert(in, true, &copying);
+    EXPECT_EQ(copied.copied, 0);
+    EXPECT_EQ(copied.output, decoded.output);
+    EXPECT_EQ(copied.output, undrawn.output);
+    EXPECT_EQ(copying.drawn, decoding.drawn);
+    EXPECT_EQ(copying.drawn, integral ? 4000 : 2000);
+  }
 }
 
 // With verification, the writer keeps what it is given: the table is
 // decoded, and the conversion verifies as before.
 TEST_F(EncodedTableConversion, AVerifiedConversionDecodes) {
   std::mt19937 g(5);
-  Case c;
-  c.points = 1000;
-  const Input in = makeinput(g, c);
-  sp.verify = true;
-  EXPECT_FALSE(same(c, in));
-  sp.verify = false;
-  EXPECT_TRUE(same(c, in));
+  for (const bool integral : {false, true}) {
+    SCOPED_TRACE(integral ? "with the integral" : "without the integral");
+    Case c;
+    c.points = 1000;
+    c.integral = integral;
+    const Input in = makeinput(g, c);
+    sp.verify = true;
+    EXPECT_EQ(same(c, in), 0);
+    sp.verify = false;
+    EXPECT_EQ(same(c, in), integral ? 2 : 1);
+  }
 }
 
 }  // namespace
