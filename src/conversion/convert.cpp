@@ -292,22 +292,25 @@ struct CopyPass {
   bool keptpoints(FormWriter* to) {
     Spectrum& s = sp();
     constexpr std::size_t kPiece = 4096;
-    std::vector<double> xs(to ? kPiece : 0);
     std::vector<std::int32_t> ys(kPiece);
-    std::vector<std::int64_t> vs(to ? kPiece : 0);
+    std::vector<std::int64_t> values(to ? kPiece : 0), counts(to ? kPiece : 0);
     if (!encoded->rewind()) {
       copyfailure = lasterrortext();
       return false;
     }
-    while (const std::size_t n = encoded->next(to ? xs.data() : nullptr, ys.data(), kPiece)) {
+    std::int64_t place = 0;
+    while (const std::size_t n = encoded->next(ys.data(), kPiece)) {
       const std::span<const std::int32_t> piece(ys.data(), n);
       if (!to) {
         integralsum(s, piece);
         continue;
       }
-      integralordinates(s, piece, vs.data());
-      to->writewhole(std::span<const double>(xs.data(), n),
-                     std::span<const std::int64_t>(vs.data(), n), true, buf);
+      // The curve's ordinates stay over long stretches: they go to the
+      // writer as runs, whose abscissas it asks for where a line opens.
+      const std::size_t runs = integralruns(s, piece, values.data(), counts.data());
+      to->writeruns(std::span<const std::int64_t>(values.data(), runs),
+                    std::span<const std::int64_t>(counts.data(), runs), *encoded, place, buf);
+      place += static_cast<std::int64_t>(n);
       if (buf.size() >= kFlushSize) flush();
     }
     if (encoded->error()) {

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <limits>
 #include <span>
 
 #include "output/encode.h"
@@ -70,11 +69,13 @@ void EncodedTable::keeppoints(const double* xs, const std::int64_t* ys, int n) {
     step_ = sp_.deltax / sp_.xfactor;
     keep_ = keepstep(sp_);
   }
+  const std::size_t at = ybuf_.size();
+  ybuf_.resize(at + static_cast<std::size_t>(n));
+  std::int32_t* to = ybuf_.data() + at;
   bool wide = false;
   for (int i = 0; i < n; ++i) {
-    wide |= ys[i] < std::numeric_limits<std::int32_t>::min() ||
-            ys[i] > std::numeric_limits<std::int32_t>::max();
-    ybuf_.push_back(static_cast<std::int32_t>(ys[i]));
+    wide |= ys[i] != static_cast<std::int32_t>(ys[i]);
+    to[i] = static_cast<std::int32_t>(ys[i]);
   }
   if (wide) {
     usable_ = false;
@@ -82,12 +83,19 @@ void EncodedTable::keeppoints(const double* xs, const std::int64_t* ys, int n) {
   }
   // The abscissas that do not follow from the one before by the step (each
   // line's first, say) are kept with their place.
-  for (int i = 0; i < n; ++i) {
-    const double before = i == 0 ? lastx_ : xs[i - 1];
-    if (count_ + i == 0 || !samebits(advance(before), xs[i])) {
-      const Start s{xs[i], count_ + i};
-      starts_.append(&s, sizeof s);
-    }
+  const auto start = [&](int i) {
+    const Start s{xs[i], count_ + i};
+    starts_.append(&s, sizeof s);
+  };
+  if (count_ == 0 || !samebits(advance(lastx_), xs[0])) start(0);
+  if (keep_ == 1) {
+    for (int i = 1; i < n; ++i)
+      if (!samebits(xs[i - 1] + step_, xs[i])) [[unlikely]]
+        start(i);
+  } else {
+    for (int i = 1; i < n; ++i)
+      if (!samebits(advance(xs[i - 1]), xs[i])) [[unlikely]]
+        start(i);
   }
   lastx_ = xs[n - 1];
   count_ += n;
@@ -135,30 +143,26 @@ bool EncodedTable::rewind() {
     ys_.append(ybuf_.data(), ybuf_.size() * sizeof(std::int32_t));
     ybuf_.clear();
   }
-  readcount_ = 0;
   nextstart_ = {0, -1};
+  given_ = {0, 0};
   if (!ys_.rewind() || !starts_.rewind()) return false;
   if (starts_.read(&nextstart_, sizeof nextstart_) != sizeof nextstart_) nextstart_.at = -1;
   return !error();
 }
 
-std::size_t EncodedTable::next(double* xs, std::int32_t* ys, std::size_t n) {
-  const std::size_t got = ys_.read(ys, n * sizeof(std::int32_t)) / sizeof(std::int32_t);
-  if (xs) {
-    double x = readx_;
-    for (std::size_t i = 0; i < got; ++i) {
-      if (readcount_ + static_cast<std::int64_t>(i) == nextstart_.at) {
-        x = nextstart_.x;
-        if (starts_.read(&nextstart_, sizeof nextstart_) != sizeof nextstart_) nextstart_.at = -1;
-      } else {
-        x = advance(x);
-      }
-      xs[i] = x;
-    }
-    readx_ = x;
+std::size_t EncodedTable::next(std::int32_t* ys, std::size_t n) {
+  return ys_.read(ys, n * sizeof(std::int32_t)) / sizeof(std::int32_t);
+}
+
+double EncodedTable::at(std::int64_t place) {
+  // The last place at or before this one where the abscissas start anew,
+  // then the steps from there, or from the last abscissa given.
+  while (nextstart_.at >= 0 && nextstart_.at <= place) {
+    given_ = nextstart_;
+    if (starts_.read(&nextstart_, sizeof nextstart_) != sizeof nextstart_) nextstart_.at = -1;
   }
-  readcount_ += static_cast<std::int64_t>(got);
-  return got;
+  for (; given_.at < place; ++given_.at) given_.x = advance(given_.x);
+  return given_.x;
 }
 
 }  // namespace tarnbeck

@@ -18,10 +18,11 @@
 #include "core/fileio.h"
 #include "core/spectrum.h"
 #include "input/keptpoints.h"
+#include "output/encode.h"
 
 namespace tarnbeck {
 
-class EncodedTable final : public KeptPoints {
+class EncodedTable final : public KeptPoints, public AbscissaSource {
  public:
   // Keeps its bytes in scratch files of folder. sp is the record the full
   // pass reads into: the abscissas' step and the thinning come from it.
@@ -47,11 +48,13 @@ class EncodedTable final : public KeptPoints {
   const codecstate& state() const { return codec_; }
 
   // The kept points again from the first, where they were kept: rewind,
-  // then next gives up to n of them (abscissas into xs where it is not
-  // null, raw ordinates into ys) and returns how many, 0 at the end. False
-  // from rewind, and error() after next, when they cannot be read back.
+  // then next gives the raw ordinates of up to n of them and returns how
+  // many, 0 at the end; at gives the abscissa of the kept point at a place
+  // (the places asked for never going back). False from rewind, and
+  // error() after next or at, when they cannot be read back.
   [[nodiscard]] bool rewind();
-  std::size_t next(double* xs, std::int32_t* ys, std::size_t n);
+  std::size_t next(std::int32_t* ys, std::size_t n);
+  double at(std::int64_t place) override;
   bool error() const { return ys_.error() || starts_.error(); }
 
  private:
@@ -76,10 +79,10 @@ class EncodedTable final : public KeptPoints {
   double step_ = 0;
   std::int32_t keep_ = 1;
   bool usable_ = true;
-  // Reading back.
-  std::int64_t readcount_ = 0;
-  double readx_ = 0;
+  // Reading back: the next place where the abscissas start anew (at -1:
+  // none), and the last abscissa given.
   Start nextstart_{0, -1};
+  Start given_{0, 0};
 };
 
 }  // namespace tarnbeck

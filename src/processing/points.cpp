@@ -396,28 +396,39 @@ void integralsum(Spectrum& sp, std::span<const std::int32_t> ys) {
   sp.integral = sum;
 }
 
-void integralordinates(Spectrum& sp, std::span<const std::int32_t> ys, std::int64_t* vs) {
+std::size_t integralruns(Spectrum& sp, std::span<const std::int32_t> ys, std::int64_t* values,
+                         std::int64_t* counts) {
   const WholeIntegralCurve& curve = passcurve(sp);
   double sum = sp.integral;
   const double cutoff = sp.integralcutoff;
+  std::size_t runs = 0;
   // Where the sum stays (the ordinates at or below the cut-off), so does
-  // the curve: its ordinate is the last one again.
+  // the curve: its run goes on.
   std::uint64_t lastsum = 0;
-  std::int64_t lastv = 0;
   for (std::size_t i = 0; i < ys.size(); ++i) {
     sum += above(static_cast<double>(ys[i]), cutoff);
-    if (i == 0 || std::bit_cast<std::uint64_t>(sum) != lastsum) {
-      lastsum = std::bit_cast<std::uint64_t>(sum);
-      // Where the curve's shortcut proves no ordinate, as written: the
-      // output ordinate of the curve rounded half to even.
-      if (!(curve.usable() && curve.written(sum, lastv))) {
-        sp.integral = sum;
-        lastv = roundeven(outputordinate(sp, integralcurve(sp)));
-      }
+    if (i > 0 && std::bit_cast<std::uint64_t>(sum) == lastsum) {
+      ++counts[runs - 1];
+      continue;
     }
-    vs[i] = lastv;
+    lastsum = std::bit_cast<std::uint64_t>(sum);
+    // Where the curve's shortcut proves no ordinate, as written: the output
+    // ordinate of the curve rounded half to even.
+    std::int64_t v;
+    if (!(curve.usable() && curve.written(sum, v))) {
+      sp.integral = sum;
+      v = roundeven(outputordinate(sp, integralcurve(sp)));
+    }
+    if (runs > 0 && values[runs - 1] == v) {
+      ++counts[runs - 1];
+    } else {
+      values[runs] = v;
+      counts[runs] = 1;
+      ++runs;
+    }
   }
   sp.integral = sum;
+  return runs;
 }
 
 }  // namespace tarnbeck

@@ -106,8 +106,11 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
 void integralsum(Spectrum& sp, std::span<const std::int32_t> ys);
 
 // The integral curve's pass for the kept raw ordinates ys: the running sum
-// sp.integral taken on as above, and into vs[i] the curve's ordinate at
-// ys[i] as the point conversion writes it in DIFDUP, whole.
-void integralordinates(Spectrum& sp, std::span<const std::int32_t> ys, std::int64_t* vs);
+// sp.integral taken on as above, and the curve's ordinates as the point
+// conversion writes them in DIFDUP, whole, as runs of one ordinate each:
+// counts[r] points of values[r] (room for ys.size() runs in each). Returns
+// the number of runs.
+std::size_t integralruns(Spectrum& sp, std::span<const std::int32_t> ys, std::int64_t* values,
+                         std::int64_t* counts);
 
 }  // namespace tarnbeck
