@@ -44,6 +44,7 @@ struct Case {
   bool cut = false;  // a range that cuts the table at both ends
   bool integral = false;
   bool compound = false;
+  double intmin = 0.001;  // the integral's cut-off, a part of the largest ordinate
 };
 
 // The ordinates of a table: a random walk with flat stretches (DUP runs),
@@ -250,6 +251,8 @@ Case randomcase(std::mt19937& g, int points) {
   c.cut = often(35);
   c.integral = often(30);
   c.compound = c.integral && often(50);
+  const double intmins[] = {0.001, 0.001, 0, 0.3, -0.1};
+  c.intmin = intmins[pick(5)];
   return c;
 }
 
@@ -285,6 +288,7 @@ struct EncodedTableConversion : ::testing::Test {
     sp.dointegral = asflag(c.integral);
     sp.savecompound = asflag(c.compound);
     sp.fixintegral = asflag(c.compound);
+    sp.intmin = c.intmin;
   }
 
   Result convert(const Input& in, bool copy, Display* display = nullptr) {
@@ -329,7 +333,8 @@ std::string describe(const Case& c) {
          (c.spacing != 1 ? " spacing " + std::to_string(c.spacing) : "") +
          (c.fraction ? " fraction" : "") + (c.huge ? " huge" : "") + (c.wide ? " wide" : "") +
          (c.plainmix ? " plain number" : "") + " keep " + std::to_string(c.keep) +
-         (c.cut ? " cut" : "") + (c.integral ? " integral" : "") + (c.compound ? " compound" : "");
+         (c.cut ? " cut" : "") + (c.integral ? " integral" : "") + (c.compound ? " compound" : "") +
+         " intmin " + std::to_string(c.intmin);
 }
 
 TEST_F(EncodedTableConversion, RandomTablesGiveTheSameBytesEitherWay) {
