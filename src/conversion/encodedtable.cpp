@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t kItself = std::int64_t{1} << 48;
 
 // Encoded lines gathered before they go to the scratch file.
-constexpr std::size_t kGather = std::size_t{1} << 16;
+constexpr std::size_t kGather = std::size_t{1} << 14;
 
 bool samebits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -27,7 +27,7 @@ bool samebits(double a, double b) {
 EncodedTable::EncodedTable(const std::string& folder, const Spectrum& sp, bool points)
     : sp_(sp), lines_(folder), points_(points), ys_(folder), starts_(folder) {
   difdupreset(codec_);
-  buf_.reserve(kGather + 1024);
+  buf_.reserve(2 * kGather);
   if (points_) ybuf_.reserve(4096);
 }
 

@@ -26,6 +26,7 @@ void ScratchFile::drop() {
 
 bool ScratchFile::append(const void* data, std::size_t n) {
   if (!ok_) return false;
+  if (tail_.capacity() < kMemory + kAppend) tail_.reserve(kMemory + kAppend);
   tail_.append(static_cast<const char*>(data), n);
   if (tail_.size() < kMemory) return true;
   if (!file_) {

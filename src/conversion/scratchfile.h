@@ -1,5 +1,5 @@
 // Bytes kept in the order appended and read back from the first, as often
-// as asked: in memory up to a few hundred KiB, beyond that in a file of the
+// as asked: in memory up to 64 KiB, beyond that in a file of the
 // private folder that is removed as soon as it is made (it goes with the
 // process whatever happens), so that a table of millions of points costs a
 // file's worth of disk, not of memory.
@@ -32,7 +32,10 @@ class ScratchFile {
   bool error() const { return error_; }
 
  private:
+  // What the memory holds before it goes to the file; an append of up to
+  // kAppend bytes at once finds room without the string growing again.
   static constexpr std::size_t kMemory = std::size_t{1} << 18;
+  static constexpr std::size_t kAppend = std::size_t{1} << 15;
   void drop();
 
   std::string folder_;
