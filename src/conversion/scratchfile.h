@@ -1,5 +1,5 @@
 // Bytes kept in the order appended and read back from the first, as often
-// as asked: in memory up to 64 KiB, beyond that in a file of the
+// as asked: in memory up to 256 KiB, beyond that in a file of the
 // private folder that is removed as soon as it is made (it goes with the
 // process whatever happens), so that a table of millions of points costs a
 // file's worth of disk, not of memory.
