@@ -120,19 +120,9 @@ void EncodedTable::point(double x, double y) {
 }
 
 bool EncodedTable::copyto(AtomicFile& out, std::string& reason) {
-  if (!lines_.rewind()) {
+  if (!lines_.readall([&out](std::string_view piece) { out.write(piece); })) {
     reason = lasterrortext();
     return false;
-  }
-  std::string chunk(std::size_t{1} << 18, '\0');
-  while (true) {
-    const std::size_t got = lines_.read(chunk.data(), chunk.size());
-    if (lines_.error()) {
-      reason = lasterrortext();
-      return false;
-    }
-    if (got == 0) break;
-    out.write(std::string_view(chunk.data(), got));
   }
   out.write(buf_);
   return true;

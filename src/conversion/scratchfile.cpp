@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace tarnbeck {
@@ -26,9 +27,17 @@ void ScratchFile::drop() {
 
 bool ScratchFile::append(const void* data, std::size_t n) {
   if (!ok_) return false;
-  if (tail_.capacity() < kMemory + kAppend) tail_.reserve(kMemory + kAppend);
+  // The memory holds at most kMemory bytes: what would go beyond goes to
+  // the file first. It grows as the bytes come, so that a small table
+  // costs a small piece of memory.
+  if (tail_.size() + n > kMemory && !tail_.empty() && !spill()) return false;
+  if (tail_.capacity() < tail_.size() + n)
+    tail_.reserve(std::min(kMemory, std::max(2 * tail_.capacity(), tail_.size() + n)));
   tail_.append(static_cast<const char*>(data), n);
-  if (tail_.size() < kMemory) return true;
+  return tail_.size() < kMemory || spill();
+}
+
+bool ScratchFile::spill() {
   if (!file_) {
     std::string path = folder_ + "/scratch-XXXXXX";
     const int fd = folder_.empty() ? -1 : ::mkostemp(path.data(), O_CLOEXEC);
@@ -50,6 +59,24 @@ bool ScratchFile::append(const void* data, std::size_t n) {
   }
   filed_ += static_cast<std::int64_t>(tail_.size());
   tail_.clear();
+  return true;
+}
+
+bool ScratchFile::readall(const std::function<void(std::string_view)>& take) {
+  if (!rewind()) return false;
+  if (filed_ > 0) {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kMemory);
+    for (std::int64_t left = filed_; left > 0;) {
+      const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kMemory));
+      if (std::fread(buffer.get(), 1, want, file_) != want) {
+        error_ = true;
+        return false;
+      }
+      take(std::string_view(buffer.get(), want));
+      left -= static_cast<std::int64_t>(want);
+    }
+  }
+  if (!tail_.empty()) take(tail_);
   return true;
 }
 

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tarnbeck {
 
@@ -24,6 +26,12 @@ class ScratchFile {
   bool ok() const { return ok_; }
   std::int64_t size() const { return filed_ + static_cast<std::int64_t>(tail_.size()); }
 
+  // Hands every byte to take, in order, in pieces of at most 256 KiB: the
+  // file's read into a buffer made only when there is one, then the
+  // memory's as they lie. False when the file cannot be read back (errno
+  // says why).
+  [[nodiscard]] bool readall(const std::function<void(std::string_view)>& take);
+
   // Reading: rewind, then read until it gives fewer bytes than asked. False
   // from rewind, or a read that stops short with error set, when the file
   // cannot be read back (errno says why).
@@ -32,10 +40,9 @@ class ScratchFile {
   bool error() const { return error_; }
 
  private:
-  // What the memory holds before it goes to the file; an append of up to
-  // kAppend bytes at once finds room without the string growing again.
+  // What the memory holds at most before it goes to the file.
   static constexpr std::size_t kMemory = std::size_t{1} << 18;
-  static constexpr std::size_t kAppend = std::size_t{1} << 15;
+  bool spill();  // the memory's bytes to the file
   void drop();
 
   std::string folder_;
