@@ -175,7 +175,7 @@ void BM_ScanDifDupTable(benchmark::State& state) {
         last = pg.sp.maxy;
         return n;
       },
-      scanheldpoint);
+      [](Program& pg) { return scanheldpoint(pg); });
 }
 BENCHMARK(BM_ScanDifDupTable)->Unit(benchmark::kMillisecond);
 

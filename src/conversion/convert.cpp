@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/encodedtable.h"
 #include "conversion/log.h"
 #include "conversion/outputpath.h"
 #include "conversion/verify.h"
@@ -91,13 +92,15 @@ struct CopyPass {
   // metinfull: the in-range points the full pass met in the table; logged:
   // the new header goes to the session log (a conversion that is copied to
   // its output, not a preview).
+  // encodedtable: the spectrum's table as the full pass encoded it, or null.
   CopyPass(Engine& engine, InputFile& input, AtomicFile& output, std::int32_t metinfull,
-           bool logged)
+           bool logged, EncodedTable* encodedtable)
       : en(engine),
         in(input),
         out(output),
         counted(metinfull),
         logheader(logged),
+        encoded(encodedtable),
         writer(makewriter(engine.sp)) {
     // A conversion that verifies its output keeps what its writer is given.
     if (engine.sp.verify || engine.writertesthook) {
@@ -111,6 +114,8 @@ struct CopyPass {
   AtomicFile& out;
   std::int32_t counted;
   bool logheader;
+  EncodedTable* encoded;
+  bool copiedspectrum = false;  // the spectrum's table was copied from encoded
   // The writer of the output form, chosen once for the whole file.
   std::unique_ptr<FormWriter> writer;
   RecordingWriter* recorder = nullptr;  // the same writer, when it keeps what it is given
@@ -120,6 +125,8 @@ struct CopyPass {
   // the header written announces points that did not follow.
   bool cutshort = false;
   bool stopped = false;  // the rest of the file is not copied
+  // The encoded table could not be read back: the output is incomplete.
+  std::string copyfailure;
   CommentRegions regions;
   // What is written, gathered so that the file receives it in large pieces;
   // the points of the data lines are appended to it directly.
@@ -228,6 +235,102 @@ struct CopyPass {
     return text;
   }
 
+  // The end of the table as its last line or the record after it meets it:
+  // the points of a last line that is the file's (lastline), the held
+  // ordinate, then endtable's text.
+  std::string finishtable(bool lastline, std::string_view line) {
+    Spectrum& s = sp();
+    if (lastline) writepiece(cvtpoints(en, loaddataline(en, line), *writer));
+    writepiece(convertheldpoint());
+    // Read from an unchanged file, the copying pass meets every point
+    // the full pass met, in each pass over the table.
+    if (s.ipoint < counted) cutshort = true;
+    return endtable();
+  }
+
+  // At the table's first line: where the full pass encoded the spectrum's
+  // table, its lines go out as they are and the input moves on to where
+  // the full pass found the table's end; the encoder goes on from the
+  // state its last point left, and the table's points count as met (with
+  // the integral, summed from the points the full pass kept). The display
+  // draws no points on this way (the full pass is not asked to encode
+  // where it does). False where the table is decoded.
+  bool copyencoded() {
+    Spectrum& s = sp();
+    if (!encoded || s.integralpass != 0 || inbruker) return false;
+    flush();
+    if (!encoded->copyto(out, copyfailure)) stopped = true;
+    if (!stopped && s.integrating && !keptpoints(nullptr)) stopped = true;
+    const codecstate& from = encoded->state();
+    s.codec.outline = from.outline;
+    s.codec.outlinelen = from.outlinelen;
+    s.codec.outcount = from.outcount;
+    s.codec.outlasty = from.outlasty;
+    s.codec.outtoken = from.outtoken;
+    s.codec.outtokenlen = from.outtokenlen;
+    s.codec.outdups = from.outdups;
+    copiedspectrum = true;
+    endcopy();
+    return true;
+  }
+
+  // At the first line of the integral curve's pass, after a spectrum
+  // copied: the curve is made from the points the full pass kept, as the
+  // pass makes it from the decoded lines. False where it is decoded.
+  bool copycurve() {
+    Spectrum& s = sp();
+    if (!copiedspectrum || s.integralpass != 1 || inbruker) return false;
+    flush();
+    if (!keptpoints(writer.get())) stopped = true;
+    endcopy();
+    return true;
+  }
+
+  // The kept points from the first: summed into the integral, and where
+  // to is given, the curve's ordinates written through it. False, with
+  // copyfailure, when they cannot be read back.
+  bool keptpoints(FormWriter* to) {
+    Spectrum& s = sp();
+    constexpr std::size_t kPiece = 4096;
+    std::vector<std::int32_t> ys(kPiece);
+    std::vector<std::int64_t> values(to ? kPiece : 0), counts(to ? kPiece : 0);
+    if (!encoded->rewind()) {
+      copyfailure = lasterrortext();
+      return false;
+    }
+    std::int64_t place = 0;
+    while (const std::size_t n = encoded->next(ys.data(), kPiece)) {
+      const std::span<const std::int32_t> piece(ys.data(), n);
+      if (!to) {
+        integralsum(s, piece);
+        continue;
+      }
+      // The curve's ordinates stay over long stretches: they go to the
+      // writer as runs, whose abscissas it asks for where a line opens.
+      const std::size_t runs = integralruns(s, piece, values.data(), counts.data());
+      to->writeruns(std::span<const std::int64_t>(values.data(), runs),
+                    std::span<const std::int64_t>(counts.data(), runs), *encoded, place, buf);
+      place += static_cast<std::int64_t>(n);
+      if (buf.size() >= kFlushSize) flush();
+    }
+    if (encoded->error()) {
+      copyfailure = lasterrortext();
+      return false;
+    }
+    return true;
+  }
+
+  // After a table copied or made: its points count as met, and the input
+  // goes on at the table's end. A table that runs to the file's end ends
+  // here, as its last line would end it (whose points are written).
+  void endcopy() {
+    Spectrum& s = sp();
+    s.ipoint = counted;
+    ++en.tablescopied;
+    in.seek(s.dataend);
+    if (!stopped && in.eof()) writepiece(finishtable(false, {}));
+  }
+
   void run() {
     Spectrum& s = sp();
     // A line views the input's buffer where it can, or store.
@@ -277,17 +380,16 @@ struct CopyPass {
         if (p == s.datastart) {
           writer->starttable();
           dropheldpoint(s);
+          if (!ended && (copyencoded() || copycurve())) {
+            en.doevents();
+            continue;
+          }
         }
         if (ended) {
           // A file that ends inside its table without an end record: its
           // last line still holds points the reader counted.
-          if (lastdataline && p < s.dataend && p >= s.datastart && s.datastart > 0)
-            writepiece(cvtpoints(en, loaddataline(en, line), *writer));
-          writepiece(convertheldpoint());
-          // Read from an unchanged file, the copying pass meets every point
-          // the full pass met, in each pass over the table.
-          if (s.ipoint < counted) cutshort = true;
-          text = endtable();
+          text = finishtable(lastdataline && p < s.dataend && p >= s.datastart && s.datastart > 0,
+                             line);
         } else {
           writepoints(line);
           en.doevents();
@@ -316,6 +418,27 @@ struct CopyPass {
     flush();
   }
 };
+
+// True where the full pass may encode the spectrum's table for the copying
+// pass (and keep its points for the integral): DIFDUP of NMR ordinates,
+// whose written ordinates may turn out to be the raw whole ones, written
+// straight to the form's writer (no verification, which keeps what the
+// writer is given) and drawn nowhere (a plot draws every point the copying
+// pass converts).
+bool mayencodeinfullpass(const Engine& en) {
+  const Spectrum& sp = en.sp;
+  return en.copyencodedtables && sp.isnmr && sp.form == OutputForm::DifDup && !sp.verify &&
+         !en.writertesthook && !(sp.showplot && en.display->plotting());
+}
+
+// After the full pass: true where the copying pass writes the table the
+// full pass encoded (counted points in range): the written ordinates are
+// the raw whole ones, and the points are far from the counters' limits.
+bool encodedaswritten(const Engine& en, std::int32_t counted) {
+  const Spectrum& sp = en.sp;
+  return mayencodeinfullpass(en) && wholeordinateskept(sp) && sp.datastart > 0 &&
+         counted < (std::int32_t{1} << 30);
+}
 
 }  // namespace
 
@@ -362,10 +485,19 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
 
   sp.integralpass = 0;
   sp.cmpdheader.clear();
-  readspectrum(en, sp.infile, sp.iblock, Pass::Full);
+  std::unique_ptr<EncodedTable> encoded;
+  if (mayencodeinfullpass(en))
+    encoded = std::make_unique<EncodedTable>(en.folders.temp, sp, sp.integrating != 0);
+  const std::int64_t messages = sp.decodermessages;
+  readspectrum(en, sp.infile, sp.iblock, Pass::Full, encoded.get());
   // Said by the reader: nothing is written for a table its file cannot hold.
   if (sp.beyondinput) return false;
   const std::int32_t counted = sp.ipoint;
+  // The decoder's messages about the table's lines come again from the
+  // copying pass that decodes them.
+  if (encoded &&
+      !(encoded->usable() && sp.decodermessages == messages && encodedaswritten(en, counted)))
+    encoded.reset();
   // A range without a point leaves nothing to integrate: the file is written
   // as a plain one with an empty table, not as a compound file whose link
   // block announces blocks that never follow.
@@ -392,8 +524,9 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   }
 
   en.svc.setbusy(true);
-  CopyPass pass(en, in, out, counted, tf);
+  CopyPass pass(en, in, out, counted, tf, encoded.get());
   pass.run();
+  encoded.reset();
 
   if (compound) {
     out.write(compoundendrecord());
@@ -403,6 +536,14 @@ bool convertfile(Engine& en, bool tf, double minx, double maxx) {
   FileStamp after;
   const bool changed =
       pass.cutshort || (stamped && (!stampfile(sp.infile, after) || !(after == before)));
+  if (!pass.copyfailure.empty()) {
+    out.discard();
+    en.display->startcurve(0);
+    en.svc.setbusy(false);
+    en.svc.message(pass.copyfailure + " writing " + sp.tempfile);
+    sp.tempfile.clear();
+    return false;
+  }
   const bool written = !changed && out.commit(reason);
   en.display->startcurve(0);
   en.svc.setbusy(false);

@@ -76,6 +76,12 @@ struct Engine {
   // the text of some points to out (from offset `from` on), to damage an
   // output on purpose. Empty in the programs.
   std::function<void(std::string& out, std::size_t from)> writertesthook;
+  // Tests only: false makes every conversion decode its table in the
+  // copying pass, as it does where the full pass could not encode it; the
+  // conversions count in tablescopied the tables they copied as the full
+  // pass encoded them.
+  bool copyencodedtables = true;
+  std::int32_t tablescopied = 0;
 
   // Lets the window process pending events, at most every 30 ms: long loops
   // call it once a line, and a redraw per line would slow large files down.

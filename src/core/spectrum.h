@@ -256,6 +256,9 @@ struct RunState {
   // a line may (its walk stopped there, in every pass alike).
   std::int64_t lineordinates = 0;
   flag overlongline = kFalse;
+  // Messages the decoder has given about the lines it read: a pass that
+  // leaves lines undecoded would leave out those it gives again.
+  std::int64_t decodermessages = 0;
 };
 
 struct Spectrum : HeaderValues,

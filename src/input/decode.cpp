@@ -173,6 +173,7 @@ std::string overflowtext() {
 double checkedvalue(Engine& en, std::string_view numtext) {
   double v = 0;
   if (!textvaluechecked(numtext, v)) {
+    ++en.sp.decodermessages;
     en.svc.message(overflowtext());
     return 0;
   }
@@ -347,6 +348,7 @@ double decodeordinate(Engine& en, std::string_view& text, bool& dif) {
     st.difmode = kFalse;
   } else if (isnumberstart(c) && c != '0') {
     resetdecoder(st);
+    ++en.sp.decodermessages;
     en.svc.message("Possible error on line containing " + std::string(whole) +
                    ": non-difdup character encountered");
   }
@@ -421,22 +423,24 @@ struct WholeExtremes {
 }
 
 // Counts an eligible point of the scanning pass, its extremes and fraction
-// included.
-[[gnu::always_inline]] inline void scanpoint(Engine& en, WholeExtremes& whole, double x, double y) {
+// included. True when the point is kept.
+[[gnu::always_inline]] inline bool scanpoint(Engine& en, WholeExtremes& whole, double x, double y) {
   Spectrum& sp = en.sp;
   whole.takeinto(sp);
-  if (!countpoint(en, x, y)) return;
+  if (!countpoint(en, x, y)) return false;
   if (y < sp.miny) sp.miny = y;
   if (y > sp.maxy) sp.maxy = y;
   if (isfraction(y)) sp.isfractional = kTrue;
+  return true;
 }
 
 // The same for a whole ordinate: no fraction, extremes in integers.
-[[gnu::always_inline]] inline void scanpoint(Engine& en, WholeExtremes& whole, double x,
+[[gnu::always_inline]] inline bool scanpoint(Engine& en, WholeExtremes& whole, double x,
                                              std::int64_t y) {
-  if (!countpoint(en, x, static_cast<double>(y))) return;
+  if (!countpoint(en, x, static_cast<double>(y))) return false;
   whole.lo = std::min(whole.lo, y);
   whole.hi = std::max(whole.hi, y);
+  return true;
 }
 
 // Whole ordinates are decoded in integers while they stay within this
@@ -1046,13 +1050,19 @@ void walkline(Engine& en, std::string_view line, Sink& sink, LeadingOrdinate* le
   sp.pts[n] = {x, y};
 }
 
-// The scanning pass's sink: the counts and statistics of the points kept.
+// The scanning pass's sink: the counts and statistics of the points kept,
+// which go on to kept where it is given.
 struct ScanSink {
   Engine& en;
   WholeExtremes whole;
+  KeptPoints* kept = nullptr;
 
-  void point(double x, double y) { scanpoint(en, whole, x, y); }
-  void point(double x, std::int64_t y) { scanpoint(en, whole, x, y); }
+  void point(double x, double y) {
+    if (scanpoint(en, whole, x, y) && kept) kept->point(x, y);
+  }
+  void point(double x, std::int64_t y) {
+    if (scanpoint(en, whole, x, y) && kept) kept->whole(&x, &y, 1);
+  }
 
   // A run of whole points counted at once, as point would count them one by
   // one: the kept ones are those whose count of points before them is a
@@ -1087,14 +1097,31 @@ struct ScanSink {
       whole.lo = std::min(lo[0], lo[1]);
       whole.hi = std::max(hi[0], hi[1]);
       sp.lastkeptx = xs[last];
-      const std::int64_t kept = (last - first) / keep + 1;
-      sp.nkeptline = static_cast<std::int32_t>(std::min<std::int64_t>(sp.nkeptline + kept, kMax));
-      sp.nkept = static_cast<std::int32_t>(std::min<std::int64_t>(sp.nkept + kept, kMax));
+      const std::int64_t nkept = (last - first) / keep + 1;
+      sp.nkeptline = static_cast<std::int32_t>(std::min<std::int64_t>(sp.nkeptline + nkept, kMax));
+      sp.nkept = static_cast<std::int32_t>(std::min<std::int64_t>(sp.nkept + nkept, kMax));
+      if (kept) handon(xs, ys, k, first, keep);
     }
     sp.ipoint = before + k;
     // The status every 100 points, as each count passes a multiple of 100.
     for (std::int64_t m = (before / 100 + 1) * std::int64_t{100}; m <= sp.ipoint; m += 100)
       en.display->pointsread(static_cast<std::int32_t>(m));
+  }
+
+  // The points first, first + keep, ... of a run (k of them) to kept.
+  void handon(const double* xs, const std::int64_t* ys, int k, int first, std::int32_t keep) {
+    if (keep == 1) {
+      kept->whole(xs, ys, k);
+      return;
+    }
+    double kx[kRunSize];
+    std::int64_t ky[kRunSize];
+    int n = 0;
+    for (int i = first; i < k; i += keep, ++n) {
+      kx[n] = xs[i];
+      ky[n] = ys[i];
+    }
+    kept->whole(kx, ky, n);
   }
 };
 
@@ -1304,10 +1331,10 @@ int countordinates(Engine& en, std::string_view line) {
   return n;
 }
 
-int scandataline(Engine& en, std::string_view line, LeadingOrdinate& leading) {
+int scandataline(Engine& en, std::string_view line, LeadingOrdinate& leading, KeptPoints* kept) {
   en.sp.nkeptline = 0;
   leading = {};
-  ScanSink sink{en, {}};
+  ScanSink sink{en, {}, kept};
   walkline(en, line, sink, &leading);
   sink.whole.takeinto(en.sp);
   return en.sp.nkeptline;
@@ -1333,13 +1360,14 @@ int loaddataline(Engine& en, std::string_view line, LinePoints& points) {
   return static_cast<int>(sink.n);
 }
 
-int scanheldpoint(Engine& en) {
+int scanheldpoint(Engine& en, KeptPoints* kept) {
   Spectrum& sp = en.sp;
   sp.nkeptline = 0;
   if (!sp.hasheld) return 0;
   sp.hasheld = kFalse;
   WholeExtremes whole;
-  if (inrange(sp, sp.held.x)) scanpoint(en, whole, sp.held.x, sp.held.y);
+  if (inrange(sp, sp.held.x) && scanpoint(en, whole, sp.held.x, sp.held.y) && kept)
+    kept->point(sp.held.x, sp.held.y);
   return sp.nkeptline;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/engine.h"
+#include "input/keptpoints.h"
 #include "processing/linepoints.h"
 
 namespace tarnbeck {
@@ -71,8 +72,10 @@ struct LeadingOrdinate {
   double y = 0;
 };
 
-// The same, with the line's leading ordinate.
-int scandataline(Engine& en, std::string_view line, LeadingOrdinate& leading);
+// The same, with the line's leading ordinate; the points kept go to kept
+// as well, where it is given.
+int scandataline(Engine& en, std::string_view line, LeadingOrdinate& leading,
+                 KeptPoints* kept = nullptr);
 
 // Loading pass over one data line: stores its in-range points into
 // sp.pts[1..n] (growing pts for a longer line) and returns n.
@@ -88,7 +91,8 @@ int loaddataline(Engine& en, std::string_view line, LinePoints& points);
 // end of the table: scanheldpoint counts it like scandataline (returns the
 // points kept, 0 or 1); loadheldpoint stores it in sp.pts[1] when in range
 // (returns 0 or 1). Both clear the hold; without a hold they return 0.
-int scanheldpoint(Engine& en);
+// scanheldpoint hands the point, when kept, to kept as well.
+int scanheldpoint(Engine& en, KeptPoints* kept = nullptr);
 int loadheldpoint(Engine& en);
 // Forgets a held ordinate (a new table or pass starts).
 void dropheldpoint(Spectrum& sp);

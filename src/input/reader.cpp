@@ -286,12 +286,12 @@ void measurespacing(Engine& en, ReadState& rs, std::string_view line) {
 
 // The table has ended (a record or the end of the file) in the full pass:
 // an ordinate still held back has no next line to repeat, so it is a point.
-void endtable(Engine& en, ReadState& rs) {
+void endtable(Engine& en, ReadState& rs, KeptPoints* kept) {
   Spectrum& sp = en.sp;
   if (!sp.hasheld) return;
   sp.heldatend = kTrue;
   const std::int32_t before = sp.ipoint;
-  scanheldpoint(en);
+  scanheldpoint(en, kept);
   if (sp.ipoint > before && sp.datastart == 0) sp.datastart = rs.lastdatapos;
 }
 
@@ -339,7 +339,7 @@ void finish(Engine& en, bool full) {
 
 }  // namespace
 
-bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
+bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass, KeptPoints* kept) {
   const bool full = pass == Pass::Full;
   Spectrum& sp = en.sp;
   resetforread(sp);
@@ -377,12 +377,15 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
       if (!label.empty()) {
         // A record ends the table.
         if (full) {
-          endtable(en, rs);
+          endtable(en, rs, kept);
           sp.dataend = p;
         }
         ended = true;
         break;
       }
+      // A line of no data may be a Bruker block's mark, which makes the
+      // copying pass leave out what follows.
+      if (line.empty() && sp.isbruker && kept) kept->unsure();
       if (!line.empty()) {
         // The layout is decided on the first line that holds something: an
         // empty or comment-only line after the table's record says nothing.
@@ -403,7 +406,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
         // keep none now and then and must not end the data early.
         const std::int32_t before = sp.ipoint;
         LeadingOrdinate first;
-        scandataline(en, line, first);
+        scandataline(en, line, first, kept);
         if (checked) comparecheckvalue(rs, check, first, p);
         if (rs.firstpending) {
           rs.firstcheck = sp.hasheld != 0;
@@ -444,7 +447,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
                                   " it declares") +
                   "; the file is damaged and its table is read only up to there",
               lineat(file, p));
-          endtable(en, rs);
+          endtable(en, rs, kept);
           sp.dataend = file.pos();
           ended = true;
           break;
@@ -459,7 +462,7 @@ bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass) {
     }
     en.doevents();
   }
-  if (rs.intable && !ended && full) endtable(en, rs);
+  if (rs.intable && !ended && full) endtable(en, rs, kept);
 
   // After the last line.
   if (sp.dataend == 0) sp.dataend = file.pos();

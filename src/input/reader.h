@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/engine.h"
+#include "input/keptpoints.h"
 
 namespace tarnbeck {
 
@@ -26,7 +27,9 @@ inline constexpr std::int64_t kOrdinatesPerByte = 1000;
 // the output scale. A table holding more than kOrdinatesPerByte ordinates per byte of the file
 // ends the pass with a message naming the file and sets sp.beyondinput: such a file is not
 // converted. Returns false only when the file cannot be opened, after the message "<reason>
-// opening <sfile>".
-bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass);
+// opening <sfile>". The full pass hands the points it keeps to kept as well,
+// where it is given.
+bool readspectrum(Engine& en, const std::string& sfile, int iblock, Pass pass,
+                  KeptPoints* kept = nullptr);
 
 }  // namespace tarnbeck

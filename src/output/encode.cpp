@@ -345,6 +345,17 @@ void adddifdups(codecstate& st, const Points& pts, std::size_t n, std::string& o
         kind = lasttoken(t, diff);
       } else if (kind == LastToken::Diff && d == diff && b.dups < kMaxRun) {
         ++b.dups;
+        if constexpr (Points::kRuns) {
+          // The rest of a run of one ordinate repeats the difference 0:
+          // the repeat takes all of it at once, up to the longest repeat.
+          if (d == 0) {
+            const std::size_t more =
+                std::min<std::size_t>(pts.sameafter(i), static_cast<std::size_t>(kMaxRun - b.dups));
+            b.dups += static_cast<std::int32_t>(more);
+            count += static_cast<std::int64_t>(more);
+            i += more;
+          }
+        }
       } else {
         if (b.dups > 1) {
           settoken();
@@ -376,16 +387,51 @@ void adddifdups(codecstate& st, const Points& pts, std::size_t n, std::string& o
 // Points as the conversion hands them on: output ordinates rounded half to
 // even.
 struct ConvertedPoints {
+  static constexpr bool kRuns = false;
   std::span<const xypoint> p;
   double x(std::size_t i) const { return p[i].x; }
   std::int64_t y(std::size_t i) const { return roundeven(p[i].y); }
 };
 
 struct IntegerPoints {
+  static constexpr bool kRuns = false;
   std::span<const double> xs;
   std::span<const std::int64_t> ys;
   double x(std::size_t i) const { return xs[i]; }
   std::int64_t y(std::size_t i) const { return ys[i]; }
+};
+
+// Runs of points of one ordinate each, met in order: y and sameafter move a
+// cursor to the run that holds point i (i never goes back), and
+// sameafter(i) tells how many points after i the run still holds. The
+// abscissas are asked of xs by place.
+struct RunPoints {
+  static constexpr bool kRuns = true;
+  std::span<const std::int64_t> ys;
+  std::span<const std::int64_t> counts;
+  AbscissaSource& xs;
+  std::int64_t first;
+  mutable std::size_t run = 0;
+  mutable std::size_t runstart = 0;  // the place of the run's first point
+
+  std::size_t length(std::size_t r) const {
+    return counts[r] > 0 ? static_cast<std::size_t>(counts[r]) : 0;
+  }
+  void seek(std::size_t i) const {
+    while (i >= runstart + length(run)) {
+      runstart += length(run);
+      ++run;
+    }
+  }
+  double x(std::size_t i) const { return xs.at(first + static_cast<std::int64_t>(i)); }
+  std::int64_t y(std::size_t i) const {
+    seek(i);
+    return ys[run];
+  }
+  std::size_t sameafter(std::size_t i) const {
+    seek(i);
+    return runstart + length(run) - i - 1;
+  }
 };
 
 }  // namespace
@@ -469,6 +515,17 @@ void adddifdup(codecstate& st, std::span<const xypoint> points, std::string& out
 void adddifdup(codecstate& st, std::span<const double> xs, std::span<const std::int64_t> ys,
                std::string& out) {
   adddifdups(st, IntegerPoints{xs, ys}, std::min(xs.size(), ys.size()), out);
+}
+
+void adddifdupruns(codecstate& st, std::span<const std::int64_t> ys,
+                   std::span<const std::int64_t> counts, AbscissaSource& xs, std::int64_t first,
+                   std::string& out) {
+  std::size_t n = 0;
+  const std::size_t runs = std::min(ys.size(), counts.size());
+  for (std::size_t r = 0; r < runs; ++r)
+    n += static_cast<std::size_t>(std::max<std::int64_t>(counts[r], 0));
+  if (n == 0) return;
+  adddifdups(st, RunPoints{ys.first(runs), counts.first(runs), xs, first}, n, out);
 }
 
 std::string adddifdup(codecstate& st, double x, std::int64_t y) {

@@ -52,6 +52,23 @@ void adddifdup(codecstate& st, std::span<const xypoint> points, std::string& out
 void adddifdup(codecstate& st, std::span<const double> xs, std::span<const std::int64_t> ys,
                std::string& out);
 
+// Where the abscissas of points are asked for by place: the encoder asks
+// only for those of the points that open a line, in increasing order.
+class AbscissaSource {
+ public:
+  virtual ~AbscissaSource() = default;
+  virtual double at(std::int64_t place) = 0;
+};
+
+// Adds runs of points with the same bytes as adddifdup for each in turn:
+// counts[r] points of the ordinate ys[r], run after run (as many runs as
+// the shorter holds; a count below 1 adds none). The point at place k of
+// the call (counted over all its runs) has the abscissa xs.at(first + k),
+// asked only where it opens a line; a run costs about what a point does.
+void adddifdupruns(codecstate& st, std::span<const std::int64_t> ys,
+                   std::span<const std::int64_t> counts, AbscissaSource& xs, std::int64_t first,
+                   std::string& out);
+
 // Closes the open line now, as adddifdup closes a long one: with its
 // pending repeat and the y-check token that leads to nexty, the ordinate
 // the next line opens with; appends it with CR LF to out. Does nothing when

@@ -1,9 +1,21 @@
 #include "output/writers.h"
 
+#include <vector>
+
 #include "core/numtext.h"
 #include "output/encode.h"
 
 namespace tarnbeck {
+
+void FormWriter::writeruns(std::span<const std::int64_t> ys, std::span<const std::int64_t> counts,
+                           AbscissaSource& xs, std::int64_t first, std::string& out) {
+  std::vector<xypoint> points;
+  std::int64_t k = first;
+  for (std::size_t r = 0; r < ys.size() && r < counts.size(); ++r)
+    for (std::int64_t c = 0; c < counts[r]; ++c)
+      points.push_back({xs.at(k++), static_cast<double>(ys[r])});
+  writepoints(points, true, out);
+}
 
 namespace {
 
@@ -16,6 +28,10 @@ class DifDupWriter final : public FormWriter {
   void writewhole(std::span<const double> xs, std::span<const std::int64_t> ys, bool,
                   std::string& out) override {
     adddifdup(codec_, xs, ys, out);
+  }
+  void writeruns(std::span<const std::int64_t> ys, std::span<const std::int64_t> counts,
+                 AbscissaSource& xs, std::int64_t first, std::string& out) override {
+    adddifdupruns(codec_, ys, counts, xs, first, out);
   }
   void starttable() override { difdupreset(codec_); }
   void endtable(std::string& out) override { difdupfinish(codec_, out); }

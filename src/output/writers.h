@@ -8,12 +8,20 @@
 #include <string>
 
 #include "core/spectrum.h"
+#include "output/encode.h"
 #include "processing/pointwriter.h"
 
 namespace tarnbeck {
 
 class FormWriter : public PointWriter {
  public:
+  // Runs of whole output ordinates, counts[r] points of ys[r] run after run
+  // (a line's worth or more), the abscissa of the point at place first + k
+  // (k counted over the call's points) asked of xs. The compressed form
+  // asks only for those that open a line; the others are handed every
+  // point, as one data line.
+  virtual void writeruns(std::span<const std::int64_t> ys, std::span<const std::int64_t> counts,
+                         AbscissaSource& xs, std::int64_t first, std::string& out);
   // A data table begins: the compressed form starts a fresh line.
   virtual void starttable() {}
   // The data table ends: the compressed form closes its open line.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -387,6 +388,97 @@ void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& wri
     }
   }
   points(en, WholePoints{line}, static_cast<int>(line.xs.size()), writer, out, true);
+}
+
+namespace {
+
+// The cut-off as a test on whole ordinates: a whole y is above cutoff
+// exactly when it is above the returned whole number.
+std::int64_t wholecutoff(double cutoff) {
+  if (std::isnan(cutoff) || cutoff >= 0x1p62) return std::numeric_limits<std::int64_t>::max();
+  if (cutoff < -0x1p62) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(std::floor(cutoff));
+}
+
+// The place of the first of ys[from..] above the whole cut-off t, or
+// ys.size(): 32 at a time, compared in 32 bits, while none of them is.
+inline std::size_t nextabove(std::span<const std::int32_t> ys, std::size_t from, std::int64_t t) {
+  if (t >= std::numeric_limits<std::int32_t>::max()) return ys.size();
+  if (t < std::numeric_limits<std::int32_t>::min()) return std::min(from, ys.size());
+  const auto t32 = static_cast<std::int32_t>(t);
+  std::size_t i = from;
+  if (i < ys.size() && ys[i] > t32) return i;  // in a peak, the next is above too
+  for (; i + 32 <= ys.size(); i += 32) {
+    int above = 0;
+    for (std::size_t k = 0; k < 32; ++k) above |= ys[i + k] > t32;
+    if (above) break;
+  }
+  while (i < ys.size() && !(ys[i] > t32)) ++i;
+  return i;
+}
+
+}  // namespace
+
+void integralsum(Spectrum& sp, std::span<const std::int32_t> ys) {
+  // Only the ordinates above the cut-off are added: the others would add 0
+  // and leave the sum as it is.
+  double sum = sp.integral;
+  const std::int64_t t = wholecutoff(sp.integralcutoff);
+  for (std::size_t i = nextabove(ys, 0, t); i < ys.size(); i = nextabove(ys, i + 1, t))
+    sum += static_cast<double>(ys[i]);
+  sp.integral = sum;
+}
+
+std::size_t integralruns(Spectrum& sp, std::span<const std::int32_t> ys, std::int64_t* values,
+                         std::int64_t* counts) {
+  if (ys.empty()) return 0;
+  const WholeIntegralCurve& curve = passcurve(sp);
+  double sum = sp.integral;
+  const double cutoff = sp.integralcutoff;
+  const std::int64_t t = wholecutoff(cutoff);
+  // Where the curve's shortcut proves no ordinate, as written: the output
+  // ordinate of the curve rounded half to even.
+  const auto written = [&] {
+    std::int64_t v;
+    if (!(curve.usable() && curve.written(sum, v))) {
+      sp.integral = sum;
+      v = roundeven(outputordinate(sp, integralcurve(sp)));
+    }
+    return v;
+  };
+  sum += above(static_cast<double>(ys[0]), cutoff);
+  std::size_t runs = 0;
+  std::int64_t value = written();
+  std::int64_t length = 1;
+  std::size_t i = 1;
+  while (true) {
+    // Where the sum stays (the ordinates at or below the cut-off, or one
+    // too small to move it), so does the curve: its run goes on.
+    const std::size_t next = nextabove(ys, i, t);
+    length += static_cast<std::int64_t>(next - i);
+    if (next == ys.size()) break;
+    const double before = sum;
+    sum += static_cast<double>(ys[next]);
+    i = next + 1;
+    if (std::bit_cast<std::uint64_t>(sum) == std::bit_cast<std::uint64_t>(before)) {
+      ++length;
+      continue;
+    }
+    const std::int64_t v = written();
+    if (v == value) {
+      ++length;
+      continue;
+    }
+    values[runs] = value;
+    counts[runs] = length;
+    ++runs;
+    value = v;
+    length = 1;
+  }
+  values[runs] = value;
+  counts[runs] = length;
+  sp.integral = sum;
+  return runs + 1;
 }
 
 }  // namespace tarnbeck

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "core/engine.h"
@@ -98,5 +99,18 @@ void appendpoints(Engine& en, int npts, PointWriter& writer, std::string& out);
 // as they are, handed to the writer as integers.
 void appendpoints(Engine& en, const LinePoints& line, int npts, PointWriter& writer,
                   std::string& out);
+
+// The integral of the kept raw ordinates ys of the spectrum's pass, taken
+// on in their order from the running sum sp.integral, which ends at the
+// last: as the point conversion sums them.
+void integralsum(Spectrum& sp, std::span<const std::int32_t> ys);
+
+// The integral curve's pass for the kept raw ordinates ys: the running sum
+// sp.integral taken on as above, and the curve's ordinates as the point
+// conversion writes them in DIFDUP, whole, as runs of one ordinate each:
+// counts[r] points of values[r] (room for ys.size() runs in each). Returns
+// the number of runs.
+std::size_t integralruns(Spectrum& sp, std::span<const std::int32_t> ys, std::int64_t* values,
+                         std::int64_t* counts);
 
 }  // namespace tarnbeck

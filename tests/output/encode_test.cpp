@@ -306,6 +306,24 @@ std::vector<std::int64_t> randomordinates(std::mt19937_64& rng, std::size_t n) {
   return ys;
 }
 
+// n abscissas from first on, step apart.
+std::vector<double> spaced(std::size_t n, double step, double first) {
+  std::vector<double> xs(n);
+  for (std::size_t i = 0; i < n; ++i) xs[i] = step * static_cast<double>(i) + first;
+  return xs;
+}
+
+// Two builders for the same points: one given them a point at a time
+// (single, its text in expected), one in another form (runs, got).
+struct Builders {
+  Builders() {
+    difdupreset(single);
+    difdupreset(runs);
+  }
+  codecstate single, runs;
+  std::string expected, got;
+};
+
 // The run form of adddifdup against adding each point in turn: the same
 // text, the runs cut at random places (a line open across runs, a run of
 // one point, an empty run), lines broken early now and then, the state
@@ -315,15 +333,9 @@ TEST(AddDifDup, RunsWriteWhatSinglePointsWrite) {
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(round);
     const std::vector<std::int64_t> ys = randomordinates(rng, 1 + rng() % 150000);
-    std::vector<double> xs(ys.size());
-    for (std::size_t i = 0; i < xs.size(); ++i)
-      xs[i] = 0.25 * static_cast<double>(i) - static_cast<double>(round);
-    codecstate single;
-    codecstate runs;
-    difdupreset(single);
-    difdupreset(runs);
-    std::string expected;
-    std::string got;
+    const std::vector<double> xs = spaced(ys.size(), 0.25, -round);
+    Builders b;
+    auto& [single, runs, expected, got] = b;
     for (std::size_t i = 0; i < ys.size();) {
       const std::size_t n = std::min(ys.size() - i, static_cast<std::size_t>(rng() % 70));
       for (std::size_t k = i; k < i + n; ++k) adddifdup(single, xs[k], ys[k], expected);
@@ -339,6 +351,69 @@ TEST(AddDifDup, RunsWriteWhatSinglePointsWrite) {
     difdupfinish(single, expected);
     difdupfinish(runs, got);
     ASSERT_EQ(got, expected);
+  }
+}
+
+// Abscissas by place for the runs of one ordinate: each asked for is
+// noted, and must not go back.
+class NotedAbscissas final : public AbscissaSource {
+ public:
+  explicit NotedAbscissas(const std::vector<double>& xs) : xs_(xs) {}
+  double at(std::int64_t place) override {
+    EXPECT_GE(place, last_);
+    last_ = place;
+    ++asked;
+    return xs_[static_cast<std::size_t>(place)];
+  }
+  std::int64_t asked = 0;
+
+ private:
+  const std::vector<double>& xs_;
+  std::int64_t last_ = 0;
+};
+
+// Runs of one ordinate each against adding each point in turn: the same
+// text from the same ordinates cut into runs at random (a run split in two,
+// an empty run, a count below 0 between them, calls that end inside a
+// line), with the abscissas asked for only where a line opens.
+TEST(AddDifDup, RunsOfOneOrdinateWriteWhatSinglePointsWrite) {
+  std::mt19937_64 rng(4711);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<std::int64_t> ys = randomordinates(rng, 1 + rng() % 150000);
+    const std::vector<double> xs = spaced(ys.size(), 0.37, -round);
+    Builders b;
+    auto& [single, runs, expected, got] = b;
+    for (std::size_t k = 0; k < ys.size(); ++k) adddifdup(single, xs[k], ys[k], expected);
+    difdupfinish(single, expected);
+    NotedAbscissas abscissas(xs);
+    std::size_t i = 0;
+    while (i < ys.size()) {
+      // A call of up to a few thousand points, as runs of equal ordinates.
+      const std::size_t end = std::min(ys.size(), i + 1 + rng() % 5000);
+      std::vector<std::int64_t> values, counts;
+      const std::size_t first = i;
+      while (i < end) {
+        std::size_t j = i + 1;
+        while (j < end && ys[j] == ys[i]) ++j;
+        // Now and then a run cut in two, or a run that holds nothing.
+        const std::size_t cut = rng() % 4 == 0 ? i + (j - i) / 2 : j;
+        if (cut > i) {
+          values.push_back(ys[i]);
+          counts.push_back(static_cast<std::int64_t>(cut - i));
+        }
+        if (rng() % 8 == 0) {
+          values.push_back(12345);
+          counts.push_back(rng() % 2 == 0 ? 0 : -3);
+        }
+        i = cut;
+      }
+      adddifdupruns(runs, values, counts, abscissas, static_cast<std::int64_t>(first), got);
+    }
+    difdupfinish(runs, got);
+    ASSERT_EQ(got, expected);
+    // A line opens where it asks for an abscissa, and every line is opened.
+    EXPECT_EQ(abscissas.asked, std::count(got.begin(), got.end(), '\n'));
   }
 }
 

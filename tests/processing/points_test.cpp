@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -648,6 +652,89 @@ TEST(CvtPoints, WholeLinesConvertAsTheLineBuffer) {
         EXPECT_FALSE(curves.empty());
       }
     }
+  }
+}
+
+// The integral of kept whole ordinates taken in pieces, the spectrum's sum
+// (integralsum) and the curve's runs (integralruns), against each point
+// taken in turn as the point conversion takes it: the same sum, bit for
+// bit, and the same curve ordinate at every point, for cut-offs of either
+// sign, at and between whole numbers, below and above every ordinate,
+// offsets that put the curve on halves, and ordinates that cross the
+// cut-off at random, stay on either side of it or reach the 32-bit ends.
+TEST(IntegralOfKeptOrdinates, PiecesSumAndCurveAsEachPointInTurn) {
+  std::mt19937_64 rng(23);
+  for (int table = 0; table < 400; ++table) {
+    SCOPED_TRACE(table);
+    std::vector<std::int32_t> ys;
+    const std::size_t n = 1 + rng() % 20000;
+    std::int64_t y = static_cast<std::int64_t>(rng() % 2000) - 500;
+    while (ys.size() < n) {
+      const std::size_t stretch = 1 + rng() % 300;
+      const std::uint64_t kind = rng() % 5;
+      for (std::size_t i = 0; i < stretch && ys.size() < n; ++i) {
+        if (kind == 0) y = 40 + static_cast<std::int64_t>(rng() % 29) - 14;  // baseline noise
+        if (kind == 1) y += static_cast<std::int64_t>(rng() % 2001) - 900;   // a peak's flank
+        if (kind == 2) y = static_cast<std::int64_t>(rng() % 3) - 1;         // around 0
+        if (kind == 3 && i == 0) y = rng() % 2 ? INT32_MAX : INT32_MIN;      // the ends
+        y = std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX);
+        ys.push_back(static_cast<std::int32_t>(y));
+      }
+    }
+    Spectrum sp;
+    sp.isnmr = kTrue;
+    sp.dointegral = kTrue;
+    sp.yfactor = 1;
+    sp.deltax = rng() % 2 ? -1 : 1;
+    sp.miny = -1000;
+    sp.maxy = rng() % 8 == 0 ? -static_cast<double>(1 + rng() % 1000)
+                             : static_cast<double>(1 + rng() % 3000000);
+    const double intmins[] = {0.001, 0, 0.25, -0.3, 2, 0.0005, 1e-9};
+    sp.intmin = intmins[rng() % std::size(intmins)];
+    setoutputscale(sp);  // the cut-off: maxy times intmin
+    // Now and then one next to the 32-bit ends, beyond them, or none.
+    const double cutoffs[] = {INT32_MAX - 0.5, INT32_MAX - 1.0, INT32_MIN - 0.5, INT32_MIN + 0.5,
+                              0x1p40,          -0x1p40,         std::nan("")};
+    if (rng() % 8 == 0) sp.integralcutoff = cutoffs[rng() % std::size(cutoffs)];
+    if (rng() % 4 == 0) sp.intoffset = 0.5 / sp.maxy;
+    // The spectrum's pass, point by point and in pieces.
+    Spectrum each = sp, pieces = sp;
+    for (const std::int32_t v : ys) integraladd(each, v);
+    for (std::size_t i = 0; i < n;) {
+      const std::size_t k = std::min(n - i, 1 + static_cast<std::size_t>(rng() % 3000));
+      integralsum(pieces, std::span<const std::int32_t>(ys).subspan(i, k));
+      i += k;
+    }
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(pieces.integral),
+              std::bit_cast<std::uint64_t>(each.integral));
+    // The curve's pass.
+    for (Spectrum* s : {&each, &pieces}) {
+      s->integralpass = 1;
+      s->integraltotal = s->integral;
+      s->integral = 0;
+    }
+    std::vector<std::int64_t> meant;
+    for (const std::int32_t v : ys) {
+      integraladd(each, v);
+      meant.push_back(roundeven(outputordinate(each, integralcurve(each))));
+    }
+    std::vector<std::int64_t> got, values(n), counts(n);
+    for (std::size_t i = 0; i < n;) {
+      const std::size_t k = std::min(n - i, 1 + static_cast<std::size_t>(rng() % 3000));
+      const std::size_t runs = integralruns(pieces, std::span<const std::int32_t>(ys).subspan(i, k),
+                                            values.data(), counts.data());
+      for (std::size_t r = 0; r < runs; ++r) {
+        ASSERT_GT(counts[r], 0);
+        if (r > 0) {
+          ASSERT_NE(values[r], values[r - 1]);  // runs of one ordinate are joined
+        }
+        got.insert(got.end(), static_cast<std::size_t>(counts[r]), values[r]);
+      }
+      i += k;
+    }
+    ASSERT_EQ(got, meant);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(pieces.integral),
+              std::bit_cast<std::uint64_t>(each.integral));
   }
 }
 
